@@ -1,0 +1,40 @@
+// The tarvane executable: the desktop window running the game's frame loop.
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "game/TarvaneGame.h"
+#include "platform/CommandLine.h"
+#include "platform/desktop/DesktopPlatform.h"
+
+int main(int argc, char** argv) {
+    using namespace tarvane;
+    CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    if (!cl.error.empty()) {
+        std::fprintf(stderr, "tarvane: %s\n%s", cl.error.c_str(), CommandLineHelp().c_str());
+        return 2;
+    }
+    if (cl.help) {
+        std::fputs(CommandLineHelp().c_str(), stdout);
+        return 0;
+    }
+
+    DesktopPlatform platform(cl.platform);
+    if (!platform.Ok()) {
+        std::fprintf(stderr, "tarvane: %s\n", platform.Error().c_str());
+        return 1;
+    }
+    std::unique_ptr<TarvaneGame> game = TarvaneGame::Boot(platform);
+    int frames = 0;
+    while (platform.BeginFrame()) {
+        game->Frame();
+        ++frames;
+        bool last = cl.frames > 0 && frames >= cl.frames;
+        platform.EndFrame(last && !cl.platform.screenshot.empty());
+        if (last) break;
+    }
+    game->OnQuit();
+    int status = 0;
+    if (!cl.platform.screenshot.empty() && !platform.SaveScreenshot(cl.platform.screenshot)) status = 1;
+    return status;
+}

@@ -1,0 +1,86 @@
+// TarvaneGame: creation, start-up, the per-frame tick in its fixed order, pause and quit.
+#include "game/TarvaneGame.h"
+
+#include <glm/gtc/constants.hpp>
+
+namespace tarvane {
+
+const glm::quat TarvaneGame::FlatRot = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
+Vehicle TarvaneGame::ObstacleMark;
+Vehicle TarvaneGame::Marker;
+
+std::unique_ptr<TarvaneGame> TarvaneGame::Boot(Platform& platform) {
+    auto game = std::make_unique<TarvaneGame>(platform);
+    game->node = platform.Scene().Create("TarvaneGame");
+    platform.onPause = [g = game.get()](bool paused) { g->OnPause(paused); };
+    platform.onQuit = [g = game.get()] { g->OnQuit(); };
+    return game;
+}
+
+TarvaneGame::TarvaneGame(Platform& platform)
+    : platform(platform), scene(platform.Scene()), tasks(platform.GetClock()) {}
+
+TarvaneGame::~TarvaneGame() {
+    tasks.StopAll();
+    platform.onPause = nullptr;
+    platform.onQuit = nullptr;
+}
+
+void TarvaneGame::Frame() {
+    if (!started) Start();
+    Tick();
+    tasks.Step();
+}
+
+void TarvaneGame::Start() {
+    started = true;
+    // 1. Keep running in the background.
+    platform.SetRunInBackground(true);
+    // 2. Audio and the menu music come with the audio system.
+    // 3. Portrait, and the orientation this first frame sees.
+    platform.LockPortrait();
+    lastPortrait = Portrait();
+    // 4. 60 frames per second without vertical sync.
+    platform.SetFrameRate(60, false);
+    // 5. The scene starts without a light; the scenery issue brings the sun.
+    // 6. The profile comes with progression; 7. the camera with the scene. Until then the frame is
+    //    cleared to the theme's background.
+    platform.SetClearColor(themeBg);
+    // 8. The level to resume at, built behind the main menu.
+    NewLevel();
+}
+
+void TarvaneGame::Tick() {
+    const Clock& clock = platform.GetClock();
+    // 1. LayoutHud (camera and screen layout).
+    // 2. A scene rebuild asked for by RefreshScene.
+    if (pendingRefresh) {
+        pendingRefresh = false;
+        NewLevel();
+    }
+    // 3. The same lot again when the screen turned between portrait and landscape.
+    if (Portrait() != lastPortrait) {
+        lastPortrait = Portrait();
+        NewLevel();
+    }
+    // 4. ApplyCamera.
+    // 5. Level and panel clocks.
+    if (state != State::Playing || inMenu)
+        panelClock += clock.UnscaledDeltaTime();
+    else
+        levelTime += clock.DeltaTime();
+    // 6. The automatic player (with the play rules).
+    // 7. GameAudio.Tick; 8. CloudTick.
+    // 9. The automatic player never waits in the menu.
+    if (autoPlay && inMenu) inMenu = false;
+    // 10. UpdateFlyers; 11. UpdateHelp; 12. AnimateQueue, AnimateVehicles;
+    // 13. AnimateMechanics, AnimateMechanics2; 14. HandlePointer.
+}
+
+void TarvaneGame::OnPause(bool paused) {
+    if (paused) platform.Prefs().Flush();
+}
+
+void TarvaneGame::OnQuit() { platform.Prefs().Flush(); }
+
+}  // namespace tarvane

@@ -1,0 +1,68 @@
+// CommandLine: parsing and checking the flags.
+#include "platform/CommandLine.h"
+
+#include <charconv>
+
+namespace tarvane {
+
+namespace {
+bool ParseInt(const std::string& text, int& out) {
+    const char* end = text.data() + text.size();
+    auto [ptr, ec] = std::from_chars(text.data(), end, out);
+    return ec == std::errc() && ptr == end;
+}
+}  // namespace
+
+std::string CommandLineHelp() {
+    return "Usage: tarvane [flags]\n"
+           "  --dev              development tools on\n"
+           "  --size WxH         window size in pixels (default: portrait 720x1280 fitted to the display)\n"
+           "  --frames N         quit after N frames\n"
+           "  --screenshot FILE  write the last frame as a PNG file\n"
+           "  --help             show this text\n"
+           "Environment: TARVANE_DATA_DIR (folder of the saved progress)\n";
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+    CommandLine cl;
+    auto value = [&](size_t& i, const std::string& flag) -> const std::string* {
+        if (i + 1 >= args.size()) {
+            cl.error = flag + " needs a value";
+            return nullptr;
+        }
+        return &args[++i];
+    };
+    for (size_t i = 0; i < args.size() && cl.error.empty(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--help" || a == "-h") {
+            cl.help = true;
+        } else if (a == "--dev") {
+            cl.platform.devFlag = true;
+        } else if (a == "--size") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            size_t x = v->find('x');
+            int w = 0, h = 0;
+            if (x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) || w < 1 ||
+                h < 1 || w > 16384 || h > 16384)
+                cl.error = "--size wants WIDTHxHEIGHT in pixels, such as 720x1280, not '" + *v + "'";
+            cl.platform.width = w;
+            cl.platform.height = h;
+        } else if (a == "--frames") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            if (!ParseInt(*v, cl.frames) || cl.frames < 1)
+                cl.error = "--frames wants a whole number of frames above 0, not '" + *v + "'";
+        } else if (a == "--screenshot") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            if (v->empty()) cl.error = "--screenshot wants a file name";
+            cl.platform.screenshot = *v;
+        } else {
+            cl.error = "unknown flag '" + a + "'";
+        }
+    }
+    return cl;
+}
+
+}  // namespace tarvane

@@ -1,0 +1,65 @@
+// Platform: what the game reaches of the machine it runs on; desktop and headless implement it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include <glm/glm.hpp>
+
+#include "platform/Clock.h"
+#include "platform/Input.h"
+#include "platform/PrefStore.h"
+#include "platform/SceneGraph.h"
+
+namespace tarvane {
+
+// Options that the command line gives the platform.
+struct PlatformOptions {
+    int width = 0, height = 0;  // window size in pixels; 0 picks the portrait default
+    std::string dataDir;        // empty: $TARVANE_DATA_DIR, else the per-user data folder
+    std::string screenshot;     // PNG written from the last frame, when set
+    bool devFlag = false;       // --dev
+};
+
+class Platform {
+public:
+    virtual ~Platform() = default;
+
+    virtual Clock& GetClock() = 0;
+    virtual PrefStore& Prefs() = 0;
+    SceneGraph& Scene() { return scene; }
+
+    virtual const ScreenState& Screen() const = 0;
+    virtual const PointerState& Pointer() const = 0;
+
+    // Start-up requests of the game; a platform that cannot honour one ignores it.
+    virtual void SetRunInBackground(bool run) = 0;
+    virtual void SetFrameRate(int framesPerSecond, bool vsync) = 0;
+    virtual void LockPortrait() = 0;
+
+    // Colour the frame is cleared to before the scene is drawn.
+    void SetClearColor(const glm::vec4& color) { clearColor = color; }
+    const glm::vec4& ClearColor() const { return clearColor; }
+
+    // A development build, or --dev on the command line.
+    bool DevTools() const {
+#ifdef TARVANE_DEV_BUILD
+        return true;
+#else
+        return devFlag;
+#endif
+    }
+    void SetDevFlag(bool on) { devFlag = on; }
+
+    // Application hooks; the platform calls them from its event handling.
+    std::function<void(bool paused)> onPause;
+    std::function<void()> onQuit;
+
+protected:
+    SceneGraph scene;
+    glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    bool devFlag = false;
+};
+
+}  // namespace tarvane

@@ -1,0 +1,165 @@
+// SceneGraph: node slots with generations, parenting and world transforms.
+#include "platform/SceneGraph.h"
+
+#include <algorithm>
+
+#include <glm/gtc/matrix_transform.hpp>
+
+namespace tarvane {
+
+NodeHandle SceneGraph::Create(std::string name, NodeHandle parent) {
+    uint32_t index;
+    if (!freeSlots.empty()) {
+        index = freeSlots.back();
+        freeSlots.pop_back();
+    } else {
+        index = uint32_t(slots.size());
+        slots.emplace_back();
+    }
+    Slot& slot = slots[index];
+    slot.used = true;
+    slot.node = SceneNode{};
+    slot.node.name = std::move(name);
+    NodeHandle handle{index, slot.generation};
+    ++liveCount;
+    if (SceneNode* p = Get(parent)) {
+        slot.node.parent = parent;
+        p->children.push_back(handle);
+    } else {
+        roots.push_back(handle);
+    }
+    return handle;
+}
+
+SceneNode* SceneGraph::Get(NodeHandle node) {
+    if (node.index >= slots.size()) return nullptr;
+    Slot& slot = slots[node.index];
+    return slot.used && slot.generation == node.generation ? &slot.node : nullptr;
+}
+
+const SceneNode* SceneGraph::Get(NodeHandle node) const {
+    return const_cast<SceneGraph*>(this)->Get(node);
+}
+
+void SceneGraph::Unlink(NodeHandle node) {
+    SceneNode* n = Get(node);
+    std::vector<NodeHandle>& siblings = Get(n->parent) ? Get(n->parent)->children : roots;
+    siblings.erase(std::remove(siblings.begin(), siblings.end(), node), siblings.end());
+    n->parent = {};
+}
+
+void SceneGraph::DestroyTree(NodeHandle node) {
+    SceneNode* n = Get(node);
+    std::vector<NodeHandle> children = std::move(n->children);
+    for (NodeHandle child : children) DestroyTree(child);
+    Slot& slot = slots[node.index];
+    slot.used = false;
+    slot.node = SceneNode{};
+    ++slot.generation;
+    freeSlots.push_back(node.index);
+    --liveCount;
+}
+
+void SceneGraph::Destroy(NodeHandle node) {
+    if (!Get(node)) return;
+    Unlink(node);
+    DestroyTree(node);
+}
+
+NodeHandle SceneGraph::FindChild(NodeHandle parent, std::string_view path) const {
+    NodeHandle current = parent;
+    while (!path.empty()) {
+        size_t slash = path.find('/');
+        std::string_view name = path.substr(0, slash);
+        const SceneNode* n = Get(current);
+        if (!n) return {};
+        NodeHandle next;
+        for (NodeHandle child : n->children) {
+            if (Get(child)->name == name) {
+                next = child;
+                break;
+            }
+        }
+        if (next.IsNone()) return {};
+        current = next;
+        path = slash == std::string_view::npos ? std::string_view() : path.substr(slash + 1);
+    }
+    return current == parent ? NodeHandle{} : current;
+}
+
+NodeHandle SceneGraph::FindRoot(std::string_view name) const {
+    for (NodeHandle root : roots)
+        if (Get(root)->name == name) return root;
+    return {};
+}
+
+glm::mat4 SceneGraph::LocalMatrix(NodeHandle node) const {
+    const SceneNode* n = Get(node);
+    if (!n) return glm::mat4(1.0f);
+    glm::mat4 m = glm::translate(glm::mat4(1.0f), n->localPosition) * glm::mat4_cast(n->localRotation);
+    return glm::scale(m, n->localScale);
+}
+
+glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
+    glm::mat4 m = LocalMatrix(node);
+    for (const SceneNode* n = Get(node); n && Get(n->parent); n = Get(n->parent)) m = LocalMatrix(n->parent) * m;
+    return m;
+}
+
+glm::vec3 SceneGraph::WorldPosition(NodeHandle node) const { return glm::vec3(WorldMatrix(node)[3]); }
+
+glm::quat SceneGraph::WorldRotation(NodeHandle node) const {
+    glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
+    for (const SceneNode* n = Get(node); n; n = Get(n->parent)) q = n->localRotation * q;
+    return q;
+}
+
+void SceneGraph::SetWorldPosition(NodeHandle node, const glm::vec3& position) {
+    SceneNode* n = Get(node);
+    if (!n) return;
+    if (Get(n->parent))
+        n->localPosition = glm::vec3(glm::inverse(WorldMatrix(n->parent)) * glm::vec4(position, 1.0f));
+    else
+        n->localPosition = position;
+}
+
+void SceneGraph::SetWorldRotation(NodeHandle node, const glm::quat& rotation) {
+    SceneNode* n = Get(node);
+    if (!n) return;
+    n->localRotation = Get(n->parent) ? glm::inverse(WorldRotation(n->parent)) * rotation : rotation;
+}
+
+void SceneGraph::SetParent(NodeHandle node, NodeHandle parent, bool keepWorld) {
+    SceneNode* n = Get(node);
+    if (!n || node == parent) return;
+    // Refuse to hang a node below its own descendant.
+    for (const SceneNode* p = Get(parent); p; p = Get(p->parent))
+        if (p->parent == node) return;
+    glm::vec3 worldPos = WorldPosition(node);
+    glm::quat worldRot = WorldRotation(node);
+    glm::mat4 world = WorldMatrix(node);
+    Unlink(node);
+    if (SceneNode* p = Get(parent)) {
+        n->parent = parent;
+        p->children.push_back(node);
+    } else {
+        roots.push_back(node);
+    }
+    if (keepWorld) {
+        SetWorldPosition(node, worldPos);
+        SetWorldRotation(node, worldRot);
+        glm::mat4 local = glm::inverse(WorldMatrix(n->parent)) * world;
+        n->localScale = glm::vec3(glm::length(glm::vec3(local[0])), glm::length(glm::vec3(local[1])),
+                                  glm::length(glm::vec3(local[2])));
+    }
+}
+
+bool SceneGraph::ActiveInHierarchy(NodeHandle node) const {
+    const SceneNode* n = Get(node);
+    if (!n) return false;
+    for (; n; n = Get(n->parent))
+        if (!n->active) return false;
+    return true;
+}
+
+}  // namespace tarvane

@@ -1,0 +1,96 @@
+// SceneGraph: the game's own tree of named nodes with transforms, reached through checked handles.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+
+namespace tarvane {
+
+// Names a node; stays safe to hold after the node is destroyed (Get then answers null).
+struct NodeHandle {
+    uint32_t index = UINT32_MAX;
+    uint32_t generation = 0;
+
+    bool IsNone() const { return index == UINT32_MAX; }
+    friend bool operator==(const NodeHandle&, const NodeHandle&) = default;
+    friend auto operator<=>(const NodeHandle&, const NodeHandle&) = default;
+};
+
+// An axis-aligned box in the node's local space, hit by the pointer's ray pick.
+struct BoxCollider {
+    glm::vec3 center{0.0f};
+    glm::vec3 size{1.0f};
+};
+
+struct SceneNode {
+    std::string name;
+    NodeHandle parent;
+    std::vector<NodeHandle> children;
+    glm::vec3 localPosition{0.0f};
+    glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
+    glm::vec3 localScale{1.0f};
+    bool active = true;
+    // Optional parts; the renderer adds meshes, lights, trails, lines and text beside these.
+    std::optional<BoxCollider> collider;
+};
+
+class SceneGraph {
+public:
+    // A new node under parent (none: a root node), at the parent's origin.
+    NodeHandle Create(std::string name, NodeHandle parent = {});
+    // Destroys the node and everything below it; a handle to a destroyed node is simply dead.
+    void Destroy(NodeHandle node);
+    bool Alive(NodeHandle node) const { return Get(node) != nullptr; }
+    SceneNode* Get(NodeHandle node);
+    const SceneNode* Get(NodeHandle node) const;
+
+    // The child of parent at a path of names separated by '/' ("Visual/Hit"); none when absent.
+    NodeHandle FindChild(NodeHandle parent, std::string_view path) const;
+    // The first root node with this name.
+    NodeHandle FindRoot(std::string_view name) const;
+
+    // Moves node under parent; keepWorld keeps its world position, rotation and scale.
+    void SetParent(NodeHandle node, NodeHandle parent, bool keepWorld = false);
+
+    glm::mat4 LocalMatrix(NodeHandle node) const;
+    glm::mat4 WorldMatrix(NodeHandle node) const;
+    glm::vec3 WorldPosition(NodeHandle node) const;
+    glm::quat WorldRotation(NodeHandle node) const;
+    void SetWorldPosition(NodeHandle node, const glm::vec3& position);
+    void SetWorldRotation(NodeHandle node, const glm::quat& rotation);
+    // Active itself and every ancestor active.
+    bool ActiveInHierarchy(NodeHandle node) const;
+
+    const std::vector<NodeHandle>& Roots() const { return roots; }
+    size_t Count() const { return liveCount; }
+
+private:
+    struct Slot {
+        uint32_t generation = 1;
+        bool used = false;
+        SceneNode node;
+    };
+    void Unlink(NodeHandle node);
+    void DestroyTree(NodeHandle node);
+
+    std::vector<Slot> slots;
+    std::vector<uint32_t> freeSlots;
+    std::vector<NodeHandle> roots;
+    size_t liveCount = 0;
+};
+
+}  // namespace tarvane
+
+template <>
+struct std::hash<tarvane::NodeHandle> {
+    size_t operator()(const tarvane::NodeHandle& h) const noexcept {
+        return std::hash<uint64_t>()((uint64_t(h.generation) << 32) | h.index);
+    }
+};

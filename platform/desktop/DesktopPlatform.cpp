@@ -1,0 +1,261 @@
+// DesktopPlatform: SDL2 events and window, the GL context, frame pacing and screenshots.
+#include "platform/desktop/DesktopPlatform.h"
+
+#include <SDL.h>
+#include <epoxy/gl.h>
+#include <stb_image_write.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <vector>
+
+#include "platform/Log.h"
+
+namespace tarvane {
+
+namespace {
+constexpr int LogicalWidth = 720;
+constexpr int LogicalHeight = 1280;
+// Longest frame the game is told about, so that a stall (a dragged window, a breakpoint) does not
+// send everything flying.
+constexpr double MaxFrameTime = 1.0 / 3.0;
+}  // namespace
+
+struct DesktopPlatform::Impl {
+    SDL_Window* window = nullptr;
+    SDL_GLContext context = nullptr;
+    bool sdlStarted = false;
+    uint64_t lastCounter = 0;
+    uint64_t nextDeadline = 0;
+    std::vector<unsigned char> capture;
+    int captureWidth = 0, captureHeight = 0;
+};
+
+std::string ResolveDataDir(const std::string& requested, std::string& error) {
+    std::string dir = requested;
+    if (dir.empty()) {
+        if (const char* env = std::getenv("TARVANE_DATA_DIR"); env && *env) dir = env;
+    }
+    if (dir.empty()) {
+        char* pref = SDL_GetPrefPath("tarvane", "tarvane");
+        if (!pref) {
+            error = std::string("cannot find a folder for the player's data: ") + SDL_GetError();
+            return {};
+        }
+        dir = pref;
+        SDL_free(pref);
+    }
+    std::error_code ec;
+    std::filesystem::create_directories(dir, ec);
+    if (ec || !std::filesystem::is_directory(dir)) {
+        error = "cannot create the data folder " + dir + (ec ? ": " + ec.message() : "");
+        return {};
+    }
+    // A folder that exists but refuses files is as useless as a missing one.
+    std::filesystem::path probe = std::filesystem::path(dir) / ".write-test";
+    {
+        std::ofstream out(probe);
+        out << "ok";
+        if (!out) {
+            error = "cannot write to the data folder " + dir;
+            return {};
+        }
+    }
+    std::filesystem::remove(probe, ec);
+    return dir;
+}
+
+DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::make_unique<Impl>()) {
+    devFlag = options.devFlag;
+    std::string dir = ResolveDataDir(options.dataDir, error);
+    if (dir.empty()) return;
+    prefs = PrefStore::Open((std::filesystem::path(dir) / "prefs.db").string(), error);
+    if (!prefs) return;
+
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+    SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
+        error = std::string("cannot start SDL: ") + SDL_GetError();
+        return;
+    }
+    impl->sdlStarted = true;
+
+    int width = options.width, height = options.height;
+    if (width <= 0 || height <= 0) {
+        // The portrait window, scaled down to fit the display with room for its frame.
+        float scale = 1.0f;
+        SDL_Rect usable;
+        if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
+            scale = std::min({1.0f, float(usable.w) * 0.95f / LogicalWidth, float(usable.h) * 0.92f / LogicalHeight});
+        width = std::max(1, int(float(LogicalWidth) * scale));
+        height = std::max(1, int(float(LogicalHeight) * scale));
+    }
+
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    impl->window = SDL_CreateWindow("Tarvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (!impl->window) {
+        error = std::string("cannot open the window: ") + SDL_GetError();
+        return;
+    }
+    impl->context = SDL_GL_CreateContext(impl->window);
+    if (!impl->context) {
+        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        return;
+    }
+    SDL_GL_MakeCurrent(impl->window, impl->context);
+    SDL_GL_SetSwapInterval(0);
+    UpdateScreenSize();
+    impl->lastCounter = SDL_GetPerformanceCounter();
+}
+
+DesktopPlatform::~DesktopPlatform() {
+    if (impl->context) SDL_GL_DeleteContext(impl->context);
+    if (impl->window) SDL_DestroyWindow(impl->window);
+    if (impl->sdlStarted) SDL_Quit();
+}
+
+void DesktopPlatform::SetFrameRate(int framesPerSecond, bool vsync) {
+    frameRate = std::max(1, framesPerSecond);
+    if (impl->context) SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+}
+
+void DesktopPlatform::LockPortrait() { SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait"); }
+
+void DesktopPlatform::UpdateScreenSize() {
+    int w = 0, h = 0;
+    SDL_GL_GetDrawableSize(impl->window, &w, &h);
+    screen.width = std::max(1, w);
+    screen.height = std::max(1, h);
+    screen.safeArea = {0, 0, float(screen.width), float(screen.height)};
+}
+
+void DesktopPlatform::HandleEvents() {
+    pointer.pressed = pointer.released = false;
+    pointer.scroll = 0;
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(impl->window, &windowW, &windowH);
+    auto toPixels = [&](int x, int y) {
+        return glm::vec2(float(x) * float(screen.width) / float(std::max(1, windowW)),
+                         float(y) * float(screen.height) / float(std::max(1, windowH)));
+    };
+    SDL_Event e;
+    while (SDL_PollEvent(&e)) {
+        switch (e.type) {
+            case SDL_QUIT:
+                quitRequested = true;
+                break;
+            case SDL_APP_WILLENTERBACKGROUND:
+                if (onPause) onPause(true);
+                break;
+            case SDL_APP_DIDENTERFOREGROUND:
+                if (onPause) onPause(false);
+                break;
+            case SDL_APP_TERMINATING:
+                quitRequested = true;
+                break;
+            case SDL_WINDOWEVENT:
+                if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) {
+                    minimized = true;
+                    if (onPause) onPause(true);
+                } else if (e.window.event == SDL_WINDOWEVENT_RESTORED && minimized) {
+                    minimized = false;
+                    if (onPause) onPause(false);
+                } else if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED) {
+                    UpdateScreenSize();
+                    SDL_GetWindowSize(impl->window, &windowW, &windowH);
+                }
+                break;
+            case SDL_MOUSEBUTTONDOWN:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    pointer.position = toPixels(e.button.x, e.button.y);
+                    pointer.pressed = pointer.held = true;
+                }
+                break;
+            case SDL_MOUSEBUTTONUP:
+                if (e.button.button == SDL_BUTTON_LEFT) {
+                    pointer.position = toPixels(e.button.x, e.button.y);
+                    pointer.released = true;
+                    pointer.held = false;
+                }
+                break;
+            case SDL_MOUSEMOTION:
+                pointer.position = toPixels(e.motion.x, e.motion.y);
+                break;
+            case SDL_MOUSEWHEEL:
+                pointer.scroll += e.wheel.preciseY;
+                break;
+            default:
+                break;
+        }
+    }
+}
+
+bool DesktopPlatform::BeginFrame() {
+    HandleEvents();
+    // A game that may not run in the background sleeps while its window is minimised.
+    while (!runInBackground && minimized && !quitRequested) {
+        SDL_WaitEvent(nullptr);
+        HandleEvents();
+    }
+    if (quitRequested) return false;
+    uint64_t now = SDL_GetPerformanceCounter();
+    double dt = double(now - impl->lastCounter) / double(SDL_GetPerformanceFrequency());
+    impl->lastCounter = now;
+    clock.BeginFrame(std::clamp(dt, 0.0, MaxFrameTime));
+    return true;
+}
+
+void DesktopPlatform::EndFrame(bool capture) {
+    glViewport(0, 0, screen.width, screen.height);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // The back buffer is undefined once shown: copy it first.
+    if (capture) {
+    impl->captureWidth = screen.width;
+    impl->captureHeight = screen.height;
+    impl->capture.resize(size_t(screen.width) * size_t(screen.height) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadBuffer(GL_BACK);
+    glReadPixels(0, 0, screen.width, screen.height, GL_RGBA, GL_UNSIGNED_BYTE, impl->capture.data());
+    }
+    SDL_GL_SwapWindow(impl->window);
+
+    // Keep to the frame rate without vertical sync.
+    uint64_t freq = SDL_GetPerformanceFrequency();
+    uint64_t period = freq / uint64_t(frameRate);
+    uint64_t now = SDL_GetPerformanceCounter();
+    if (impl->nextDeadline == 0 || now > impl->nextDeadline + period) impl->nextDeadline = now;
+    impl->nextDeadline += period;
+    while ((now = SDL_GetPerformanceCounter()) < impl->nextDeadline) {
+        uint64_t leftMs = (impl->nextDeadline - now) * 1000 / freq;
+        if (leftMs > 1) SDL_Delay(uint32_t(leftMs - 1));
+    }
+}
+
+bool DesktopPlatform::SaveScreenshot(const std::string& path) {
+    int w = impl->captureWidth, h = impl->captureHeight;
+    if (impl->capture.empty() || w <= 0 || h <= 0) {
+        LogLine("No frame to save as " + path);
+        return false;
+    }
+    // GL rows run bottom-up; a PNG's top-down.
+    std::vector<unsigned char> flipped(impl->capture.size());
+    size_t row = size_t(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(&impl->capture[size_t(h - 1 - y) * row], row, &flipped[size_t(y) * row]);
+    for (size_t i = 3; i < flipped.size(); i += 4) flipped[i] = 255;
+    if (!stbi_write_png(path.c_str(), w, h, 4, flipped.data(), int(row))) {
+        LogLine("Could not write the screenshot " + path);
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tarvane

@@ -1,0 +1,56 @@
+// DesktopPlatform: an SDL2 window with an OpenGL 3.3 core context, real time and real input.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace tarvane {
+
+class DesktopPlatform : public Platform {
+public:
+    // Opens the window and the store; on failure Ok() is false and Error() says why.
+    explicit DesktopPlatform(const PlatformOptions& options);
+    ~DesktopPlatform() override;
+
+    bool Ok() const { return error.empty(); }
+    const std::string& Error() const { return error; }
+
+    Clock& GetClock() override { return clock; }
+    PrefStore& Prefs() override { return *prefs; }
+    const ScreenState& Screen() const override { return screen; }
+    const PointerState& Pointer() const override { return pointer; }
+    void SetRunInBackground(bool run) override { runInBackground = run; }
+    void SetFrameRate(int framesPerSecond, bool vsync) override;
+    void LockPortrait() override;
+
+    // Handles the window's events and starts a frame; false once the player closed the window.
+    bool BeginFrame();
+    // Draws the frame and shows it, keeping to the frame rate; capture keeps a copy for a screenshot.
+    void EndFrame(bool capture = false);
+    // Writes what the last EndFrame drew as a PNG; false with a log line on failure.
+    bool SaveScreenshot(const std::string& path);
+
+private:
+    struct Impl;
+    void HandleEvents();
+    void UpdateScreenSize();
+
+    std::unique_ptr<Impl> impl;
+    std::string error;
+    SystemClock clock;
+    std::unique_ptr<PrefStore> prefs;
+    ScreenState screen;
+    PointerState pointer;
+    bool runInBackground = false;
+    bool quitRequested = false;
+    bool minimized = false;
+    int frameRate = 60;
+};
+
+// The folder of the player's data: $TARVANE_DATA_DIR, else the per-user data folder. Creates it;
+// empty with a message in error when it cannot be created or written.
+std::string ResolveDataDir(const std::string& requested, std::string& error);
+
+}  // namespace tarvane

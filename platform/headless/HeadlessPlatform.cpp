@@ -1,0 +1,41 @@
+// HeadlessPlatform: stepped frames and injected pointer edges.
+#include "platform/headless/HeadlessPlatform.h"
+
+#include <stdexcept>
+
+namespace tarvane {
+
+HeadlessPlatform::HeadlessPlatform(const std::string& storePath) { ReopenStore(storePath); }
+
+void HeadlessPlatform::ReopenStore(const std::string& path) {
+    prefs.reset();
+    std::string error;
+    prefs = PrefStore::Open(path, error);
+    if (!prefs) throw std::runtime_error(error);
+}
+
+void HeadlessPlatform::SetScreenSize(int width, int height) {
+    screen.width = width;
+    screen.height = height;
+    screen.safeArea = {0, 0, float(width), float(height)};
+}
+
+void HeadlessPlatform::InjectPointer(glm::vec2 position, bool down) {
+    pendingPosition = position;
+    if (down && !pendingDown) sawDown = true;
+    if (!down && pendingDown) sawUp = true;
+    pendingDown = down;
+}
+
+void HeadlessPlatform::BeginFrame(double dt) {
+    clock.Step(dt);
+    pointer.position = pendingPosition;
+    pointer.pressed = sawDown;
+    pointer.released = sawUp;
+    pointer.held = pendingDown;
+    pointer.scroll = pendingScroll;
+    sawDown = sawUp = false;
+    pendingScroll = 0;
+}
+
+}  // namespace tarvane

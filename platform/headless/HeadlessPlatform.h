@@ -1,0 +1,56 @@
+// HeadlessPlatform: no window, GL or audio device; a clock and pointer that tests drive by hand.
+#pragma once
+
+#include <string>
+
+#include "platform/Platform.h"
+
+namespace tarvane {
+
+class HeadlessPlatform : public Platform {
+public:
+    // A store only in memory, or the file at storePath. Throws std::runtime_error when the store
+    // cannot be opened.
+    explicit HeadlessPlatform(const std::string& storePath = ":memory:");
+
+    SteppedClock& GetClock() override { return clock; }
+    PrefStore& Prefs() override { return *prefs; }
+    const ScreenState& Screen() const override { return screen; }
+    const PointerState& Pointer() const override { return pointer; }
+
+    void SetRunInBackground(bool run) override { runInBackground = run; }
+    void SetFrameRate(int framesPerSecond, bool vsync) override {
+        frameRate = framesPerSecond;
+        vsyncOn = vsync;
+    }
+    void LockPortrait() override { portraitLocked = true; }
+
+    // Starts a frame of dt seconds, taking the pointer injected since the last frame.
+    void BeginFrame(double dt);
+
+    void SetScreenSize(int width, int height);
+    // The pointer as it will be at the next frame: position and whether it is down.
+    void InjectPointer(glm::vec2 position, bool down);
+    void InjectScroll(float steps) { pendingScroll += steps; }
+
+    // Replaces the store with the file at path, as a restart of the game would see it.
+    void ReopenStore(const std::string& path);
+
+    // What the game asked of the platform, for tests.
+    bool runInBackground = false;
+    int frameRate = 0;
+    bool vsyncOn = true;
+    bool portraitLocked = false;
+
+private:
+    SteppedClock clock;
+    std::unique_ptr<PrefStore> prefs;
+    ScreenState screen;
+    PointerState pointer;
+    glm::vec2 pendingPosition{0.0f};
+    bool pendingDown = false;
+    bool sawDown = false, sawUp = false;
+    float pendingScroll = 0;
+};
+
+}  // namespace tarvane

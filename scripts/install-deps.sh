@@ -1,0 +1,36 @@
+#!/usr/bin/env bash
+# Installs every Debian package Tarvane needs to build, run and test; safe to run again.
+set -euo pipefail
+
+Packages=(
+  # build
+  build-essential cmake ninja-build pkg-config git
+  # platform: window, input, audio, GL, GUI, fonts, pictures, models
+  libsdl2-dev libepoxy-dev libglm-dev libimgui-dev fonts-dejavu-core libstb-dev libtinygltf-dev
+  # storage, network, data
+  libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpcg-cpp-dev
+  # tests and benchmarks
+  libgtest-dev libgmock-dev libbenchmark-dev
+  # render tests: a virtual X server with Mesa's software GL
+  xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
+)
+
+missing=()
+for p in "${Packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then
+  sudo="sudo"
+fi
+
+echo "install-deps: installing ${missing[*]}" >&2
+$sudo apt-get update
+DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
