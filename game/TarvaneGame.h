@@ -170,6 +170,22 @@ public:
     glm::vec4 BayOpen{0.4f, 0.43f, 0.49f, 1.0f};
     glm::vec4 BayLocked{0.45f, 0.24f, 0.24f, 1.0f};
 
+    // ---- Calendar ----
+    // year * 10000 + month * 100 + day.
+    static int DateKey(const LocalDateTime& date) { return date.year * 10000 + date.month * 100 + date.day; }
+    // Today's date key from the device's local clock.
+    int Today() const { return DateKey(platform.GetClock().LocalNow()); }
+
+    // ---- Level generation (level/) ----
+
+    // ---- Mechanics at play (mechanics/) ----
+
+    // ---- Play rules (game/) ----
+
+    // ---- Progression (meta/) ----
+
+    // ---- Audio (audio/) ----
+
 private:
     void Start();
     bool started = false;

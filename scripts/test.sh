@@ -1,0 +1,25 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds and runs every test: unit and headless game tests, render tests
+# under Xvfb, and the same suite built with the address and undefined-behaviour sanitizers.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/install-deps.sh
+
+werror=OFF
+if [ "${CI:-}" = "true" ]; then werror=ON; fi
+jobs=$(nproc)
+
+echo "== dev build and tests"
+cmake --preset dev -DTARVANE_WERROR=$werror >/dev/null
+cmake --build --preset dev -j "$jobs"
+ctest --preset dev -j "$jobs"
+
+echo "== sanitizer build and tests"
+cmake --preset asan -DTARVANE_WERROR=$werror >/dev/null
+cmake --build --preset asan -j "$jobs"
+# Mesa's software GL keeps allocations until exit; leaks are checked on the game's own code
+# (unit and headless tests), not on the driver under the render tests.
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --preset asan -j "$jobs" -LE render
+ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --preset asan -j "$jobs" -L render
