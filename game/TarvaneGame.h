@@ -12,6 +12,7 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/Board.h"
+#include "mechanics/MechanicRecords.h"
 #include "platform/Platform.h"
 #include "platform/Rng.h"
 #include "platform/Tasks.h"
