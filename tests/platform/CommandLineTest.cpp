@@ -1,0 +1,39 @@
+// Tests of the tarvane flags: values, and the errors that stop the game with status 2.
+#include <gtest/gtest.h>
+
+#include "platform/CommandLine.h"
+
+namespace tarvane {
+namespace {
+
+TEST(CommandLine, ReadsEveryFlag) {
+    CommandLine cl = ParseCommandLine({"--dev", "--size", "1280x720", "--frames", "120", "--screenshot", "out.png"});
+    EXPECT_EQ(cl.error, "");
+    EXPECT_TRUE(cl.platform.devFlag);
+    EXPECT_EQ(cl.platform.width, 1280);
+    EXPECT_EQ(cl.platform.height, 720);
+    EXPECT_EQ(cl.frames, 120);
+    EXPECT_EQ(cl.platform.screenshot, "out.png");
+    EXPECT_FALSE(cl.help);
+    EXPECT_TRUE(ParseCommandLine({"--help"}).help);
+    CommandLine none = ParseCommandLine({});
+    EXPECT_EQ(none.error, "");
+    EXPECT_EQ(none.frames, 0);
+    EXPECT_EQ(none.platform.width, 0);
+}
+
+TEST(CommandLine, BadFlagsAndValuesAreErrors) {
+    const std::vector<std::vector<std::string>> bad = {
+        {"--nope"}, {"level"},          {"--size"},         {"--size", "720"}, {"--size", "0x10"},
+        {"--size", "10x"}, {"--size", "axb"}, {"--size", "720x1280x3"}, {"--frames"}, {"--frames", "0"},
+        {"--frames", "-1"}, {"--frames", "12k"}, {"--screenshot"}, {"--screenshot", ""},
+    };
+    for (const auto& args : bad) {
+        std::string joined;
+        for (const auto& a : args) joined += a + " ";
+        EXPECT_NE(ParseCommandLine(args).error, "") << joined;
+    }
+}
+
+}  // namespace
+}  // namespace tarvane

@@ -1,0 +1,105 @@
+// Tests of the scene graph: handles, parenting, lookup by name and world transforms.
+#include <gtest/gtest.h>
+
+#include <glm/gtc/constants.hpp>
+
+#include "platform/SceneGraph.h"
+
+namespace tarvane {
+namespace {
+
+void ExpectNear(glm::vec3 a, glm::vec3 b) {
+    EXPECT_NEAR(a.x, b.x, 1e-5f);
+    EXPECT_NEAR(a.y, b.y, 1e-5f);
+    EXPECT_NEAR(a.z, b.z, 1e-5f);
+}
+
+TEST(SceneGraph, DestroyTakesTheChildrenAndKillsEveryHandle) {
+    SceneGraph g;
+    NodeHandle level = g.Create("Level");
+    NodeHandle car = g.Create("car", level);
+    NodeHandle visual = g.Create("Visual", car);
+    NodeHandle hit = g.Create("Hit", visual);
+    NodeHandle other = g.Create("Other");
+    EXPECT_EQ(g.Count(), 5u);
+    g.Destroy(car);
+    EXPECT_FALSE(g.Alive(car));
+    EXPECT_FALSE(g.Alive(visual));
+    EXPECT_EQ(g.Get(hit), nullptr);
+    EXPECT_TRUE(g.Alive(level));
+    EXPECT_TRUE(g.Get(level)->children.empty());
+    EXPECT_EQ(g.Count(), 2u);
+    // A new node may reuse the slot; the old handle still answers dead.
+    NodeHandle fresh = g.Create("fresh", level);
+    EXPECT_FALSE(g.Alive(car));
+    EXPECT_TRUE(g.Alive(fresh));
+    g.Destroy(car);  // destroying a dead handle does nothing
+    EXPECT_TRUE(g.Alive(fresh));
+    EXPECT_TRUE(g.Alive(other));
+    EXPECT_FALSE(g.Alive(NodeHandle{}));
+}
+
+TEST(SceneGraph, FindChildFollowsAPathOfNames) {
+    SceneGraph g;
+    NodeHandle car = g.Create("car");
+    NodeHandle visual = g.Create("Visual", car);
+    NodeHandle hit = g.Create("Hit", visual);
+    EXPECT_EQ(g.FindChild(car, "Visual"), visual);
+    EXPECT_EQ(g.FindChild(car, "Visual/Hit"), hit);
+    EXPECT_TRUE(g.FindChild(car, "Hit").IsNone());
+    EXPECT_TRUE(g.FindChild(car, "Visual/Nope").IsNone());
+    EXPECT_TRUE(g.FindChild(car, "").IsNone());
+    EXPECT_EQ(g.FindRoot("car"), car);
+    EXPECT_TRUE(g.FindRoot("Visual").IsNone());
+}
+
+TEST(SceneGraph, WorldTransformsComposeParentFirst) {
+    SceneGraph g;
+    NodeHandle root = g.Create("root");
+    g.Get(root)->localPosition = {10, 0, 0};
+    g.Get(root)->localRotation = glm::angleAxis(glm::half_pi<float>(), glm::vec3(0, 1, 0));
+    g.Get(root)->localScale = glm::vec3(2);
+    NodeHandle child = g.Create("child", root);
+    g.Get(child)->localPosition = {0, 0, 1};
+    // Rotating +z by 90 degrees about y gives +x; scaled by 2 and moved by 10.
+    ExpectNear(g.WorldPosition(child), {12, 0, 0});
+    g.SetWorldPosition(child, {10, 4, 0});
+    ExpectNear(g.Get(child)->localPosition, {0, 2, 0});
+    ExpectNear(g.WorldPosition(child), {10, 4, 0});
+    glm::quat q = g.WorldRotation(child);
+    ExpectNear(q * glm::vec3(0, 0, 1), {1, 0, 0});
+}
+
+TEST(SceneGraph, SetParentCanKeepTheWorldPlace) {
+    SceneGraph g;
+    NodeHandle a = g.Create("a");
+    g.Get(a)->localPosition = {1, 2, 3};
+    NodeHandle b = g.Create("b");
+    g.Get(b)->localPosition = {-5, 0, 0};
+    g.Get(b)->localScale = glm::vec3(0.5f);
+    NodeHandle n = g.Create("n", a);
+    g.Get(n)->localPosition = {1, 0, 0};
+    g.SetParent(n, b, true);
+    ExpectNear(g.WorldPosition(n), {2, 2, 3});
+    ExpectNear(g.Get(n)->localScale, glm::vec3(2));
+    EXPECT_TRUE(g.Get(a)->children.empty());
+    g.SetParent(n, {}, false);
+    ExpectNear(g.WorldPosition(n), g.Get(n)->localPosition);
+    // A node never goes below its own descendant.
+    NodeHandle c = g.Create("c", b);
+    g.SetParent(b, c);
+    EXPECT_TRUE(g.Get(b)->parent.IsNone());
+}
+
+TEST(SceneGraph, ActiveInHierarchyNeedsEveryAncestorActive) {
+    SceneGraph g;
+    NodeHandle a = g.Create("a");
+    NodeHandle b = g.Create("b", a);
+    EXPECT_TRUE(g.ActiveInHierarchy(b));
+    g.Get(a)->active = false;
+    EXPECT_FALSE(g.ActiveInHierarchy(b));
+    EXPECT_TRUE(g.Get(b)->active);
+}
+
+}  // namespace
+}  // namespace tarvane
