@@ -3,7 +3,9 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -12,7 +14,11 @@
 #include <glm/gtc/quaternion.hpp>
 
 #include "game/Board.h"
+#include "level/LevelConfig.h"
+#include "level/LotShapes.h"
 #include "mechanics/MechanicRecords.h"
+#include "meta/PassRewards.h"
+#include "meta/Skins.h"
 #include "platform/Platform.h"
 #include "platform/Rng.h"
 #include "platform/Tasks.h"
@@ -178,12 +184,259 @@ public:
     int Today() const { return DateKey(platform.GetClock().LocalNow()); }
 
     // ---- Level generation (level/) ----
+    // Effective level of today's daily challenge, set when the daily challenge starts.
+    int dailyEffLevel = 0;
+    // The level every generation step builds: the daily challenge's while it runs, else `level`.
+    int EffLevel() const { return daily ? dailyEffLevel : level; }
+    // The daily challenge's effective level for a date key: 6 to 29, the same for every player.
+    static int DailyEffLevelFor(int dateKey);
+
+    // The recipe of effective level L (L below 1 is read as 1).
+    static LevelCfg Cfg(int L);
+    // Base curves of the mechanics by level.
+    static int ObstacleCount(int L);
+    static int ObstacleKind(int L);
+    static int GarageCount(int L);
+    static int GarageDepth(int L);
+    static int BeltCount(int L);
+    static int IceCount(int L);
+    static int LockCount(int L);
+    static int BarrierCount(int L);
+    static int FixedBayCount(int L);
+    static int TollCount(int L);
+    static int FogCount(int L);
+    static float VipRate(int L);
+    // A reproducible number in [0, 1) for a level and a salt.
+    static float Hash01(int L, int salt);
+    // The vehicle mix of a level, 0 to 4.
+    static int MixFor(int L);
+    // Archetype choice and its effect on a recipe.
+    static int ArchPick(int L);
+    static bool ArchFeasible(int a, int L);
+    static int ArchetypeOf(int L);
+    static void ApplyArchetype(LevelCfg& c, int L);
+    // Difficulty value of a recipe and its rating of 1 to 5.
+    static float DifficultyOf(const LevelCfg& c);
+    static int RatingOf(float d);
+
+    // Lot shapes: the preferred shape of a level, the membership tests and the lot mask.
+    static int ShapeFor(int L);
+    static bool InShape(int shape, float u, float v);
+    static bool InStar(float u, float v);
+    static std::vector<bool> MakeMask(int shape, int W, int H);
+    static int CountMask(const std::vector<bool>& m);
+    // The first candidate shape (preferred, circle, rectangle, square) that holds `need` cells on
+    // the smallest grid of 4 to 12 rows; false when none does and a large square is used instead.
+    static bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m);
+    // The same, stored into shapeId, cols, rows and mask of the level.
+    bool ChooseShape(int preferred, int need) { return ChooseShape(preferred, need, shapeId, cols, rows, mask); }
+    // True for a cell inside the grid whose mask entry is set.
+    bool InMask(int x, int y) const;
+
+    // Level assembly: packing the lot, placing mechanics and proving the queue (level/).
+    using VehicleList = std::vector<VehicleRef>;
+    static constexpr int GenAttempts = 14;
+    static constexpr int SimStepLimit = 100000;
+    int genAttempts = 0;      // attempts the last NewLevel made (1 to 14), 0 before any
+    bool genOk = false;       // the last NewLevel delivered a level
+    double genMs = 0;         // milliseconds the generation part of the last NewLevel took
+    double simMs = 0;         // milliseconds its SimulateQueue runs took, all runs together
+    // Generation of the lot, its mechanics and the passenger queue; true when an attempt succeeded.
+    bool GenerateLevel(const LevelCfg& c, int L);
+    void PlaceObstacles(int n);
+    bool ObstaclesKeepRays();
+    std::optional<VehicleList> FillShape(const std::vector<bool>& shapeMask);
+    bool TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights, VehicleList& specs);
+    bool HasClearRay(Int2 c) const;
+    // The placement weights of the vehicle types at effective level L, before the mix.
+    static std::array<int, 9> TypeWeights(int L);
+    static int Wt(const std::array<int, 9>& w, int t);
+    void ApplyMix(std::array<int, 9>& w) const;
+    void PlaceBelts(int n, bool allowVertical);
+    void PlaceBarriers(int timed, int tolls);
+    void ConvertBelts(VehicleList& specs);
+    void ConvertGarages(VehicleList& specs, int count, int depth);
+    void ConvertIce(VehicleList& specs, int n);
+    void ConvertLocks(VehicleList& specs, int n);
+    void ConvertFog(VehicleList& specs, int n);
+    void PickFixedColors(const VehicleList& specs, int n, int colors);
+    void AssignFixedBays();
+    // The passenger queue of a simulated game (colour, plus 100 for a VIP), or nothing when the
+    // simulated player gets stuck. Fills plan, peakBays and the vehicles' planAt, openSeq, simFixed.
+    std::optional<std::vector<int>> SimulateQueue(const VehicleList& specs, const LevelCfg& cfg);
+    std::optional<std::vector<int>> SimulateQueueCore(const VehicleList& specs, LevelCfg cfg);
+    // The grid as the mechanic line tests see it, over the occupancy o.
+    LineGrid Lines(const std::vector<Vehicle*>& o) const { return LineGrid{cols, rows, &o, &barrierAt}; }
+    std::vector<int> queuePlan;  // the queue as planned, front first (colour, plus 100 for a VIP)
 
     // ---- Mechanics at play (mechanics/) ----
+    // Garages and belts: a sent vehicle leaves its belt slot or its garage, which brings out the next.
+    void LeaveMechanics(Vehicle& v);
+    void RevealNext(Garage& g);
+    Task PopIn(VehicleRef w);
+    // The belt's motor: a step every BeltPeriod seconds while nothing on it is held.
+    Task BeltLoop(std::shared_ptr<Belt> b);
+    Task Slide(VehicleRef v, Int2 to, bool wrap, std::shared_ptr<Belt> b);
+    // Barriers: tolls open for good after enough sends; traffic lights cycle every 5 s.
+    bool BarrierOpen(const Barrier& b) const;
+    bool BarrierClosedOnRay(const Vehicle& v) const;
+    // Ice, locks and fog.
+    void ThawNeighbors(const Vehicle& left);
+    Task Thaw(VehicleRef f);
+    void UnlockLinked(Vehicle& key);
+    Task UnlockFx(NodeHandle lockT);
+    void RevealMystery(const VehicleRef& v);
+    // Per frame: belt chevrons; then fog reveal and the lock and key props.
+    void AnimateMechanics();
+    void AnimateMechanics2();
+    // Overshooting ease of pop-ins: 0 at t = 0, about 1.1 near t = 0.6, 1 at t = 1.
+    static float EaseOutBack(float t);
 
     // ---- Play rules (game/) ----
+    // Taps and travel.
+    int moves = 0;        // vehicles sent to a bay in this level
+    int bumps = 0;        // taps that ended against something in the way
+    int openCounter = 0;  // next Vehicle::openSeq
+    std::string tipMsg;
+    double tipUntil = 0;  // unscaled time
+    void Tap(const VehicleRef& v);
+    bool PathClear(const Vehicle& v) const;
+    int ChooseBay(const Vehicle& v) const;
+    std::vector<glm::vec3> BuildRoute(const Vehicle& v, glm::vec3 bayPos) const;
+    static float PathLength(const std::vector<glm::vec3>& pts);
+    static std::vector<glm::vec3> RoundPath(const std::vector<glm::vec3>& w, float radius);
+    static glm::vec3 Sample(const std::vector<glm::vec3>& pts, const std::vector<float>& cum, float dist);
+    // How long a trip of this length takes at this speed: 0.7 to 4.5 seconds.
+    static float TripTime(float length, float speed);
+    static float ArrowZ(const Vehicle& v, float length);
+    // Yaw that turns a node's +z along a horizontal direction.
+    static glm::quat FaceDir(glm::vec3 dir);
+    glm::vec3 DirVec(int dir) const;
+    // The shared record of a vehicle the grid, a belt or a garage points at (null for sentinels).
+    VehicleRef RefOf(const Vehicle* v) const;
+    Task FollowPath(VehicleRef v, std::vector<glm::vec3> way, float endScale, std::optional<glm::quat> endRot,
+                    float speed, float corner);
+    Task Send(VehicleRef v);
+    Task MoveTo(NodeHandle t, glm::vec3 to, float dur, std::optional<glm::quat> rot = std::nullopt,
+                std::function<void()> done = nullptr);
+    Task Bump(VehicleRef v);
+    Task Shake(VehicleRef v, glm::vec3 axis);
+    Task Pulse(VehicleRef v);
+    void Tip(const std::string& msg, float seconds);
+
+    // Boarding, departure, the end of a level and the extra bays.
+    int boardStreak = 0;
+    double lastBoard = 0;  // game time
+    int extraUsed = 0;
+    bool adActive = false;
+    double adEnd = 0;  // unscaled time
+    std::function<void()> adReward;
+    std::string adPlacement;
+    Task BoardLoop();
+    void BoardStep();
+    Task Hop(PassengerRef p, VehicleRef v);
+    Task Depart(VehicleRef v);
+    void CheckLose(const Passenger& front);
+    bool ColorPending(int color) const;
+    void EndLevel(bool won);
+    void UnlockBay();
+    void UseExtraBay();
+    void ContinueWithExtraBay();
+    void RequestRewarded(const std::string& placement, std::function<void()> onReward);
+    // The help tick: pays out a finished advert.
+    void UpdateHelp();
+
+    // Level flow and the automatic player.
+    void Retry();
+    void NextLevel();
+    void GoMenu(bool openMapAfter);
+    void PlayLevel(int n);
+    void AutoStep();
+    void AutoPlayTick();  // tick step 6
+
+    // Vehicle and passenger nodes: the skeleton the rules move (models and stickers hang below).
+    void CreateVehicleObject(const VehicleRef& v);
+    void EnsurePassenger(const PassengerRef& p, glm::vec3 pos);
+    void AnimateQueue();
 
     // ---- Progression (meta/) ----
+    // Profile: the coin balance, total experience (only grows) and what the HUD counters show;
+    // the shown values trail the real ones only while reward flyers are in flight.
+    int coins = 0;
+    int xp = 0;
+    int shownCoins = 0;
+    int shownXp = 0;
+    void LoadProfile();
+    // Writes coins, xp and level, raises the highest level reached, and flushes at once.
+    void SaveProfile();
+    int MaxLevel() const;
+    int BestStars(int lvl) const;
+    static int XpNeeded(int playerLevel) { return playerLevel * 100 + 50; }
+    static void XpToLevel(int total, int& playerLevel, int& into, int& need);
+    void GrantCoins(int n);
+
+    // Level rewards. EndLevel calls RewardLevel(won) once, right after it has set the level
+    // state: it computes stars, rewardCoins, rewardXp and replayHalf, counts the mission events
+    // and season points of the result, applies the daily bonus and streak, credits the pay and
+    // saves the profile (with the best stars and, after a normal win, the next level stored).
+    int stars = 0;
+    int rewardCoins = 0;
+    int rewardXp = 0;
+    bool replayHalf = false;
+    void RewardLevel(bool won);
+    static int StarsFor(int bumpCount, int extraBays);
+    void MissionEvent(int type, int amount);
+    void AddSeasonPoints(int n);
+    void ApplyDailyResult(bool won);
+    int StreakShown() const;
+    // Ends any reward display: the HUD jumps to the true balance.
+    void SettleRewards();
+
+    // Calendar (local date): seasons are calendar months.
+    int Yesterday() const;
+    int SeasonId() const;
+    int DaysLeftInSeason() const;
+
+    // Daily challenge.
+    bool DailyDoneToday() const;
+    void StartDaily();
+
+    // Daily missions, three slots redrawn on the first query of each day.
+    void EnsureMissions();
+    int MissionType(int i) const;
+    int MissionGoal(int i) const;
+    int MissionProgress(int i) const;
+    bool MissionDone(int i) const;
+    bool MissionClaimed(int i) const;
+    bool AnyMissionClaimable();
+    void ClaimMission(int i);
+
+    // Season pass: 100 points a tier, 30 tiers, a free and a premium track per month.
+    int SeasonPoints() const;
+    bool Premium() const;
+    void SetPremium(bool on);
+    int TierReached() const;
+    PassReward PremiumReward(int t) const;
+    std::string PassSkinForTier(int tier) const;
+    std::string ClaimKey(bool premium) const;
+    bool PassClaimed(bool premium, int t) const;
+    bool PassClaimable(bool premium, int t) const;
+    // Pays one tier; returns the message the menu shows as a toast (empty when none or refused).
+    std::string ClaimPass(bool premium, int t);
+    bool AnyPassClaimable() const;
+    int NextBigTier() const;
+
+    // Cosmetics. While the garage is open, skinPreview (category -> id) is what it tries on.
+    std::unordered_map<int, std::string> skinPreview;
+    bool garageOpen = false;
+    bool Owns(std::string_view id) const;
+    std::string Equipped(SkinCat c) const;
+    void EquipSkin(const Skin& s);
+    // Adds a cosmetic to the owned list, or pays 200 coins when it is owned already; returns the
+    // message to show. Does not flush: its callers do.
+    std::string GrantSkin(std::string_view id);
+    void BuySkin(const Skin& s);
+
 
     // ---- Audio (audio/) ----
 

@@ -1,0 +1,26 @@
+// LotShapes: the 23 lot shapes, their names and the order the first levels meet them.
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+namespace tarvane {
+
+inline constexpr int ShapeCount = 23;
+
+// Shape names as the banner, the level map and the generation summary show them.
+inline constexpr std::array<const char*, ShapeCount> ShapeName{
+    "Cuadrado", "Rectangulo", "Circulo", "Rombo",  "Triangulo", "Cruz",     "Estrella", "Corazon",
+    "Hexagono", "Anillo",     "Flecha",  "Casa",   "Corona",    "Mariposa", "L",        "T",
+    "U",        "Escalera",   "Gota",    "Luna",   "Flor",      "Reloj",    "Equis"};
+
+// The shapes of levels 1 to 23, in order; later blocks of 23 levels shuffle this list.
+inline constexpr std::array<int32_t, ShapeCount> ShapeOrder0{0,  1,  2,  4,  3,  5,  6,  8,  7,  9,  10, 11,
+                                                             12, 13, 14, 15, 16, 17, 18, 19, 20, 21, 22};
+
+// The shape's name; any number outside the table is drawn as the full square.
+inline const char* ShapeNameOf(int32_t shape) {
+    return shape >= 0 && shape < ShapeCount ? ShapeName[size_t(shape)] : ShapeName[0];
+}
+
+}  // namespace tarvane
