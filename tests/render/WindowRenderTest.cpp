@@ -32,10 +32,12 @@ protected:
     void TearDown() override { fs::remove_all(dir); }
 
     // Runs tarvane with its data in the test's folder; returns the exit status.
-    int Run(const std::string& args, bool underX = true) {
+    // screen: the Xvfb screen, or empty for xvfb-run's own default (1280x1024).
+    int Run(const std::string& args, bool underX = true, const std::string& screen = "1920x1920x24") {
         std::string env = "TARVANE_DATA_DIR='" + (dir / "data").string() + "' ";
         std::string exe = std::string("'") + TARVANE_EXE + "' ";
-        std::string cmd = underX ? env + "xvfb-run -a -s '-screen 0 1920x1920x24' " + exe + args
+        std::string server = screen.empty() ? "" : "-s '-screen 0 " + screen + "' ";
+        std::string cmd = underX ? env + "xvfb-run -a " + server + exe + args
                                  : env + exe + args;
         cmd += " >'" + (dir / "out.txt").string() + "' 2>&1";
         int status = std::system(cmd.c_str());
@@ -74,13 +76,23 @@ protected:
 
 TEST_F(WindowRender, PortraitWindowShowsTheBackground) {
     fs::path shot = dir / "portrait.png";
-    ASSERT_EQ(Run("--frames 120 --screenshot '" + shot.string() + "'"), 0) << Output();
+    ASSERT_EQ(Run("--frames 120 --screenshot '" + shot.string() + "'", true, ""), 0) << Output();
     Picture p = Load(shot);
     ASSERT_FALSE(p.rgb.empty());
     EXPECT_GT(p.height, p.width);
-    // 720 x 1280 logical, scaled down to fit the 1920-pixel display with room for a frame.
+    // 720 x 1280 logical, scaled down to fit the 1024-pixel-high display with room for a frame.
+    EXPECT_LT(p.height, 1024);
+    EXPECT_GT(p.height, 800);
     EXPECT_NEAR(double(p.width) / p.height, 720.0 / 1280.0, 0.01);
     ExpectBackground(p);
+}
+
+TEST_F(WindowRender, PortraitWindowKeepsItsLogicalSizeWhenTheDisplayIsTallEnough) {
+    fs::path shot = dir / "full.png";
+    ASSERT_EQ(Run("--frames 5 --screenshot '" + shot.string() + "'"), 0) << Output();
+    Picture p = Load(shot);
+    EXPECT_EQ(p.width, 720);
+    EXPECT_EQ(p.height, 1280);
 }
 
 TEST_F(WindowRender, SizeFlagGivesALandscapeWindow) {
