@@ -1,17 +1,13 @@
 // Tests of the board geometry: cell, bay and queue positions, bay gaps and colours, free bays.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include "game/TarvaneGame.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace tarvane {
 namespace {
-
-void ExpectNear(glm::vec3 a, glm::vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
 
 struct Board : ::testing::Test {
     HeadlessPlatform platform;

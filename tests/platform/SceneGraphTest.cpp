@@ -1,18 +1,14 @@
 // Tests of the scene graph: handles, parenting, lookup by name and world transforms.
 #include <gtest/gtest.h>
 
+#include "TestSupport.h"
+
 #include <glm/gtc/constants.hpp>
 
 #include "platform/SceneGraph.h"
 
 namespace tarvane {
 namespace {
-
-void ExpectNear(glm::vec3 a, glm::vec3 b) {
-    EXPECT_NEAR(a.x, b.x, 1e-5f);
-    EXPECT_NEAR(a.y, b.y, 1e-5f);
-    EXPECT_NEAR(a.z, b.z, 1e-5f);
-}
 
 TEST(SceneGraph, DestroyTakesTheChildrenAndKillsEveryHandle) {
     SceneGraph g;
