@@ -3,6 +3,8 @@
 
 #include <glm/gtc/constants.hpp>
 
+#include "audio/GameAudio.h"
+
 namespace tarvane {
 
 const glm::quat TarvaneGame::FlatRot = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
@@ -36,7 +38,9 @@ void TarvaneGame::Start() {
     started = true;
     // 1. Keep running in the background.
     platform.SetRunInBackground(true);
-    // 2. Audio and the menu music come with the audio system.
+    // 2. Audio, and the menu music fading in over the first frames.
+    GameAudio::Init(platform, node);
+    GameAudio::SetMusic(true);
     // 3. Portrait, and the orientation this first frame sees.
     platform.LockPortrait();
     lastPortrait = Portrait();
@@ -70,7 +74,9 @@ void TarvaneGame::Tick() {
     else
         levelTime += clock.DeltaTime();
     // 6. The automatic player (with the play rules).
-    // 7. GameAudio.Tick; 8. CloudTick.
+    // 7. Music fades.
+    GameAudio::Tick(clock.UnscaledDeltaTime());
+    // 8. CloudTick.
     // 9. The automatic player never waits in the menu.
     if (autoPlay && inMenu) inMenu = false;
     // 10. UpdateFlyers; 11. UpdateHelp; 12. AnimateQueue, AnimateVehicles;

@@ -7,6 +7,7 @@
 
 #include <glm/glm.hpp>
 
+#include "platform/Audio.h"
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/PrefStore.h"
@@ -29,6 +30,12 @@ public:
     virtual Clock& GetClock() = 0;
     virtual PrefStore& Prefs() = 0;
     SceneGraph& Scene() { return scene; }
+
+    // Sound output and vibrator; without a device they take every call and stay silent.
+    virtual AudioOut& Audio() = 0;
+    virtual Haptics& Vibrator() = 0;
+    // Expires when the platform is destroyed, for long-lived holders such as the static audio system.
+    std::weak_ptr<const void> Lifetime() const { return lifetime; }
 
     virtual const ScreenState& Screen() const = 0;
     virtual const PointerState& Pointer() const = 0;
@@ -60,6 +67,7 @@ protected:
     SceneGraph scene;
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool devFlag = false;
+    std::shared_ptr<const int> lifetime = std::make_shared<const int>(0);
 };
 
 }  // namespace tarvane

@@ -81,6 +81,8 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
         return;
     }
     impl->sdlStarted = true;
+    // Sound is optional: without a device the game runs silently.
+    audio.Open();
 
     int width = options.width, height = options.height;
     if (width <= 0 || height <= 0) {
@@ -116,6 +118,7 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
 }
 
 DesktopPlatform::~DesktopPlatform() {
+    audio.Close();
     if (impl->context) SDL_GL_DeleteContext(impl->context);
     if (impl->window) SDL_DestroyWindow(impl->window);
     if (impl->sdlStarted) SDL_Quit();

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/desktop/DesktopAudio.h"
 
 namespace tarvane {
 
@@ -19,6 +20,8 @@ public:
 
     Clock& GetClock() override { return clock; }
     PrefStore& Prefs() override { return *prefs; }
+    AudioOut& Audio() override { return audio; }
+    Haptics& Vibrator() override { return haptics; }
     const ScreenState& Screen() const override { return screen; }
     const PointerState& Pointer() const override { return pointer; }
     void SetRunInBackground(bool run) override { runInBackground = run; }
@@ -41,6 +44,8 @@ private:
     std::string error;
     SystemClock clock;
     std::unique_ptr<PrefStore> prefs;
+    DesktopAudio audio;
+    DesktopHaptics haptics;
     ScreenState screen;
     PointerState pointer;
     bool runInBackground = false;

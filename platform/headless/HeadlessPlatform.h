@@ -4,6 +4,7 @@
 #include <string>
 
 #include "platform/Platform.h"
+#include "platform/headless/HeadlessAudio.h"
 
 namespace tarvane {
 
@@ -15,6 +16,8 @@ public:
 
     SteppedClock& GetClock() override { return clock; }
     PrefStore& Prefs() override { return *prefs; }
+    HeadlessAudio& Audio() override { return audio; }
+    HeadlessHaptics& Vibrator() override { return haptics; }
     const ScreenState& Screen() const override { return screen; }
     const PointerState& Pointer() const override { return pointer; }
 
@@ -44,6 +47,8 @@ public:
 
 private:
     SteppedClock clock;
+    HeadlessAudio audio;
+    HeadlessHaptics haptics;
     std::unique_ptr<PrefStore> prefs;
     ScreenState screen;
     PointerState pointer;
