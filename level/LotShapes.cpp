@@ -35,21 +35,26 @@ const std::array<StarPoint, 10>& StarCorners() {
 
 }  // namespace
 
+// The shapes of one block of 23 levels before the seam rule: the first block in its fixed order,
+// every later one shuffled with a seed of its own.
+static std::array<int32_t, ShapeCount> CycleOrder(int cycle) {
+    std::array<int32_t, ShapeCount> order = ShapeOrder0;
+    if (cycle == 0) return order;
+    Rng rng(int32_t(uint32_t(cycle) * 40507u + 11u));
+    for (int j = ShapeCount - 1; j >= 1; j--) std::swap(order[size_t(j)], order[size_t(rng.Next(0, j + 1))]);
+    return order;
+}
+
 int TarvaneGame::ShapeFor(int L) {
     if (L < 1) L = 1;
-    const int n = ShapeCount;
     const int k = L - 1;
-    const int cycle = k / n;
-    const int i = k % n;
-    if (cycle == 0) return ShapeOrder0[size_t(i)];
-
-    std::array<int32_t, ShapeCount> order = ShapeOrder0;
-    Rng rng(int32_t(uint32_t(cycle) * 40507u + 11u));
-    for (int j = n - 1; j >= 1; j--) std::swap(order[size_t(j)], order[size_t(rng.Next(0, j + 1))]);
-    // Across the seam between two cycles a shape never repeats. The swap applies to the whole
-    // cycle, so that each shape still shows exactly once in it; it never touches the last entry,
-    // so the previous cycle's last shape needs no further look back.
-    if (order[0] == ShapeFor(L - i - 1)) std::swap(order[0], order[1]);
+    const int cycle = k / ShapeCount;
+    const int i = k % ShapeCount;
+    std::array<int32_t, ShapeCount> order = CycleOrder(cycle);
+    // Across the seam between two blocks a shape never repeats. The swap applies to the whole
+    // block, so that each shape still shows exactly once in it; it never moves the last entry, so
+    // the previous block's last shape is its unswapped last entry.
+    if (cycle > 0 && order[0] == CycleOrder(cycle - 1)[ShapeCount - 1]) std::swap(order[0], order[1]);
     return order[size_t(i)];
 }
 

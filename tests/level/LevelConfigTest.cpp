@@ -1,0 +1,343 @@
+// Tests of the level recipe: the curve's landmarks, the archetypes, the invariants of every level.
+#include <array>
+#include <chrono>
+#include <functional>
+#include <set>
+
+#include <gtest/gtest.h>
+
+#include "game/TarvaneGame.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace tarvane {
+namespace {
+
+using G = TarvaneGame;
+
+int Mechanics(const LevelCfg& c) {
+    return c.garages + c.belts + c.ice + c.locks + c.barriers + c.fixedBays + c.tolls + c.fog;
+}
+
+TEST(LevelRecipe, LandmarksOfTheCurve) {
+    struct Case {
+        int level;
+        const char* what;
+        std::function<void(const LevelCfg&)> check;
+    };
+    const Case cases[] = {
+        {1, "the first level is small and plain",
+         [](const LevelCfg& c) {
+             EXPECT_EQ(c.target, 100);
+             EXPECT_EQ(c.colors, 4);
+             EXPECT_EQ(c.maxBays, 3);
+             EXPECT_EQ(c.capMult, 1);
+             EXPECT_FLOAT_EQ(c.mixing, 0.3f);
+             EXPECT_EQ(c.shape, 0);
+             EXPECT_EQ(c.obstacles, 0);
+             EXPECT_EQ(Mechanics(c), 0);
+             EXPECT_EQ(c.vip, 0.0f);
+             EXPECT_EQ(c.mix, 0);
+             EXPECT_EQ(c.arch, -1);
+             EXPECT_FALSE(c.boss);
+         }},
+        {3, "first level with four bays", [](const LevelCfg& c) { EXPECT_EQ(c.maxBays, 4); }},
+        {5, "still one seat multiplier and four bays",
+         [](const LevelCfg& c) {
+             EXPECT_EQ(c.target, 200);
+             EXPECT_EQ(c.capMult, 1);
+             EXPECT_EQ(c.maxBays, 4);
+         }},
+        {6, "first with double seats and five bays",
+         [](const LevelCfg& c) {
+             EXPECT_EQ(c.target, 225);
+             EXPECT_EQ(c.capMult, 2);
+             EXPECT_EQ(c.maxBays, 5);
+         }},
+        {10, "low point of the wave: one bay fewer; first garage",
+         [](const LevelCfg& c) {
+             EXPECT_EQ(c.target, 320);
+             EXPECT_EQ(c.maxBays, 4);
+             EXPECT_EQ(c.colors, 6);
+             EXPECT_EQ(c.garages, 1);
+             EXPECT_EQ(c.garageDepth, 3);
+         }},
+        {17, "top of the wave",
+         [](const LevelCfg& c) {
+             EXPECT_EQ(c.target, 700);
+             EXPECT_EQ(c.maxBays, 5);
+         }},
+        {20, "first boss: everything in play, nothing removed",
+         [](const LevelCfg& c) {
+             EXPECT_TRUE(c.boss);
+             EXPECT_EQ(c.target, 620);
+             EXPECT_EQ(c.colors, 9);
+             EXPECT_EQ(c.maxBays, 5);
+             EXPECT_EQ(c.capMult, 2);
+             EXPECT_GE(c.garages, 3);
+             EXPECT_EQ(c.belts, 1);
+             EXPECT_EQ(c.ice, 2);
+             EXPECT_EQ(c.fog, 3);
+             EXPECT_EQ(c.arch, int(Arch::Mixto));
+         }},
+        {21, "relief after the boss keeps garages and belts, halves fog",
+         [](const LevelCfg& c) {
+             EXPECT_FALSE(c.boss);
+             EXPECT_EQ(c.ice + c.locks + c.barriers + c.tolls, 0);
+             EXPECT_EQ(c.fog, 1);
+             EXPECT_EQ(c.garages, 3);
+             EXPECT_EQ(c.belts, 1);
+             EXPECT_EQ(c.arch, -1);
+         }},
+        {23, "no archetype before 24", [](const LevelCfg& c) { EXPECT_EQ(c.arch, -1); }},
+        {24, "first archetype", [](const LevelCfg& c) { EXPECT_EQ(c.arch, G::ArchetypeOf(24)); }},
+        {31, "relief from 24 on is Despejado",
+         [](const LevelCfg& c) {
+             EXPECT_EQ(c.arch, int(Arch::Despejado));
+             EXPECT_EQ(c.ice + c.locks + c.barriers + c.tolls, 0);
+         }},
+        {37, "Maraton: longer queue, fewer colours, seats recomputed",
+         [](const LevelCfg& c) {
+             ASSERT_EQ(c.arch, int(Arch::Maraton));
+             EXPECT_EQ(c.target, 850);  // 700 + 150
+             EXPECT_EQ(c.colors, 6);
+             EXPECT_EQ(c.capMult, 3);
+             EXPECT_EQ(c.garages, 2);
+             EXPECT_EQ(c.fog, 2);
+         }},
+        {75, "first late growth: +10 seats, fog +1, some VIPs even under Garajes",
+         [](const LevelCfg& c) {
+             ASSERT_EQ(c.arch, int(Arch::Garajes));
+             EXPECT_EQ(c.target, 635);  // 625 + 10
+             EXPECT_EQ(c.garages, 4);
+             EXPECT_EQ(c.fog, 3);
+             EXPECT_FLOAT_EQ(c.vip, 0.003f);
+         }},
+        {1000, "a boss keeps double seats even at the 950 seat cap",
+         [](const LevelCfg& c) {
+             EXPECT_TRUE(c.boss);
+             EXPECT_EQ(c.target, 950);
+             EXPECT_EQ(c.capMult, 2);
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(k.level) + ": " + k.what);
+        k.check(G::Cfg(k.level));
+    }
+}
+
+// Every level's recipe keeps the rules of the curve; the undefined-behaviour sanitizer also sees
+// every wrapping seed here.
+TEST(LevelRecipe, InvariantsOfEveryLevel) {
+    std::set<int> archSeen;
+    for (int L = 1; L <= 3000; L++) {
+        SCOPED_TRACE(L);
+        const LevelCfg c = G::Cfg(L);
+        ASSERT_EQ(c, G::Cfg(L));
+        EXPECT_GE(c.target, 100);
+        EXPECT_LE(c.target, 950);
+        EXPECT_GE(c.colors, 4);
+        EXPECT_LE(c.colors, 9);
+        EXPECT_GE(c.maxBays, 3);
+        EXPECT_LE(c.maxBays, 5);
+        EXPECT_EQ(c.capMult == 3, c.target >= 761 && !c.boss);
+        EXPECT_GE(c.mix, 0);
+        EXPECT_LE(c.mix, 4);
+        EXPECT_GE(c.vip, 0.0f);
+        EXPECT_LE(c.vip, 0.16f);
+        EXPECT_GE(c.mixing, 0.3f);
+        EXPECT_LE(c.mixing, 0.95f);
+        EXPECT_EQ(c.shape, G::ShapeFor(L));
+        EXPECT_EQ(c.boss, L >= 20 && L % 10 == 0);
+        if (c.boss) {
+            EXPECT_EQ(c.capMult, 2);
+            EXPECT_EQ(c.arch, int(Arch::Mixto));
+        }
+        if (L >= 21 && L % 10 == 1) {
+            EXPECT_EQ(c.ice + c.locks + c.barriers + c.tolls, 0);
+        }
+        if (L < 24 && !c.boss) {
+            EXPECT_EQ(c.arch, -1);
+        }
+        if (L >= 24) {
+            EXPECT_GE(c.arch, 0);
+            EXPECT_LT(c.arch, ArchCount);
+            EXPECT_TRUE(G::ArchFeasible(c.arch, L));
+            archSeen.insert(c.arch);
+        }
+        if (L < 34) {
+            EXPECT_NE(c.arch, int(Arch::Trafico));
+        }
+        if (L < 29) {
+            EXPECT_NE(c.arch, int(Arch::Candados));
+        }
+        if (L >= 75) {
+            EXPECT_GE(c.vip, 0.003f);
+        }
+    }
+    EXPECT_EQ(archSeen.size(), size_t(ArchCount));
+}
+
+// Each archetype rewrites the mechanics of a recipe; thresholds hold lines back on early levels.
+TEST(LevelRecipe, ArchetypeEffects) {
+    struct Expect {
+        int garages, belts, ice, locks, barriers, fixedBays, tolls, fog;
+        float vip;
+        int target, colors, capMult;
+    };
+    struct Case {
+        Arch arch;
+        int level;
+        Expect e;
+    };
+    // Level 100: f = 2. The start recipe has every count at 7, vip 0.05, 500 seats, 9 colours.
+    const Case cases[] = {
+        {Arch::Despejado, 100, {0, 0, 0, 0, 0, 0, 0, 0, 0.025f, 500, 9, 2}},
+        {Arch::Garajes, 100, {5, 0, 0, 0, 0, 0, 0, 2, 0, 500, 9, 2}},
+        {Arch::Cintas, 100, {1, 3, 0, 0, 0, 0, 0, 0, 0, 500, 9, 2}},
+        {Arch::Hielo, 100, {0, 0, 5, 1, 0, 0, 0, 3, 0, 500, 9, 2}},
+        {Arch::Candados, 100, {1, 0, 1, 4, 0, 0, 0, 0, 0, 500, 9, 2}},
+        {Arch::Trafico, 100, {0, 1, 0, 0, 3, 1, 3, 0, 0, 500, 9, 2}},
+        {Arch::Vip, 100, {0, 0, 1, 0, 0, 2, 0, 0, 0.09f, 500, 9, 2}},
+        {Arch::Niebla, 100, {2, 0, 0, 1, 0, 0, 0, 14, 0, 500, 9, 2}},
+        {Arch::Mixto, 100, {7, 7, 7, 7, 7, 7, 7, 7, 0.05f, 500, 9, 2}},
+        {Arch::Maraton, 100, {2, 0, 0, 0, 0, 0, 0, 2, 0, 690, 6, 2}},
+        {Arch::Pocos, 100, {0, 1, 2, 1, 0, 0, 0, 0, 0, 500, 5, 2}},
+        {Arch(-1), 100, {0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 9, 2}},
+        {Arch(42), 100, {0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 9, 2}},
+        // Early levels: only the lines whose threshold is reached.
+        {Arch::Hielo, 22, {0, 0, 3, 0, 0, 0, 0, 3, 0, 500, 9, 2}},
+        {Arch::Trafico, 30, {0, 1, 0, 0, 0, 1, 0, 0, 0, 500, 9, 2}},
+        {Arch::Despejado, 19, {0, 0, 0, 0, 0, 0, 0, 0, 0, 500, 9, 2}},
+        {Arch::Niebla, 500, {2, 0, 0, 1, 0, 0, 0, 24, 0, 500, 9, 2}},  // f = 15
+        {Arch::Maraton, 990, {2, 0, 0, 0, 0, 0, 0, 2, 0, 950, 6, 3}},  // capped at 950
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::to_string(int(k.arch)) + " at " + std::to_string(k.level));
+        LevelCfg c;
+        c.target = 500;
+        c.colors = 9;
+        c.capMult = 2;
+        c.obstacles = 1;
+        c.garages = c.belts = c.ice = c.locks = c.barriers = c.fixedBays = c.tolls = c.fog = 7;
+        c.vip = 0.05f;
+        c.arch = int(k.arch);
+        G::ApplyArchetype(c, k.level);
+        const Expect got{c.garages, c.belts, c.ice,  c.locks, c.barriers, c.fixedBays,
+                         c.tolls,   c.fog,   c.vip, c.target, c.colors,  c.capMult};
+        EXPECT_EQ(got.garages, k.e.garages);
+        EXPECT_EQ(got.belts, k.e.belts);
+        EXPECT_EQ(got.ice, k.e.ice);
+        EXPECT_EQ(got.locks, k.e.locks);
+        EXPECT_EQ(got.barriers, k.e.barriers);
+        EXPECT_EQ(got.fixedBays, k.e.fixedBays);
+        EXPECT_EQ(got.tolls, k.e.tolls);
+        EXPECT_EQ(got.fog, k.e.fog);
+        EXPECT_FLOAT_EQ(got.vip, k.e.vip);
+        EXPECT_EQ(got.target, k.e.target);
+        EXPECT_EQ(got.colors, k.e.colors);
+        EXPECT_EQ(got.capMult, k.e.capMult);
+        EXPECT_EQ(c.obstacles, k.arch == Arch::Despejado ? 2 : 1);
+    }
+}
+
+TEST(LevelRecipe, ArchetypeChoice) {
+    // The walk moves on past archetypes not yet allowed, and past the previous level's raw pick.
+    for (int L = 24; L <= 400; L++) {
+        SCOPED_TRACE(L);
+        const int a = G::ArchetypeOf(L);
+        EXPECT_TRUE(G::ArchFeasible(a, L));
+        const int pick = G::ArchPick(L);
+        EXPECT_TRUE(G::ArchFeasible(pick, L));
+        if (pick != G::ArchPick(L - 1)) {
+            EXPECT_EQ(a, pick);
+        } else {
+            int next = (pick + 1) % ArchCount;
+            while (!G::ArchFeasible(next, L)) next = (next + 1) % ArchCount;
+            EXPECT_EQ(a, next);
+        }
+    }
+    EXPECT_FALSE(G::ArchFeasible(int(Arch::Trafico), 33));
+    EXPECT_TRUE(G::ArchFeasible(int(Arch::Trafico), 34));
+    EXPECT_TRUE(G::ArchFeasible(int(Arch::Pocos), 1));
+    EXPECT_TRUE(G::ArchFeasible(99, 1));
+    EXPECT_STREQ(ArchNameOf(int(Arch::Hielo)), "Congelado");
+    EXPECT_STREQ(ArchNameOf(int(Arch::Pocos)), "Pocos colores");
+    EXPECT_STREQ(ArchNameOf(-1), "");
+}
+
+TEST(LevelRecipe, SeededHelpersAreReproducibleAndSpread) {
+    std::set<int> hashes, mixes;
+    for (int L = 1; L <= 500; L++) {
+        const float h = G::Hash01(L, 5);
+        EXPECT_EQ(h, G::Hash01(L, 5));
+        EXPECT_GE(h, 0.0f);
+        EXPECT_LT(h, 1.0f);
+        hashes.insert(int(h * 10000));
+        const int m = G::MixFor(L);
+        EXPECT_EQ(m, G::MixFor(L));
+        mixes.insert(m);
+    }
+    EXPECT_GT(hashes.size(), 400u);
+    EXPECT_NE(G::Hash01(100, 5), G::Hash01(100, 6));
+    EXPECT_EQ(mixes, (std::set<int>{0, 1, 2, 3, 4}));
+    // Seeds of very large levels wrap instead of overflowing.
+    EXPECT_EQ(G::Hash01(2147483647, 2147483647), G::Hash01(2147483647, 2147483647));
+}
+
+TEST(LevelRecipe, DifficultyAndRating) {
+    EXPECT_FLOAT_EQ(G::DifficultyOf(G::Cfg(1)), 100.0f / 120.0f + 2.0f);
+    LevelCfg c;
+    c.target = 240;
+    c.colors = 2;
+    c.garages = 1;
+    c.belts = 1;
+    c.ice = 1;
+    c.locks = 1;
+    c.barriers = 1;
+    c.tolls = 1;
+    c.fixedBays = 1;
+    c.vip = 0.01f;
+    c.fog = 4;
+    c.obstacles = 5;
+    c.boss = true;
+    // 2 + 1 + 0.7 + 1.2 + 0.6 + 1 + 1.6 + 1.2 + 1.5 + 1 + 1 + 2
+    EXPECT_NEAR(G::DifficultyOf(c), 14.8f, 1e-4f);
+    const std::pair<float, int> ratings[] = {{0.0f, 1}, {4.49f, 1}, {4.5f, 2}, {8.99f, 2}, {9.0f, 3},
+                                             {15.0f, 4}, {21.99f, 4}, {22.0f, 5}, {100.0f, 5}};
+    for (auto [d, r] : ratings) EXPECT_EQ(G::RatingOf(d), r) << d;
+}
+
+TEST(LevelRecipe, DailyEffectiveLevel) {
+    std::set<int> seen;
+    using namespace std::chrono;
+    for (sys_days d = sys_days{2026y / January / 1}; d < sys_days{2027y / January / 1}; d += days{1}) {
+        const year_month_day ymd{d};
+        const int key = int(ymd.year()) * 10000 + int(unsigned(ymd.month())) * 100 + int(unsigned(ymd.day()));
+        const int eff = G::DailyEffLevelFor(key);
+        EXPECT_EQ(eff, G::DailyEffLevelFor(key));
+        EXPECT_GE(eff, 6);
+        EXPECT_LE(eff, 29);
+        seen.insert(eff);
+    }
+    EXPECT_GT(seen.size(), 15u);
+}
+
+TEST(LevelRecipe, EffectiveLevelFollowsTheDailyFlag) {
+    HeadlessPlatform platform;
+    TarvaneGame game{platform};
+    game.level = 57;
+    game.dailyEffLevel = 12;
+    game.daily = false;
+    EXPECT_EQ(game.EffLevel(), 57);
+    game.daily = true;
+    EXPECT_EQ(game.EffLevel(), 12);
+}
+
+TEST(LevelRecipe, LevelsBelowOneReadAsLevelOne) {
+    EXPECT_EQ(G::Cfg(0), G::Cfg(1));
+    EXPECT_EQ(G::Cfg(-5), G::Cfg(1));
+    EXPECT_EQ(G::ShapeFor(0), G::ShapeFor(1));
+}
+
+}  // namespace
+}  // namespace tarvane

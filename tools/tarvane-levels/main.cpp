@@ -1,0 +1,45 @@
+// tarvane-levels: command-line look at the generated levels (recipes, daily challenges).
+#include <iostream>
+
+#include "tools/tarvane-levels/Commands.h"
+
+namespace tarvane::levels {
+
+const std::vector<Command>& AllCommands() {
+    static const std::vector<Command> commands{
+        {"cfg", "cfg A B            the recipe of each level A to B, one JSON object per line", RunCfg},
+        {"daily", "daily YYYYMMDD     the daily challenge's effective level on that date", RunDaily},
+    };
+    return commands;
+}
+
+std::string UsageText() {
+    std::string text = "usage:\n";
+    for (const Command& c : AllCommands()) text += std::string("  tarvane-levels ") + c.usage + "\n";
+    text += "  tarvane-levels --help\n";
+    return text;
+}
+
+}  // namespace tarvane::levels
+
+int main(int argc, char** argv) {
+    using namespace tarvane::levels;
+    if (argc < 2) {
+        std::cerr << UsageText();
+        return ExitUsage;
+    }
+    const std::string name = argv[1];
+    if (name == "--help" || name == "-h" || name == "help") {
+        std::cout << UsageText();
+        return 0;
+    }
+    for (const Command& c : AllCommands()) {
+        if (name != c.name) continue;
+        const int rc = c.run(Args(argv + 2, argv + argc));
+        if (rc == ExitUsage) std::cerr << UsageText();
+        return rc;
+    }
+    BadArguments("unknown command '" + name + "'");
+    std::cerr << UsageText();
+    return ExitUsage;
+}
