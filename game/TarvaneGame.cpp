@@ -47,8 +47,9 @@ void TarvaneGame::Start() {
     // 4. 60 frames per second without vertical sync.
     platform.SetFrameRate(60, false);
     // 5. The scene starts without a light; the scenery issue brings the sun.
-    // 6. The profile comes with progression; 7. the camera with the scene. Until then the frame is
-    //    cleared to the theme's background.
+    // 6. The profile: coins, experience and the level to resume at.
+    LoadProfile();
+    // 7. The camera comes with the scene. Until then the frame is cleared to the theme's background.
     platform.SetClearColor(themeBg);
     // 8. The level to resume at, built behind the main menu.
     NewLevel();

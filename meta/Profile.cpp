@@ -1,0 +1,58 @@
+// Profile: loading and saving coins, experience and levels, stars, and the experience curve.
+#include "game/TarvaneGame.h"
+#include "meta/PrefKeys.h"
+
+namespace tarvane {
+
+namespace {
+// Stored levels below 2 (a fresh install, or a damaged value of 0 or less) read as level 1.
+int ReadLevelKey(const PrefStore& prefs, std::string_view key) {
+    int v = prefs.GetInt(std::string(key), 1);
+    return v < 2 ? 1 : v;
+}
+}  // namespace
+
+void TarvaneGame::LoadProfile() {
+    PrefStore& prefs = platform.Prefs();
+    coins = prefs.GetInt(std::string(KeyCoins), 0);
+    xp = prefs.GetInt(std::string(KeyXp), 0);
+    level = ReadLevelKey(prefs, KeyLevel);
+    shownCoins = coins;
+    shownXp = xp;
+}
+
+void TarvaneGame::SaveProfile() {
+    PrefStore& prefs = platform.Prefs();
+    prefs.SetInt(std::string(KeyCoins), coins);
+    prefs.SetInt(std::string(KeyXp), xp);
+    prefs.SetInt(std::string(KeyLevel), level);
+    // The highest level only ever rises, so replaying an older level never lowers it.
+    if (prefs.GetInt(std::string(KeyMax), 1) < level) prefs.SetInt(std::string(KeyMax), level);
+    prefs.Flush();
+    // The cloud account marks its copy dirty here (CloudDirty) once it exists.
+}
+
+int TarvaneGame::MaxLevel() const { return ReadLevelKey(platform.Prefs(), KeyMax); }
+
+int TarvaneGame::BestStars(int lvl) const { return platform.Prefs().GetInt(StarKey(lvl), 0); }
+
+void TarvaneGame::XpToLevel(int total, int& playerLevel, int& into, int& need) {
+    playerLevel = 1;
+    int rest = total;
+    while (rest >= XpNeeded(playerLevel)) {
+        rest -= XpNeeded(playerLevel);
+        ++playerLevel;
+    }
+    into = rest;
+    need = XpNeeded(playerLevel);
+}
+
+void TarvaneGame::GrantCoins(int n) {
+    coins += n;
+    SaveProfile();
+    // Inside a GUI event the interface will fly the coins from the pointer to the counter
+    // (SpawnRewardFlyers) and let shownCoins catch up as they land; until then it shows them at once.
+    shownCoins = coins;
+}
+
+}  // namespace tarvane

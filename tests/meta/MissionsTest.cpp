@@ -1,0 +1,93 @@
+// Tests of the daily missions: the draw of a date, the redraw on a new day, and claiming.
+#include <algorithm>
+#include <set>
+
+#include "meta/Calendar.h"
+#include "meta/Missions.h"
+#include "tests/meta/MetaFixture.h"
+
+namespace tarvane {
+
+TEST(MissionDraw, SameForADateThreeTypesAndGoalsFromTheirTable) {
+    std::set<std::array<int, 3>> typeSets;
+    CalendarDay d{2027, 1, 1};
+    for (int i = 0; i < 365; ++i, d = DayBefore(d)) {
+        int key = DateKeyOf(d);
+        auto draw = DrawMissions(key);
+        EXPECT_EQ(draw, DrawMissions(key));
+        std::set<int> types;
+        for (const MissionDraw& m : draw) {
+            ASSERT_GE(m.type, 0);
+            ASSERT_LT(m.type, MissionTypeCount);
+            types.insert(m.type);
+            const auto& goals = MissionTargets()[size_t(m.type)];
+            EXPECT_NE(std::find(goals.begin(), goals.end(), m.goal), goals.end()) << key;
+            if (m.type >= 3) {
+                EXPECT_EQ(m.goal, 1);
+            }
+        }
+        EXPECT_EQ(types.size(), 3u) << key;
+        typeSets.insert({draw[0].type, draw[1].type, draw[2].type});
+    }
+    // The date really seeds the draw: a year of days does not repeat one set of missions.
+    EXPECT_GT(typeSets.size(), 20u);
+}
+
+using MissionsTest = MetaTest;
+
+TEST_F(MissionsTest, TwoInstallsDrawTheSameMissionsOnTheSameDate) {
+    HeadlessPlatform other;
+    other.GetClock().SetLocal(p.GetClock().LocalNow());
+    auto second = TarvaneGame::Boot(other);
+    game->EnsureMissions();
+    second->EnsureMissions();
+    for (int i = 0; i < MissionCount; ++i) {
+        EXPECT_EQ(game->MissionType(i), second->MissionType(i));
+        EXPECT_EQ(game->MissionGoal(i), second->MissionGoal(i));
+    }
+    EXPECT_EQ(Int("vrk.mdate"), 20260615);
+}
+
+TEST_F(MissionsTest, ANewDayDiscardsOldProgress) {
+    game->EnsureMissions();
+    Prefs().SetInt("vrk.mp0", 1);
+    Prefs().SetInt("vrk.mc1", 1);
+    game->EnsureMissions();  // the same day keeps them
+    EXPECT_EQ(Int("vrk.mp0"), 1);
+    SetDate(2026, 6, 16);
+    game->EnsureMissions();
+    auto draw = DrawMissions(20260616);
+    for (int i = 0; i < MissionCount; ++i) {
+        EXPECT_EQ(game->MissionType(i), draw[size_t(i)].type);
+        EXPECT_EQ(game->MissionGoal(i), draw[size_t(i)].goal);
+        EXPECT_EQ(game->MissionProgress(i), 0);
+        EXPECT_FALSE(game->MissionClaimed(i));
+    }
+}
+
+TEST_F(MissionsTest, ClaimingPaysOnceAndOnlyWhenDone) {
+    game->EnsureMissions();
+    int goal = game->MissionGoal(1);
+    EXPECT_FALSE(game->AnyMissionClaimable());
+    game->ClaimMission(1);  // not done: nothing
+    EXPECT_EQ(game->coins, 0);
+    EXPECT_FALSE(game->MissionClaimed(1));
+
+    game->MissionEvent(game->MissionType(1), goal);
+    EXPECT_TRUE(game->AnyMissionClaimable());
+    game->ClaimMission(1);
+    game->ClaimMission(1);
+    EXPECT_EQ(game->coins, MissionCoins);
+    EXPECT_EQ(game->xp, MissionXp);
+    EXPECT_EQ(game->shownCoins, MissionCoins);
+    EXPECT_EQ(game->shownXp, MissionXp);
+    EXPECT_EQ(game->SeasonPoints(), MissionSp);
+    EXPECT_TRUE(game->MissionClaimed(1));
+    EXPECT_FALSE(game->AnyMissionClaimable());
+    EXPECT_EQ(Int("vrk.coins"), MissionCoins);
+    EXPECT_EQ(Int("vrk.xp"), MissionXp);
+    for (int bad : {-1, 3}) game->ClaimMission(bad);
+    EXPECT_EQ(game->coins, MissionCoins);
+}
+
+}  // namespace tarvane
