@@ -241,8 +241,13 @@ public:
     bool genOk = false;       // the last NewLevel delivered a level
     double genMs = 0;         // milliseconds the generation part of the last NewLevel took
     double simMs = 0;         // milliseconds its SimulateQueue runs took, all runs together
+    std::vector<int> genQueue;  // the planned queue, front first: colour, plus 100 for a VIP
+    // Builds the level of a recipe from the seed of the effective level (NewLevel uses Cfg).
+    void BuildLevel(const LevelCfg& c);
     // Generation of the lot, its mechanics and the passenger queue; true when an attempt succeeded.
     bool GenerateLevel(const LevelCfg& c, int L);
+    // SimulateQueue, then relieving ice, chains and reserved bays step by step until a plan is found.
+    std::optional<std::vector<int>> SimulateWithRelief(const VehicleList& specs, const LevelCfg& c);
     void PlaceObstacles(int n);
     bool ObstaclesKeepRays();
     std::optional<VehicleList> FillShape(const std::vector<bool>& shapeMask);
@@ -267,7 +272,6 @@ public:
     std::optional<std::vector<int>> SimulateQueueCore(const VehicleList& specs, LevelCfg cfg);
     // The grid as the mechanic line tests see it, over the occupancy o.
     LineGrid Lines(const std::vector<Vehicle*>& o) const { return LineGrid{cols, rows, &o, &barrierAt}; }
-    std::vector<int> queuePlan;  // the queue as planned, front first (colour, plus 100 for a VIP)
 
     // ---- Mechanics at play (mechanics/) ----
     // Garages and belts: a sent vehicle leaves its belt slot or its garage, which brings out the next.

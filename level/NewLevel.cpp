@@ -1,9 +1,15 @@
-// NewLevel: builds the current level afresh; here the reset that every build starts with.
+// NewLevel: builds the current level afresh: the reset, the generation, the bays and the queue.
+#include <cmath>
+#include <cstdio>
+
 #include "game/TarvaneGame.h"
+#include "platform/Log.h"
 
 namespace tarvane {
 
-void TarvaneGame::NewLevel() {
+void TarvaneGame::NewLevel() { BuildLevel(Cfg(EffLevel())); }
+
+void TarvaneGame::BuildLevel(const LevelCfg& c) {
     // Reset: every routine of the old level ends, its scene goes, and the level state starts over.
     tasks.StopAll();
     scene.Destroy(root);
@@ -14,9 +20,89 @@ void TarvaneGame::NewLevel() {
     plan.clear();
     state = State::Playing;
     planIndex = 0;
+    openCounter = 0;
+    moves = 0;
+    bumps = 0;
+    extraUsed = 0;
+    tipMsg.clear();
     levelTime = 0;
     panelClock = 0;
-    // Generation of the lot, the queue and the bays, and the level's scene, follow here.
+
+    // The lot is generated from the effective level alone (and the date for a daily challenge).
+    const int L = EffLevel();
+    uint32_t seed = uint32_t(L) * 7919u + 17u;
+    if (daily) seed += uint32_t(Today());
+    levelRng.Seed(int32_t(seed));
+    capMult = c.capMult;
+
+    Stopwatch watch;
+    simMs = 0;
+    genOk = GenerateLevel(c, L);
+    if (!genOk) {
+        // Nothing of the failed attempts survives: an empty lot with no routines running.
+        genMs = watch.ElapsedMs();
+        std::fill(occ.begin(), occ.end(), nullptr);
+        obstacleCells.clear();
+        reserved.clear();
+        belts.clear();
+        garages.clear();
+        barriers.clear();
+        barrierAt.clear();
+        fixedBayColors.clear();
+        bayFixed.clear();
+        bays.clear();
+        plan.clear();
+        unlocked = 0;
+        peakBays = 0;
+        totalPassengers = 0;
+        LogLine("No se pudo generar el nivel " + std::to_string(level));
+        return;
+    }
+
+    // One bay more than the simulated player needed, plus the extra bays that can be opened later.
+    totalPassengers = int(genQueue.size());
+    unlocked = peakBays + int(fixedBayColors.size()) + 1;
+    bays.assign(size_t(unlocked + ExtraBays), nullptr);
+    AssignFixedBays();
+    genMs = watch.ElapsedMs();
+    // Theme, music zone and the scene of the lot are built here by the scene and audio code.
+
+    int frozen = 0, chained = 0, fogged = 0, vips = 0;
+    for (const auto& v : vehicles) {
+        frozen += v->frozen;
+        chained += v->lockedBy != nullptr;
+        fogged += v->mystery;
+    }
+    for (int p : genQueue) vips += p >= 100;
+    char line[512];
+    std::snprintf(line, sizeof line,
+                  "Nivel %d [%s %dx%d]: %d vehiculos, %d pasajeros, %d colores, %d obstaculos, %d garajes, "
+                  "%d cintas, %d hielos, %d candados, %d semaforos, %d reservadas, %d VIP, %d niebla, "
+                  "bahias minimas <= %d (%d intentos, %lld ms)",
+                  level, ShapeNameOf(shapeId), cols, rows, int(vehicles.size()), totalPassengers, c.colors,
+                  int(obstacleCells.size()), int(garages.size()), int(belts.size()), frozen, chained,
+                  int(barriers.size()), int(fixedBayColors.size()), vips, fogged, peakBays, genAttempts,
+                  static_cast<long long>(genMs));
+    LogLine(line);
+
+    for (int p : genQueue) {
+        auto passenger = std::make_shared<Passenger>();
+        passenger->color = p % 100;
+        passenger->vip = p >= 100;
+        queue.push_back(std::move(passenger));
+    }
+    // The vehicles' scene objects; a garage's waiting vehicles stay out of sight until they come out.
+    VehicleList specs = std::move(vehicles);
+    vehicles.clear();
+    for (const auto& v : specs) CreateVehicleObject(v);
+    for (const auto& v : specs)
+        if (v->hidden)
+            if (SceneNode* n = scene.Get(v->root)) n->active = false;
+    // The mechanic props and the help come here with their code.
+
+    // The level's routines: the boarding loop, then one motor per belt.
+    tasks.Start(BoardLoop());
+    for (const auto& b : belts) tasks.Start(BeltLoop(b));
 }
 
 }  // namespace tarvane

@@ -9,6 +9,8 @@ const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands{
         {"cfg", "cfg A B            the recipe of each level A to B, one JSON object per line", RunCfg},
         {"daily", "daily YYYYMMDD     the daily challenge's effective level on that date", RunDaily},
+        {"gen", "gen A B [--daily YYYYMMDD]  builds each level A to B, printing its summary or failure line", RunGen},
+        {"dump", "dump N [--daily YYYYMMDD]   one generated level as a JSON object", RunDump},
     };
     return commands;
 }

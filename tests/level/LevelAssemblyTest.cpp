@@ -1,0 +1,238 @@
+// Tests of level assembly: determinism, the packing, the plan's meaning, attempts and failure.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <regex>
+
+#include "LevelFixture.h"
+#include "platform/Log.h"
+
+namespace tarvane {
+namespace {
+
+// Collects the diagnostic lines while it lives.
+struct LogCapture {
+    std::vector<std::string> lines;
+    LogSink old;
+    LogCapture() {
+        old = SetLogSink([this](const std::string& l) { lines.push_back(l); });
+    }
+    ~LogCapture() { SetLogSink(old); }
+};
+
+struct Assembly : ::testing::Test {
+    LogCapture log;
+    HeadlessPlatform platform;
+    TarvaneGame game{platform};
+    void Build(int level) {
+        game.level = level;
+        game.daily = false;
+        game.NewLevel();
+    }
+};
+
+TEST_F(Assembly, ALevelIsTheSameOnEveryBuildWhateverCameBefore) {
+    for (int level : {1, 9, 20, 57, 113, 248}) {
+        SCOPED_TRACE(level);
+        Build(level);
+        const std::string first = Picture(game);
+        // Another level in between (with another vehicle mix and recipe), then the same again.
+        Build(level + 37);
+        Build(level);
+        EXPECT_EQ(Picture(game), first);
+        HeadlessPlatform other;
+        TarvaneGame fresh{other};
+        fresh.level = level;
+        fresh.NewLevel();
+        EXPECT_EQ(Picture(fresh), first);
+    }
+}
+
+TEST_F(Assembly, DailyDatesOnOneEffectiveLevelGiveDifferentLevels) {
+    // Two dates of the same month whose daily challenge lands on the same effective level.
+    std::map<int, int> firstDate;
+    int a = 0, b = 0;
+    for (int day = 1; day <= 28 && !b; ++day) {
+        const int key = 20260300 + day;
+        const int eff = TarvaneGame::DailyEffLevelFor(key);
+        if (firstDate.count(eff)) {
+            a = firstDate[eff];
+            b = key;
+        } else {
+            firstDate[eff] = key;
+        }
+    }
+    ASSERT_NE(b, 0);
+    std::string pictures[2];
+    int i = 0;
+    for (int key : {a, b}) {
+        platform.GetClock().SetLocal({key / 10000, key / 100 % 100, key % 100, 12, 0, 0});
+        game.daily = true;
+        game.dailyEffLevel = TarvaneGame::DailyEffLevelFor(key);
+        game.NewLevel();
+        ASSERT_TRUE(game.genOk);
+        pictures[i++] = Picture(game);
+    }
+    EXPECT_NE(pictures[0], pictures[1]);
+}
+
+// Replays the queue with the plan's sends: each vehicle goes to a bay when planAt passengers have
+// boarded, every passenger finds a vehicle of its colour with room, and every vehicle leaves full.
+void ExpectPlanReplays(const TarvaneGame& g) {
+    std::map<const Vehicle*, int> filled;
+    std::vector<const Vehicle*> atBays;
+    size_t next = 0;
+    for (size_t k = 0; k <= g.queue.size(); ++k) {
+        while (next < g.plan.size() && g.plan[next]->planAt == int(k)) atBays.push_back(g.plan[next++].get());
+        if (k == g.queue.size()) break;
+        const Passenger& p = *g.queue[k];
+        const int seats = p.vip ? 2 : 1;
+        const Vehicle* best = nullptr;
+        for (const Vehicle* v : atBays)
+            if (v->color == p.color && v->cap - filled[v] >= seats && (!best || filled[v] > filled[best])) best = v;
+        ASSERT_NE(best, nullptr) << "passenger " << k << " has no vehicle";
+        filled[best] += seats;
+        if (filled[best] == best->cap) std::erase(atBays, best);
+    }
+    EXPECT_EQ(next, g.plan.size());
+    EXPECT_TRUE(atBays.empty());
+}
+
+TEST_F(Assembly, ThePlanIsASolvedGame) {
+    for (int level = 1; level <= 160; level += 3) {
+        SCOPED_TRACE(level);
+        Build(level);
+        ASSERT_TRUE(game.genOk);
+        int seats = 0, vips = 0;
+        for (const auto& v : game.vehicles) seats += v->cap;
+        for (const auto& p : game.queue) vips += p->vip;
+        EXPECT_EQ(int(game.queue.size()), seats - vips);
+        EXPECT_EQ(game.totalPassengers, int(game.queue.size()));
+        // Every vehicle is planned exactly once, and openSeq is its place in the plan.
+        ASSERT_EQ(game.plan.size(), game.vehicles.size());
+        std::vector<int> seen(game.vehicles.size(), 0);
+        for (size_t i = 0; i < game.plan.size(); ++i) {
+            EXPECT_EQ(game.plan[i]->openSeq, int(i));
+            ++seen[size_t(game.plan[i]->id)];
+            if (i > 0) { EXPECT_LE(game.plan[i - 1]->planAt, game.plan[i]->planAt); }
+        }
+        EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
+        ExpectPlanReplays(game);
+        // One bay more than the simulation needed, plus the extra bays; reserved bays among the open ones.
+        const LevelCfg c = TarvaneGame::Cfg(level);
+        EXPECT_LE(game.peakBays + int(game.fixedBayColors.size()), c.maxBays);
+        EXPECT_EQ(game.unlocked, game.peakBays + int(game.fixedBayColors.size()) + 1);
+        EXPECT_EQ(int(game.bays.size()), game.unlocked + TarvaneGame::ExtraBays);
+        int reservedBays = 0;
+        for (size_t b = 0; b < game.bayFixed.size(); ++b)
+            if (game.bayFixed[b] >= 0) {
+                ++reservedBays;
+                EXPECT_LT(int(b), game.unlocked);
+            }
+        EXPECT_EQ(reservedBays, int(game.fixedBayColors.size()));
+    }
+}
+
+// Packs lots as the first attempt does and checks the two promises of the packing: no lot cell is
+// left free, and tapping the vehicles in reverse order of placement frees them all.
+TEST_F(Assembly, PackedLotsAreFullAndUnpackInReverseOrder) {
+    for (int level = 1; level <= 240; level += 7) {
+        SCOPED_TRACE(level);
+        game.level = level;
+        const LevelCfg c = TarvaneGame::Cfg(level);
+        game.levelRng.Seed(level);
+        game.capMult = c.capMult;
+        game.vehMix = c.mix;
+        game.ChooseShape(c.shape, std::max(8, c.target / 6));
+        game.occ.assign(size_t(game.cols * game.rows), nullptr);
+        game.reserved.clear();
+        game.PlaceObstacles(c.obstacles);
+        game.PlaceBelts(c.belts, level > 47);
+        game.PlaceBarriers(c.barriers, c.tolls);
+        auto specs = game.FillShape(game.mask);
+        ASSERT_TRUE(specs.has_value());
+        for (int i = 0; i < game.cols * game.rows; ++i) {
+            const Int2 cell{i % game.cols, i / game.cols};
+            if (!game.mask[size_t(i)]) {
+                EXPECT_EQ(game.occ[size_t(i)], nullptr);
+                continue;
+            }
+            const bool barrier = game.barrierAt.count(i) > 0;
+            EXPECT_NE(barrier, game.occ[size_t(i)] != nullptr) << cell.x << ',' << cell.y;
+        }
+        for (size_t i = specs->size(); i-- > 0;) {
+            const Vehicle& v = *(*specs)[i];
+            EXPECT_EQ(v.id, int(i));
+            const Int2 d = TarvaneGame::Dirs[size_t(v.dir)];
+            for (Int2 p = v.cells[0] + d; game.InBounds(p); p = p + d)
+                ASSERT_EQ(game.occ[size_t(game.Idx(p))], nullptr) << "vehicle " << i << " is walled in";
+            for (const Int2& p : v.cells) game.occ[size_t(game.Idx(p))] = nullptr;
+        }
+    }
+}
+
+TEST_F(Assembly, SummaryLineNamesWhatWasMade) {
+    Build(1);
+    ASSERT_FALSE(log.lines.empty());
+    const std::string& line = log.lines.back();
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(
+        line, m,
+        std::regex(R"(Nivel 1 \[Cuadrado (\d+)x(\d+)\]: (\d+) vehiculos, (\d+) pasajeros, 4 colores, 0 obstaculos, )"
+                   R"(0 garajes, 0 cintas, 0 hielos, 0 candados, 0 semaforos, 0 reservadas, 0 VIP, 0 niebla, )"
+                   R"(bahias minimas <= (\d+) \((\d+) intentos, (\d+) ms\))")))
+        << line;
+    EXPECT_EQ(std::stoi(m[1]), game.cols);
+    EXPECT_EQ(std::stoi(m[3]), int(game.vehicles.size()));
+    EXPECT_EQ(std::stoi(m[4]), int(game.queue.size()));
+    EXPECT_EQ(std::stoi(m[5]), game.peakBays);
+    EXPECT_EQ(std::stoi(m[6]), game.genAttempts);
+}
+
+TEST_F(Assembly, LaterAttemptsDropFeaturesAndAcceptAnySeatCount) {
+    // Far fewer seats than the smallest lot carries: the first nine attempts fail the seat check,
+    // the tenth is taken as it comes, without belts, barriers, tolls and reserved bays.
+    LevelCfg c = TarvaneGame::Cfg(60);
+    c.target = 10;
+    c.capMult = 3;
+    c.belts = 2;
+    c.barriers = 1;
+    c.tolls = 1;
+    c.fixedBays = 2;
+    c.obstacles = 1;
+    game.level = 60;
+    game.BuildLevel(c);
+    ASSERT_TRUE(game.genOk);
+    EXPECT_EQ(game.genAttempts, 10);
+    EXPECT_TRUE(game.belts.empty());
+    EXPECT_TRUE(game.barriers.empty());
+    EXPECT_TRUE(game.fixedBayColors.empty());
+    EXPECT_FALSE(game.obstacleCells.empty());
+}
+
+TEST_F(Assembly, FourteenFailedAttemptsLeaveAnEmptyLevel) {
+    Build(30);  // a real level first, so that the failure must clear what it left
+    ASSERT_TRUE(game.genOk);
+    LevelCfg c = TarvaneGame::Cfg(31);
+    c.maxBays = 0;  // no bay at all: the simulated player can never send a vehicle
+    game.level = 31;
+    log.lines.clear();
+    game.BuildLevel(c);
+    EXPECT_FALSE(game.genOk);
+    EXPECT_EQ(game.genAttempts, 14);
+    ASSERT_EQ(log.lines.size(), 1u);
+    EXPECT_EQ(log.lines[0], "No se pudo generar el nivel 31");
+    EXPECT_TRUE(game.vehicles.empty());
+    EXPECT_TRUE(game.queue.empty());
+    EXPECT_TRUE(game.plan.empty());
+    EXPECT_TRUE(game.bays.empty());
+    EXPECT_TRUE(game.belts.empty() && game.garages.empty() && game.barriers.empty() && game.barrierAt.empty());
+    EXPECT_TRUE(std::all_of(game.occ.begin(), game.occ.end(), [](Vehicle* v) { return v == nullptr; }));
+    EXPECT_EQ(game.state, State::Playing);
+    EXPECT_EQ(game.tasks.Count(), 0u);
+    ASSERT_NE(game.scene.Get(game.root), nullptr);
+}
+
+}  // namespace
+}  // namespace tarvane

@@ -1,0 +1,37 @@
+// LevelBuild: the headless game behind gen and dump, and their "--daily YYYYMMDD" option.
+#include "tools/tarvane-levels/LevelBuild.h"
+
+namespace tarvane::levels {
+
+LevelBuilder::LevelBuilder(int dateKey) {
+    if (dateKey > 0) {
+        platform.GetClock().SetLocal({dateKey / 10000, dateKey / 100 % 100, dateKey % 100, 12, 0, 0});
+        game->daily = true;
+        game->dailyEffLevel = TarvaneGame::DailyEffLevelFor(dateKey);
+    }
+}
+
+void LevelBuilder::Build(int level) {
+    game->level = level;
+    game->NewLevel();
+}
+
+bool ParseDailyOption(const Args& args, size_t at, int& dateKey) {
+    dateKey = 0;
+    if (args.size() == at) return true;
+    if (args[at] != "--daily") {
+        BadArguments("unexpected argument '" + args[at] + "'");
+        return false;
+    }
+    if (args.size() != at + 2) {
+        BadArguments("--daily takes one date YYYYMMDD");
+        return false;
+    }
+    if (!ParseDateKey(args[at + 1], dateKey)) {
+        BadArguments("not a calendar date YYYYMMDD: '" + args[at + 1] + "'");
+        return false;
+    }
+    return true;
+}
+
+}  // namespace tarvane::levels

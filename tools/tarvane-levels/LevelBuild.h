@@ -1,0 +1,26 @@
+// LevelBuild: builds one level on the headless platform, as the game would, for gen and dump.
+#pragma once
+
+#include <memory>
+
+#include "game/TarvaneGame.h"
+#include "platform/headless/HeadlessPlatform.h"
+#include "tools/tarvane-levels/Commands.h"
+
+namespace tarvane::levels {
+
+// A headless game ready to build levels: regular ones, or the daily challenge of one date.
+struct LevelBuilder {
+    HeadlessPlatform platform;
+    std::unique_ptr<TarvaneGame> game = TarvaneGame::Boot(platform);
+
+    // With dateKey > 0 every build is that date's daily challenge: the local date is set to it.
+    explicit LevelBuilder(int dateKey = 0);
+    void Build(int level);
+};
+
+// Reads an optional "--daily YYYYMMDD" at args[at]; dateKey stays 0 without it. False (after
+// printing the problem) when the rest of the arguments are not exactly that.
+bool ParseDailyOption(const Args& args, size_t at, int& dateKey);
+
+}  // namespace tarvane::levels
