@@ -73,7 +73,7 @@ struct Passenger {
     bool vip = false;  // takes two seats
     NodeHandle t, model, gem;
     glm::vec3 last{0.0f};
-    float jitter = 0;
+    glm::vec3 jitter{0.0f};  // small offset from its queue place
     float phase = 0;
 };
 

@@ -74,14 +74,22 @@ void TarvaneGame::Tick() {
         panelClock += clock.UnscaledDeltaTime();
     else
         levelTime += clock.DeltaTime();
-    // 6. The automatic player (with the play rules).
+    // 6. The automatic player of development builds.
+    AutoPlayTick();
     // 7. Music fades.
     GameAudio::Tick(clock.UnscaledDeltaTime());
     // 8. CloudTick.
     // 9. The automatic player never waits in the menu.
     if (autoPlay && inMenu) inMenu = false;
-    // 10. UpdateFlyers; 11. UpdateHelp; 12. AnimateQueue, AnimateVehicles;
-    // 13. AnimateMechanics, AnimateMechanics2; 14. HandlePointer.
+    // 10. UpdateFlyers.
+    // 11. The help tick, which pays out a finished advert.
+    UpdateHelp();
+    // 12. Queue and vehicle animation (AnimateVehicles comes with the scene).
+    AnimateQueue();
+    // 13. Mechanics: belt chevrons, then fog, locks and keys.
+    AnimateMechanics();
+    AnimateMechanics2();
+    // 14. HandlePointer.
 }
 
 void TarvaneGame::OnPause(bool paused) {

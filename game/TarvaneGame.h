@@ -293,8 +293,6 @@ public:
     // Per frame: belt chevrons; then fog reveal and the lock and key props.
     void AnimateMechanics();
     void AnimateMechanics2();
-    // Overshooting ease of pop-ins: 0 at t = 0, about 1.1 near t = 0.6, 1 at t = 1.
-    static float EaseOutBack(float t);
 
     // ---- Play rules (game/) ----
     // Taps and travel.

@@ -1,0 +1,95 @@
+// Level flow: the extra bays, the simulated rewarded advert, and moving between levels.
+#include <algorithm>
+#include <string>
+
+#include "audio/GameAudio.h"
+#include "game/TarvaneGame.h"
+#include "meta/PrefKeys.h"
+
+namespace tarvane {
+
+void TarvaneGame::UnlockBay() {
+    if (unlocked >= int(bays.size())) return;
+    // The bay's slab and barrier prop follow `unlocked` (BayColor) when the scene draws them.
+    ++unlocked;
+    ++extraUsed;
+}
+
+void TarvaneGame::UseExtraBay() {
+    if (state != State::Playing || unlocked >= int(bays.size())) return;
+    const std::string key(KeyBayTokens);
+    PrefStore& prefs = platform.Prefs();
+    int tokens = prefs.GetInt(key, 0);
+    if (tokens > 0) {
+        prefs.SetInt(key, tokens - 1);
+        prefs.Flush();
+        UnlockBay();
+        GameAudio::Play(Sfx::Unlock, 1.0f, 1.0f);
+        return;
+    }
+    RequestRewarded("extra_bay", [this] {
+        UnlockBay();
+        GameAudio::Play(Sfx::Unlock, 1.0f, 1.0f);
+    });
+}
+
+void TarvaneGame::ContinueWithExtraBay() {
+    if (unlocked >= int(bays.size())) return;
+    RequestRewarded("continue", [this] {
+        // The level goes on where it was lost; what the loss credited stays credited.
+        SettleRewards();
+        UnlockBay();
+        GameAudio::Play(Sfx::Unlock, 1.0f, 1.0f);
+        state = State::Playing;
+        rewardXp = 0;
+    });
+}
+
+void TarvaneGame::RequestRewarded(const std::string& placement, std::function<void()> onReward) {
+    if (adActive) return;
+    adActive = true;
+    adPlacement = placement;
+    adReward = std::move(onReward);
+    adEnd = platform.GetClock().UnscaledTime() + 2.5;
+}
+
+void TarvaneGame::Retry() {
+    SettleRewards();
+    NewLevel();
+}
+
+void TarvaneGame::NextLevel() {
+    SettleRewards();
+    if (daily) {
+        daily = false;
+        inMenu = true;
+        GameAudio::SetMusic(true);
+    } else {
+        ++level;
+        SaveProfile();
+    }
+    NewLevel();
+}
+
+void TarvaneGame::GoMenu(bool openMapAfter) {
+    SettleRewards();
+    if (state == State::Won && !daily) ++level;
+    daily = false;
+    SaveProfile();
+    NewLevel();
+    inMenu = true;
+    GameAudio::SetMusic(true);
+    // The level map opens over the menu with the interface's panels.
+    (void)openMapAfter;
+}
+
+void TarvaneGame::PlayLevel(int n) {
+    daily = false;
+    level = n <= 0 ? 1 : std::min(n, MaxLevel());
+    inMenu = false;
+    GameAudio::SetMusic(false);
+    SaveProfile();
+    NewLevel();
+}
+
+}  // namespace tarvane

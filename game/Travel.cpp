@@ -1,0 +1,245 @@
+// Vehicle travel: routes round the lot with rounded corners, the route follower and the small
+// reusable motions (timed move, bump, shake, pulse).
+#include <algorithm>
+#include <cmath>
+
+#include <glm/gtc/constants.hpp>
+
+#include "game/TarvaneGame.h"
+
+namespace tarvane {
+
+namespace {
+float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+
+// Cumulative path length at each point, starting at 0.
+std::vector<float> Cumulative(const std::vector<glm::vec3>& pts) {
+    std::vector<float> cum(pts.size(), 0.0f);
+    for (size_t k = 1; k < pts.size(); ++k) cum[k] = cum[k - 1] + glm::length(pts[k] - pts[k - 1]);
+    return cum;
+}
+}  // namespace
+
+glm::quat TarvaneGame::FaceDir(glm::vec3 dir) {
+    float yaw = float(std::atan2(double(dir.x), double(dir.z)));
+    return glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f));
+}
+
+float TarvaneGame::ArrowZ(const Vehicle& v, float length) { return IsTrain(v.type) ? -0.34f * length : 0.3f * length; }
+
+float TarvaneGame::TripTime(float length, float speed) {
+    return std::clamp(length / std::max(speed, 0.001f), 0.7f, 4.5f);
+}
+
+std::vector<glm::vec3> TarvaneGame::BuildRoute(const Vehicle& v, glm::vec3 bayPos) const {
+    glm::vec3 p(0.0f);
+    if (const SceneNode* r = scene.Get(v.root)) {
+        p = r->localPosition;
+    } else if (!v.cells.empty()) {
+        for (Int2 c : v.cells) p += CellPos(c);
+        p /= float(v.cells.size());
+    }
+    float bx = bayPos.x;
+    Int2 d = Dirs[size_t(v.dir & 3)];
+    auto at = [](float x, float z) { return glm::vec3(x, 0.0f, z); };
+    const float leftSide = LotLeft - 1.1f;
+    if (d.y < 0) {
+        float feed = bx > p.x + 0.05f ? FeedRightZ : FeedLeftZ;
+        return {p, at(p.x, feed), at(bx, feed), bayPos};
+    }
+    if (d.y > 0) {
+        bool left = p.x < Cx();
+        float side = left ? leftSide : LotRight() + 1.1f;
+        float feed = left ? FeedRightZ : FeedLeftZ;
+        float top = LotTop() + 1.1f;
+        return {p, at(p.x, top), at(side, top), at(side, feed), at(bx, feed), bayPos};
+    }
+    bool left = d.x < 0;
+    float side = left ? leftSide : LotRight() + 1.1f;
+    float feed = left ? FeedRightZ : FeedLeftZ;
+    return {p, at(side, p.z), at(side, feed), at(bx, feed), bayPos};
+}
+
+float TarvaneGame::PathLength(const std::vector<glm::vec3>& pts) {
+    float total = 0;
+    for (size_t k = 1; k < pts.size(); ++k) total += glm::length(pts[k] - pts[k - 1]);
+    return total;
+}
+
+std::vector<glm::vec3> TarvaneGame::RoundPath(const std::vector<glm::vec3>& w, float radius) {
+    std::vector<glm::vec3> out;
+    if (w.empty()) return out;
+    out.push_back(w.front());
+    for (size_t i = 1; i + 1 < w.size(); ++i) {
+        glm::vec3 c = w[i];
+        glm::vec3 a = c - w[i - 1];
+        glm::vec3 b = w[i + 1] - c;
+        float la = glm::length(a), lb = glm::length(b);
+        if (la < 0.001f || lb < 0.001f) continue;
+        float u = std::min({radius, la / 2.0f, lb / 2.0f});
+        glm::vec3 ua = a / la, ub = b / lb;
+        if (glm::dot(ua, ub) > 0.999f || u < 0.05f) {
+            out.push_back(c);
+            continue;
+        }
+        glm::vec3 p = c - ua * u, q = c + ub * u;
+        for (int k = 0; k <= 8; ++k) {
+            float t = float(k) / 8.0f;
+            out.push_back((1 - t) * (1 - t) * p + 2 * t * (1 - t) * c + t * t * q);
+        }
+    }
+    if (w.size() > 1) out.push_back(w.back());
+    return out;
+}
+
+glm::vec3 TarvaneGame::Sample(const std::vector<glm::vec3>& pts, const std::vector<float>& cum, float dist) {
+    if (pts.empty()) return glm::vec3(0.0f);
+    size_t k = size_t(std::lower_bound(cum.begin(), cum.end(), dist) - cum.begin());
+    if (k == 0) return pts.front();
+    if (k >= pts.size()) return pts.back();
+    float seg = cum[k] - cum[k - 1];
+    if (seg < 0.000001f) return pts[k];
+    float f = std::clamp((dist - cum[k - 1]) / seg, 0.0f, 1.0f);
+    return glm::mix(pts[k - 1], pts[k], f);
+}
+
+Task TarvaneGame::FollowPath(VehicleRef v, std::vector<glm::vec3> way, float endScale, std::optional<glm::quat> endRot,
+                             float speed, float corner) {
+    if (way.empty()) co_return;
+    std::vector<glm::vec3> pts = RoundPath(way, corner);
+    std::vector<float> cum = Cumulative(pts);
+    float total = cum.back();
+    float dur = TripTime(total, speed);
+    float startScale = v->scale;
+    const Clock& clock = platform.GetClock();
+    float e = 0;
+    while (e < dur) {
+        SceneNode* r = scene.Get(v->root);
+        if (!r) co_return;
+        float t = e / dur;
+        float s = Smooth(t);
+        glm::vec3 pos = Sample(pts, cum, s * total);
+        glm::vec3 ahead = Sample(pts, cum, std::min(total, s * total + 0.3f));
+        r->localPosition = pos;
+        glm::vec3 look = ahead - pos;
+        if (glm::dot(look, look) > 0.000001f) {
+            float f = 1.0f - float(std::exp(-16.0 * double(clock.DeltaTime())));
+            r->localRotation = glm::slerp(r->localRotation, FaceDir(look), f);
+        }
+        // The vehicle shrinks or grows only over the last 45 % of the trip.
+        float k = Smooth(std::clamp((t - 0.55f) / 0.45f, 0.0f, 1.0f));
+        v->scale = startScale + (endScale - startScale) * k;
+        if (SceneNode* vis = scene.Get(v->visual)) vis->localScale = glm::vec3(v->scale);
+        co_await NextFrame{};
+        e += clock.DeltaTime();
+    }
+    SceneNode* r = scene.Get(v->root);
+    if (!r) co_return;
+    r->localPosition = way.back();
+    if (endRot) r->localRotation = *endRot;
+    v->scale = endScale;
+    if (SceneNode* vis = scene.Get(v->visual)) vis->localScale = glm::vec3(v->scale);
+}
+
+Task TarvaneGame::Send(VehicleRef v) {
+    if (v->bay < 0) co_return;
+    co_await FollowPath(v, BuildRoute(*v, BayPos(v->bay)), v->bayScale, FaceDir(glm::vec3(0.0f, 0.0f, -1.0f)), 15.0f,
+                        1.0f);
+    if (!scene.Alive(v->root)) co_return;
+    v->arrived = true;
+    tasks.Start(Pulse(v));
+}
+
+Task TarvaneGame::MoveTo(NodeHandle t, glm::vec3 to, float dur, std::optional<glm::quat> rot,
+                         std::function<void()> done) {
+    SceneNode* n = scene.Get(t);
+    if (!n) co_return;
+    glm::vec3 from = n->localPosition;
+    glm::quat r0 = n->localRotation;
+    const Clock& clock = platform.GetClock();
+    float e = 0;
+    while (e < dur) {
+        n = scene.Get(t);
+        if (!n) co_return;
+        float s = Smooth(std::clamp(e / dur, 0.0f, 1.0f));
+        n->localPosition = from + (to - from) * s;
+        if (rot) n->localRotation = glm::slerp(r0, *rot, s);
+        co_await NextFrame{};
+        e += clock.DeltaTime();
+    }
+    n = scene.Get(t);
+    if (!n) co_return;
+    n->localPosition = to;
+    if (rot) n->localRotation = *rot;
+    if (done) done();
+}
+
+Task TarvaneGame::Bump(VehicleRef v) {
+    v->busy = true;
+    Int2 d = Dirs[size_t(v->dir & 3)];
+    glm::vec3 dv = DirVec(v->dir);
+    int k = 0;
+    Vehicle* blocker = nullptr;
+    if (!v->cells.empty()) {
+        for (Int2 c = v->cells[0] + d; InBounds(c); c = c + d) {
+            blocker = occ[size_t(Idx(c))];
+            if (blocker) break;
+            ++k;
+        }
+    }
+    SceneNode* r = scene.Get(v->root);
+    if (!r) co_return;
+    glm::vec3 home = r->localPosition;
+    // Run up to the blocker, knock it, recoil and settle back home.
+    co_await MoveTo(v->root, home + dv * (float(k) * Cell + 0.12f), float(k) * 0.05f + 0.14f);
+    if (!scene.Alive(v->root)) co_return;
+    if (VehicleRef b = RefOf(blocker)) tasks.Start(Shake(b, dv));
+    tasks.Start(Pulse(v));
+    co_await MoveTo(v->root, home - dv * 0.18f, 0.1f);
+    if (!scene.Alive(v->root)) co_return;
+    co_await MoveTo(v->root, home, 0.18f);
+    if (!scene.Alive(v->root)) co_return;
+    v->busy = false;
+}
+
+Task TarvaneGame::Shake(VehicleRef v, glm::vec3 axis) {
+    // A vehicle sliding on its belt is left alone: its slide owns its position until it lands.
+    if (v->busy || v->bay >= 0 || v->settling) co_return;
+    SceneNode* r = scene.Get(v->root);
+    if (!r) co_return;
+    v->busy = true;
+    v->shaking = true;
+    glm::vec3 home = r->localPosition;
+    const Clock& clock = platform.GetClock();
+    float e = 0;
+    while (e < 0.3f) {
+        r = scene.Get(v->root);
+        if (!r) co_return;
+        r->localPosition = home + axis * (0.1f * float(std::sin(70.0 * double(e))) * (1.0f - e / 0.3f));
+        co_await NextFrame{};
+        e += clock.DeltaTime();
+    }
+    r = scene.Get(v->root);
+    if (!r) co_return;
+    r->localPosition = home;
+    v->busy = false;
+    v->shaking = false;
+}
+
+Task TarvaneGame::Pulse(VehicleRef v) {
+    const Clock& clock = platform.GetClock();
+    float e = 0;
+    while (e < 0.2f) {
+        SceneNode* vis = scene.Get(v->visual);
+        if (v->leaving || !vis) co_return;
+        float a = float(std::sin(double(glm::pi<float>() * e / 0.2f)));
+        vis->localScale = glm::vec3(v->scale * (1 - 0.05f * a), v->scale * (1 + 0.12f * a), v->scale * (1 - 0.05f * a));
+        co_await NextFrame{};
+        e += clock.DeltaTime();
+    }
+    SceneNode* vis = scene.Get(v->visual);
+    if (v->leaving || !vis) co_return;
+    vis->localScale = glm::vec3(v->scale);
+}
+
+}  // namespace tarvane

@@ -1,0 +1,27 @@
+// Barriers at play: toll barriers that open for good, traffic lights on a 5-second cycle.
+#include <cmath>
+
+#include "game/TarvaneGame.h"
+
+namespace tarvane {
+
+bool TarvaneGame::BarrierOpen(const Barrier& b) const {
+    if (b.need > 0) return moves >= b.need;
+    // Green for 2.6 s, red for 2.4 s of every cycle.
+    double t = std::fmod(platform.GetClock().Time() + double(b.phase), 5.0);
+    if (t < 0) t += 5.0;
+    return t < 2.6;
+}
+
+bool TarvaneGame::BarrierClosedOnRay(const Vehicle& v) const {
+    if (barriers.empty() || v.cells.empty()) return false;
+    Int2 d = Dirs[size_t(v.dir & 3)];
+    // Vehicles on the way do not stop the scan: only barriers count here.
+    for (Int2 c = v.cells[0] + d; InBounds(c); c = c + d) {
+        auto it = barrierAt.find(Idx(c));
+        if (it != barrierAt.end() && it->second && !BarrierOpen(*it->second)) return true;
+    }
+    return false;
+}
+
+}  // namespace tarvane
