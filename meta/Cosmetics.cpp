@@ -1,4 +1,5 @@
 // Cosmetics: the catalogue, what the player owns and wears, buying and granting.
+#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 #include "platform/Log.h"
@@ -95,7 +96,7 @@ void TarvaneGame::BuySkin(const Skin& s) {
     // Worn at once; equipped before the save so that the choice is flushed with the purchase.
     EquipSkin(s);
     SaveProfile();
-    // The unlock sound plays here once the audio system exists.
+    GameAudio::Play(Sfx::Unlock);
 }
 
 }  // namespace tarvane

@@ -1,4 +1,5 @@
 // Daily: starting the daily challenge, and whether it has been won today.
+#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 
@@ -11,7 +12,7 @@ void TarvaneGame::StartDaily() {
     // The same level for every player on the same date.
     dailyEffLevel = DailyEffLevelFor(Today());
     inMenu = false;
-    // The game music starts here (SetMusic(false)) once the audio system exists.
+    GameAudio::SetMusic(false);
     NewLevel();
 }
 

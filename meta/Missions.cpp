@@ -1,6 +1,7 @@
 // Missions: the daily draw of three missions, their state in the store, and claiming them.
 #include "meta/Missions.h"
 
+#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 
@@ -86,7 +87,7 @@ void TarvaneGame::ClaimMission(int i) {
     shownXp = xp;
     AddSeasonPoints(MissionSp);
     SaveProfile();
-    // The unlock sound plays here once the audio system exists.
+    GameAudio::Play(Sfx::Unlock);
 }
 
 }  // namespace tarvane

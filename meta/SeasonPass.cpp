@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <string>
 
+#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "meta/Calendar.h"
 #include "meta/PrefKeys.h"
@@ -108,7 +109,7 @@ std::string TarvaneGame::ClaimPass(bool premium, int t) {
             message = GrantSkin(PassSkinForTier(t));
             break;
     }
-    // The coin sound plays here once the audio system exists.
+    GameAudio::Play(Sfx::Coin);
     prefs.Flush();
     // The cloud account marks its copy dirty here (CloudDirty) once it exists.
     return message;

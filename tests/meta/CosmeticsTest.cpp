@@ -34,6 +34,7 @@ TEST_F(CosmeticsTest, FreshInstallWearsAndOwnsTheDefaults) {
 }
 
 TEST_F(CosmeticsTest, BuyingNeedsTheFullPriceAndWearsTheCosmetic) {
+    WithAudio();
     const Skin& gloss = *FindSkin("paint_gloss");
     game->coins = game->shownCoins = 399;
     game->BuySkin(gloss);
@@ -50,6 +51,7 @@ TEST_F(CosmeticsTest, BuyingNeedsTheFullPriceAndWearsTheCosmetic) {
     EXPECT_EQ(game->Equipped(SkinCat::Paint), "paint_gloss");
     EXPECT_TRUE(game->pendingRefresh);
     EXPECT_EQ(Int("vrk.coins"), 0);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"unlock"});
 
     // Owned already, pass-only and free cosmetics cannot be bought.
     game->coins = 5000;

@@ -66,6 +66,7 @@ TEST_F(MissionsTest, ANewDayDiscardsOldProgress) {
 }
 
 TEST_F(MissionsTest, ClaimingPaysOnceAndOnlyWhenDone) {
+    WithAudio();
     game->EnsureMissions();
     int goal = game->MissionGoal(1);
     EXPECT_FALSE(game->AnyMissionClaimable());
@@ -86,8 +87,25 @@ TEST_F(MissionsTest, ClaimingPaysOnceAndOnlyWhenDone) {
     EXPECT_FALSE(game->AnyMissionClaimable());
     EXPECT_EQ(Int("vrk.coins"), MissionCoins);
     EXPECT_EQ(Int("vrk.xp"), MissionXp);
+    EXPECT_EQ(Sounds(), std::vector<std::string>{"unlock"});
     for (int bad : {-1, 3}) game->ClaimMission(bad);
     EXPECT_EQ(game->coins, MissionCoins);
+}
+
+TEST_F(MissionsTest, StartDailyBuildsTheDateLevelOutOfTheMenu) {
+    SetDate(2026, 3, 10);
+    game->StartDaily();
+    EXPECT_TRUE(game->daily);
+    EXPECT_FALSE(game->inMenu);
+    EXPECT_EQ(game->dailyEffLevel, TarvaneGame::DailyEffLevelFor(20260310));
+    EXPECT_GE(game->dailyEffLevel, 6);
+    EXPECT_LE(game->dailyEffLevel, 29);
+    EXPECT_FALSE(game->vehicles.empty());
+    EXPECT_FALSE(game->DailyDoneToday());
+    Prefs().SetInt("vrk.dailyDone", 20260310);
+    EXPECT_TRUE(game->DailyDoneToday());
+    SetDate(2026, 3, 11);
+    EXPECT_FALSE(game->DailyDoneToday());
 }
 
 }  // namespace tarvane

@@ -102,6 +102,7 @@ TEST_F(SeasonPassTest, ClaimsPayOnceWithinReachAndPremiumOnlyWithTheFlag) {
 }
 
 TEST_F(SeasonPassTest, TokenAndChestRewards) {
+    WithAudio();
     Points(3000);
     game->SetPremium(true);
     game->ClaimPass(false, 5);
@@ -113,6 +114,7 @@ TEST_F(SeasonPassTest, TokenAndChestRewards) {
     EXPECT_EQ(Int("vrk.hintsBank"), 5);
     EXPECT_EQ(Int("vrk.baytokens"), 3);
     EXPECT_EQ(Int("vrk.coins"), 1500);
+    EXPECT_EQ(Sounds(), (std::vector<std::string>{"coin", "coin", "coin"}));
 }
 
 TEST_F(SeasonPassTest, PremiumCosmeticIsGrantedOrPaidWhenOwned) {

@@ -1,7 +1,8 @@
-// DailyCommand: `daily YYYYMMDD`, the effective level of that date's daily challenge.
+// DailyCommand: `daily YYYYMMDD`, the effective level of that date's daily challenge and its missions.
 #include <iostream>
 
 #include "game/TarvaneGame.h"
+#include "meta/Missions.h"
 #include "tools/tarvane-levels/Commands.h"
 
 namespace tarvane::levels {
@@ -13,6 +14,9 @@ int RunDaily(const Args& args) {
     nlohmann::ordered_json j;
     j["date"] = dateKey;
     j["dailyEffLevel"] = TarvaneGame::DailyEffLevelFor(dateKey);
+    // The three missions every player draws that day, so that coming days can be previewed.
+    j["missions"] = nlohmann::ordered_json::array();
+    for (const MissionDraw& m : DrawMissions(dateKey)) j["missions"].push_back({{"type", m.type}, {"goal", m.goal}});
     std::cout << j.dump() << '\n';
     return 0;
 }
