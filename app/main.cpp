@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "platform/CommandLine.h"
 #include "platform/desktop/DesktopPlatform.h"
@@ -24,11 +25,26 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvane: %s\n", platform.Error().c_str());
         return 1;
     }
+    if (cl.autoplay && !platform.DevTools()) {
+        std::fprintf(stderr, "tarvane: --autoplay needs a development build or --dev\n");
+        return 2;
+    }
     std::unique_ptr<TarvaneGame> game = TarvaneGame::Boot(platform);
     int frames = 0;
     while (platform.BeginFrame()) {
         game->Frame();
         ++frames;
+        if (frames == 1) {
+            // The first frame started the game behind the menu. Until the menu is there, play the
+            // stored level at once, or the level asked for.
+            if (cl.level > 0 && cl.level != game->level) {
+                game->level = cl.level;
+                game->NewLevel();
+            }
+            game->inMenu = false;
+            GameAudio::SetMusic(false);
+            game->autoPlay = cl.autoplay;
+        }
         bool last = cl.frames > 0 && frames >= cl.frames;
         platform.EndFrame(last && !cl.platform.screenshot.empty());
         if (last) break;

@@ -18,6 +18,8 @@ std::string CommandLineHelp() {
            "  --dev              development tools on\n"
            "  --size WxH         window size in pixels (default: portrait 720x1280 fitted to the display)\n"
            "  --frames N         quit after N frames\n"
+           "  --level N          play level N (1 or more)\n"
+           "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --help             show this text\n"
            "Environment: TARVANE_DATA_DIR (folder of the saved progress)\n";
@@ -53,6 +55,13 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) break;
             if (!ParseInt(*v, cl.frames) || cl.frames < 1)
                 cl.error = "--frames wants a whole number of frames above 0, not '" + *v + "'";
+        } else if (a == "--level") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            if (!ParseInt(*v, cl.level) || cl.level < 1)
+                cl.error = "--level wants a level number of 1 or more, not '" + *v + "'";
+        } else if (a == "--autoplay") {
+            cl.autoplay = true;
         } else if (a == "--screenshot") {
             const std::string* v = value(i, a);
             if (!v) break;

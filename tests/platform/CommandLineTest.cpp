@@ -20,6 +20,12 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(none.error, "");
     EXPECT_EQ(none.frames, 0);
     EXPECT_EQ(none.platform.width, 0);
+    EXPECT_EQ(none.level, 0);
+    EXPECT_FALSE(none.autoplay);
+    CommandLine play = ParseCommandLine({"--level", "37", "--autoplay"});
+    EXPECT_EQ(play.error, "");
+    EXPECT_EQ(play.level, 37);
+    EXPECT_TRUE(play.autoplay);
 }
 
 TEST(CommandLine, BadFlagsAndValuesAreErrors) {
@@ -27,6 +33,7 @@ TEST(CommandLine, BadFlagsAndValuesAreErrors) {
         {"--nope"}, {"level"},          {"--size"},         {"--size", "720"}, {"--size", "0x10"},
         {"--size", "10x"}, {"--size", "axb"}, {"--size", "720x1280x3"}, {"--frames"}, {"--frames", "0"},
         {"--frames", "-1"}, {"--frames", "12k"}, {"--screenshot"}, {"--screenshot", ""},
+        {"--level"}, {"--level", "0"}, {"--level", "-3"}, {"--level", "7b"}, {"--level", "99999999999"},
     };
     for (const auto& args : bad) {
         std::string joined;

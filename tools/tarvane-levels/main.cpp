@@ -11,6 +11,7 @@ const std::vector<Command>& AllCommands() {
         {"daily", "daily YYYYMMDD     the daily challenge's effective level on that date", RunDaily},
         {"gen", "gen A B [--daily YYYYMMDD]  builds each level A to B, printing its summary or failure line", RunGen},
         {"dump", "dump N [--daily YYYYMMDD]   one generated level as a JSON object", RunDump},
+        {"play", "play A B [--daily YYYYMMDD]  plays each level A to B with the automatic player, printing its result line", RunPlay},
     };
     return commands;
 }

@@ -1,0 +1,65 @@
+// PlayCommand: `play A B [--daily YYYYMMDD]`, plays each level with the automatic player on the
+// headless platform at 60 frames per second and prints its result line.
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <vector>
+
+#include "platform/Log.h"
+#include "tools/tarvane-levels/LevelBuild.h"
+
+namespace tarvane::levels {
+
+namespace {
+constexpr double FrameTime = 1.0 / 60.0;
+// A level still running after this much game time counts as not won.
+constexpr int MaxFrames = 60 * 60 * 15;
+
+void Frame(LevelBuilder& b) {
+    b.platform.BeginFrame(FrameTime);
+    b.game->Frame();
+}
+}  // namespace
+
+int RunPlay(const Args& args) {
+    int from = 0, to = 0, dateKey = 0;
+    if (!ParseLevelRange(args, 0, from, to) || !ParseDailyOption(args, 2, dateKey)) return ExitUsage;
+    // The end of each level writes its result line to the log; only those lines are the output.
+    LogSink old = SetLogSink([](const std::string& line) {
+        if (line.rfind("[Resultado]", 0) == 0) std::cout << line << '\n';
+    });
+    LevelBuilder builder(dateKey);
+    TarvaneGame& game = *builder.game;
+    Frame(builder);  // start-up
+    std::vector<double> frameMs;
+    int notWon = 0;
+    for (int64_t L = from; L <= to; L++) {
+        builder.Build(int(L));
+        game.autoPlay = true;
+        game.inMenu = false;
+        int frames = 0;
+        while (game.state == State::Playing && frames < MaxFrames) {
+            Stopwatch watch;
+            Frame(builder);
+            frameMs.push_back(watch.ElapsedMs());
+            ++frames;
+        }
+        if (game.state != State::Won) ++notWon;
+        if (game.state == State::Playing)
+            std::cout << "[Resultado] Nivel " << L << " SIN TERMINAR tras " << frames << " fotogramas\n";
+    }
+    SetLogSink(old);
+    if (!frameMs.empty()) {
+        std::vector<double> sorted = frameMs;
+        std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());
+        double median = sorted[sorted.size() / 2];
+        double worst = *std::max_element(frameMs.begin(), frameMs.end());
+        std::fprintf(stderr, "%lld levels, %d not won, %zu frames, frame ms median %.4f max %.3f\n",
+                     static_cast<long long>(to - from + 1), notWon, frameMs.size(), median, worst);
+    }
+    std::cout.flush();
+    if (!std::cout) return 1;
+    return notWon > 0 ? 1 : 0;
+}
+
+}  // namespace tarvane::levels
