@@ -93,6 +93,12 @@ struct PlayLot : ::testing::Test {
         }
     }
     void Run(double seconds) { Frames(int(seconds * 60.0 + 0.5)); }
+    // Frames until pred holds, at most maxSeconds of them; true when it came to hold.
+    template <class Pred>
+    bool RunUntil(Pred pred, double maxSeconds) {
+        for (int i = 0; i < int(maxSeconds * 60.0) && !pred(); ++i) Frames(1);
+        return pred();
+    }
 
     glm::vec3 Pos(const VehicleRef& v) { return game->scene.Get(v->root)->localPosition; }
     Vehicle* At(Int2 c) { return game->occ[size_t(game->Idx(c))]; }
