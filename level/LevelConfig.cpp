@@ -9,15 +9,21 @@ namespace tarvane {
 namespace {
 
 // Generation arithmetic is 32-bit and wraps the same way on every build.
-int32_t Wrap(int64_t v) { return int32_t(uint32_t(uint64_t(v))); }
+int32_t Wrap(int64_t v) {
+    return int32_t(uint32_t(uint64_t(v)));
+}
 int32_t MulAdd(int32_t a, int32_t b, int32_t c) {
     return int32_t(uint32_t(a) * uint32_t(b) + uint32_t(c));
 }
 
 // Nearest integer, halves to the even neighbour, taken in double.
-int32_t Nearest(float x) { return int32_t(std::nearbyint(double(x))); }
+int32_t Nearest(float x) {
+    return int32_t(std::nearbyint(double(x)));
+}
 
-int32_t CapMultFor(int32_t target) { return target < 221 ? 1 : (target >= 761 ? 3 : 2); }
+int32_t CapMultFor(int32_t target) {
+    return target < 221 ? 1 : (target >= 761 ? 3 : 2);
+}
 
 }  // namespace
 
@@ -35,14 +41,18 @@ int TarvaneGame::ObstacleCount(int L) {
     return std::min((L - 26) / 6, 3) + 3;
 }
 
-int TarvaneGame::ObstacleKind(int L) { return (L / 4) % 2; }
+int TarvaneGame::ObstacleKind(int L) {
+    return (L / 4) % 2;
+}
 
 int TarvaneGame::GarageCount(int L) {
     if (L < 10 || L % 5 == 4) return 0;
     return L < 35 ? (L - 10) / 5 + 1 : 5;
 }
 
-int TarvaneGame::GarageDepth(int L) { return L < 20 ? 3 : 4; }
+int TarvaneGame::GarageDepth(int L) {
+    return L < 20 ? 3 : 4;
+}
 
 int TarvaneGame::BeltCount(int L) {
     if (L < 16 || L % 4 == 3) return 0;
@@ -233,10 +243,14 @@ LevelCfg TarvaneGame::Cfg(int L) {
     // 3-7. Colours, seat multiplier, bays (a low point of the wave has one fewer), mixing, shape.
     c.colors = std::min(int(Palette.size()), (L - 1) / 4 + 4);
     c.capMult = CapMultFor(c.target);
-    if (L <= 2) c.maxBays = 3;
-    else if (L >= 10 && w < 0.4f) c.maxBays = 4;
-    else if (L >= 6) c.maxBays = 5;
-    else c.maxBays = 4;
+    if (L <= 2)
+        c.maxBays = 3;
+    else if (L >= 10 && w < 0.4f)
+        c.maxBays = 4;
+    else if (L >= 6)
+        c.maxBays = 5;
+    else
+        c.maxBays = 4;
     float mixing = 0.06f * float(L - 1);
     c.mixing = std::clamp(0.3f + mixing, 0.3f, 0.95f);
     c.shape = ShapeFor(L);
@@ -289,7 +303,8 @@ LevelCfg TarvaneGame::Cfg(int L) {
         if (L >= 30) {
             Rng rng(MulAdd(L, 3571, 5));
             const int n = 3 + rng.Next(0, 2);
-            int32_t* counts[8] = {&c.garages, &c.belts, &c.ice, &c.locks, &c.barriers, &c.tolls, &c.fixedBays, &c.fog};
+            int32_t* counts[8] = {&c.garages,  &c.belts, &c.ice,       &c.locks,
+                                  &c.barriers, &c.tolls, &c.fixedBays, &c.fog};
             for (int i = 0; i < n; i++) *counts[rng.Next(0, 8)] = 0;
         }
     } else if (L >= 24) {

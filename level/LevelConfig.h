@@ -8,27 +8,27 @@ namespace tarvane {
 
 // The complete recipe of one level, worked out from its effective level alone.
 struct LevelCfg {
-    int32_t target = 0;       // seats the lot aims at
-    int32_t colors = 0;       // colours in play: Palette indices 0 .. colors-1
-    int32_t maxBays = 0;      // bays the solver may use, reserved bays included
-    int32_t shape = 0;        // preferred lot shape (ShapeName index)
-    int32_t capMult = 1;      // every vehicle seats TypeCap times this
+    int32_t target = 0;   // seats the lot aims at
+    int32_t colors = 0;   // colours in play: Palette indices 0 .. colors-1
+    int32_t maxBays = 0;  // bays the solver may use, reserved bays included
+    int32_t shape = 0;    // preferred lot shape (ShapeName index)
+    int32_t capMult = 1;  // every vehicle seats TypeCap times this
     int32_t obstacles = 0;
-    int32_t obsKind = 0;      // which of the two obstacle models the lot shows
+    int32_t obsKind = 0;  // which of the two obstacle models the lot shows
     int32_t garages = 0;
     int32_t garageDepth = 0;  // most vehicles one garage holds, the front one included
     int32_t belts = 0;
     int32_t ice = 0;
-    int32_t locks = 0;        // chained vehicles, each with its own key vehicle
-    int32_t barriers = 0;     // traffic lights
-    int32_t fixedBays = 0;    // bays reserved for one colour
+    int32_t locks = 0;      // chained vehicles, each with its own key vehicle
+    int32_t barriers = 0;   // traffic lights
+    int32_t fixedBays = 0;  // bays reserved for one colour
     int32_t tolls = 0;
-    int32_t fog = 0;          // vehicles whose colour is hidden
-    int32_t arch = -1;        // an Arch value, or -1 for none
-    int32_t mix = 0;          // vehicle mix 0..4, reweights the vehicle types
+    int32_t fog = 0;    // vehicles whose colour is hidden
+    int32_t arch = -1;  // an Arch value, or -1 for none
+    int32_t mix = 0;    // vehicle mix 0..4, reweights the vehicle types
     bool boss = false;
-    float vip = 0;            // chance that a planned passenger is a VIP (two seats)
-    float mixing = 0.3f;      // chance that the queue planner serves a random open vehicle
+    float vip = 0;        // chance that a planned passenger is a VIP (two seats)
+    float mixing = 0.3f;  // chance that the queue planner serves a random open vehicle
 
     friend bool operator==(const LevelCfg&, const LevelCfg&) = default;
 };
@@ -52,8 +52,8 @@ inline constexpr int ArchCount = 11;
 
 // Names the banner and the level map show for each archetype.
 inline constexpr std::array<const char*, ArchCount> ArchName{
-    "Despejado", "Garajes", "Cintas",  "Congelado", "Encadenado",   "Trafico",
-    "Cola VIP",  "Niebla",  "Mixto",   "Maraton",   "Pocos colores"};
+    "Despejado", "Garajes", "Cintas", "Congelado", "Encadenado",   "Trafico",
+    "Cola VIP",  "Niebla",  "Mixto",  "Maraton",   "Pocos colores"};
 
 // How often each archetype is picked, out of their sum (18).
 inline constexpr std::array<int32_t, ArchCount> ArchWeight{1, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1};

@@ -9,10 +9,18 @@ namespace tarvane {
 namespace {
 
 // Trig of a float is taken in double and rounded back, so no build depends on its libm's float versions.
-float Cosf(float x) { return float(std::cos(double(x))); }
-float Sinf(float x) { return float(std::sin(double(x))); }
-float Atan2f(float y, float x) { return float(std::atan2(double(y), double(x))); }
-float Sq(float x) { return x * x; }
+float Cosf(float x) {
+    return float(std::cos(double(x)));
+}
+float Sinf(float x) {
+    return float(std::sin(double(x)));
+}
+float Atan2f(float y, float x) {
+    return float(std::atan2(double(y), double(x)));
+}
+float Sq(float x) {
+    return x * x;
+}
 
 struct StarPoint {
     float u, v;
@@ -78,11 +86,16 @@ bool TarvaneGame::InShape(int shape, float u, float v) {
     const float au = std::fabs(u), av = std::fabs(v);
     const float r2 = u * u + v * v;
     switch (shape) {
-        case 2: return r2 <= 1.0f;
-        case 3: return au + av <= 1.0f;
-        case 4: return au <= 0.5f * (1.0f - v) + 0.03f;
-        case 5: return au <= 0.36f || av <= 0.36f;
-        case 6: return InStar(u, v);
+        case 2:
+            return r2 <= 1.0f;
+        case 3:
+            return au + av <= 1.0f;
+        case 4:
+            return au <= 0.5f * (1.0f - v) + 0.03f;
+        case 5:
+            return au <= 0.36f || av <= 0.36f;
+        case 6:
+            return InStar(u, v);
         case 7: {
             const float x = 1.3f * u;
             const float y = 1.15f * v + 0.1f;
@@ -92,10 +105,14 @@ bool TarvaneGame::InShape(int shape, float u, float v) {
             const float y3 = y2 * y;
             return a3 - x2 * y3 <= 0.0f;
         }
-        case 8: return av <= 0.87f && au + 0.577f * av <= 1.0f;
-        case 9: return 0.22f <= r2 && r2 <= 1.0f;
-        case 10: return v < 0.05f ? au <= 0.32f : au <= 0.95f * (1.0f - v);
-        case 11: return v <= 0.15f ? (au <= 0.62f && v >= -0.95f) : au <= 1.05f * (1.0f - v);
+        case 8:
+            return av <= 0.87f && au + 0.577f * av <= 1.0f;
+        case 9:
+            return 0.22f <= r2 && r2 <= 1.0f;
+        case 10:
+            return v < 0.05f ? au <= 0.32f : au <= 0.95f * (1.0f - v);
+        case 11:
+            return v <= 0.15f ? (au <= 0.62f && v >= -0.95f) : au <= 1.05f * (1.0f - v);
         case 12: {
             if (v < -0.3f) return au <= 0.95f && v >= -0.85f;
             const float h = 0.4f * (1.0f - (v + 0.3f) / 1.3f);
@@ -104,20 +121,28 @@ bool TarvaneGame::InShape(int shape, float u, float v) {
         case 13:
             return Sq(au - 0.5f) / 0.28f + Sq(v - 0.4f) / 0.3f <= 1.0f ||
                    Sq(au - 0.42f) / 0.2f + Sq(v + 0.45f) / 0.2f <= 1.0f || (au <= 0.12f && av <= 0.8f);
-        case 14: return u <= -0.25f || v <= -0.5f;
-        case 15: return v >= 0.4f || au <= 0.3f;
-        case 16: return au >= 0.55f || v <= -0.5f;
+        case 14:
+            return u <= -0.25f || v <= -0.5f;
+        case 15:
+            return v >= 0.4f || au <= 0.3f;
+        case 16:
+            return au >= 0.55f || v <= -0.5f;
         case 17: {
             const int k = std::min(int(std::floor(2.0f * (u + 1.0f))), 3);
             return v <= 0.5f * float(k) - 0.5f;
         }
         case 18:
             return u * u + Sq(v + 0.3f) <= 0.5f || (v > -0.3f && au <= 0.7f * (1.0f - v) / 1.3f);
-        case 19: return r2 <= 1.0f && Sq(u - 0.55f) + v * v > 0.5f;
-        case 20: return std::sqrt(r2) <= 0.5f + 0.5f * std::fabs(Cosf(3.0f * Atan2f(v, u)));
-        case 21: return au <= 0.85f * av + 0.18f;
-        case 22: return std::fabs(au - av) <= 0.3f;
-        default: return true;  // the square, the rectangle and any unknown number: the full grid
+        case 19:
+            return r2 <= 1.0f && Sq(u - 0.55f) + v * v > 0.5f;
+        case 20:
+            return std::sqrt(r2) <= 0.5f + 0.5f * std::fabs(Cosf(3.0f * Atan2f(v, u)));
+        case 21:
+            return au <= 0.85f * av + 0.18f;
+        case 22:
+            return std::fabs(au - av) <= 0.3f;
+        default:
+            return true;  // the square, the rectangle and any unknown number: the full grid
     }
 }
 
@@ -136,7 +161,9 @@ std::vector<bool> TarvaneGame::MakeMask(int shape, int W, int H) {
     return m;
 }
 
-int TarvaneGame::CountMask(const std::vector<bool>& m) { return int(std::count(m.begin(), m.end(), true)); }
+int TarvaneGame::CountMask(const std::vector<bool>& m) {
+    return int(std::count(m.begin(), m.end(), true));
+}
 
 bool TarvaneGame::ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m) {
     // An unknown number would be the full grid anyway; keep the id one the banner can name.

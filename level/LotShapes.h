@@ -10,9 +10,9 @@ inline constexpr int ShapeCount = 23;
 
 // Shape names as the banner, the level map and the generation summary show them.
 inline constexpr std::array<const char*, ShapeCount> ShapeName{
-    "Cuadrado", "Rectangulo", "Circulo", "Rombo",  "Triangulo", "Cruz",     "Estrella", "Corazon",
-    "Hexagono", "Anillo",     "Flecha",  "Casa",   "Corona",    "Mariposa", "L",        "T",
-    "U",        "Escalera",   "Gota",    "Luna",   "Flor",      "Reloj",    "Equis"};
+    "Cuadrado", "Rectangulo", "Circulo", "Rombo", "Triangulo", "Cruz",     "Estrella", "Corazon",
+    "Hexagono", "Anillo",     "Flecha",  "Casa",  "Corona",    "Mariposa", "L",        "T",
+    "U",        "Escalera",   "Gota",    "Luna",  "Flor",      "Reloj",    "Equis"};
 
 // The shapes of levels 1 to 23, in order; later blocks of 23 levels shuffle this list.
 inline constexpr std::array<int32_t, ShapeCount> ShapeOrder0{0,  1,  2,  4,  3,  5,  6,  8,  7,  9,  10, 11,

@@ -1,10 +1,10 @@
 // Tests of the level recipe: the curve's landmarks, the archetypes, the invariants of every level.
+#include <gtest/gtest.h>
+
 #include <array>
 #include <chrono>
 #include <functional>
 #include <set>
-
-#include <gtest/gtest.h>
 
 #include "game/TarvaneGame.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -222,8 +222,8 @@ TEST(LevelRecipe, ArchetypeEffects) {
         c.vip = 0.05f;
         c.arch = int(k.arch);
         G::ApplyArchetype(c, k.level);
-        const Expect got{c.garages, c.belts, c.ice,  c.locks, c.barriers, c.fixedBays,
-                         c.tolls,   c.fog,   c.vip, c.target, c.colors,  c.capMult};
+        const Expect got{c.garages, c.belts, c.ice, c.locks,  c.barriers, c.fixedBays,
+                         c.tolls,   c.fog,   c.vip, c.target, c.colors,   c.capMult};
         EXPECT_EQ(got.garages, k.e.garages);
         EXPECT_EQ(got.belts, k.e.belts);
         EXPECT_EQ(got.ice, k.e.ice);
@@ -302,7 +302,7 @@ TEST(LevelRecipe, DifficultyAndRating) {
     c.boss = true;
     // 2 + 1 + 0.7 + 1.2 + 0.6 + 1 + 1.6 + 1.2 + 1.5 + 1 + 1 + 2
     EXPECT_NEAR(G::DifficultyOf(c), 14.8f, 1e-4f);
-    const std::pair<float, int> ratings[] = {{0.0f, 1}, {4.49f, 1}, {4.5f, 2}, {8.99f, 2}, {9.0f, 3},
+    const std::pair<float, int> ratings[] = {{0.0f, 1},  {4.49f, 1},  {4.5f, 2},  {8.99f, 2}, {9.0f, 3},
                                              {15.0f, 4}, {21.99f, 4}, {22.0f, 5}, {100.0f, 5}};
     for (auto [d, r] : ratings) EXPECT_EQ(G::RatingOf(d), r) << d;
 }

@@ -1,8 +1,8 @@
 // Tests of the lot shapes: membership, mask layout, the shape order of the levels and ChooseShape.
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <array>
-
-#include <gtest/gtest.h>
 
 #include "game/TarvaneGame.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -18,30 +18,30 @@ TEST(LotShapes, MembershipAtTellingPoints) {
         float u, v;
         bool in;
     } cases[] = {
-        {0, -1, -1, true},      {1, 0.99f, 0.99f, true}, {-1, 0.99f, -0.99f, true}, {23, 0.5f, 0.5f, true},
-        {1000, -0.9f, 0.9f, true},
-        {2, 0, 0, true},        {2, 0.75f, 0.75f, false},                            // circle
-        {3, 0.45f, 0.45f, true}, {3, 0.55f, 0.55f, false},                           // diamond
-        {4, 0, 0.9f, true},     {4, 0.5f, 0.9f, false},  {4, 0.9f, -0.9f, true},     // apex points away
-        {5, 0.9f, 0, true},     {5, 0.9f, 0.9f, false},                              // cross
-        {6, 0, 0, true},        {6, 0, 0.95f, true},     {6, 0.8f, 0.8f, false},     // star
-        {6, 0, -0.5f, false},                                                        // between the lower points
-        {7, 0, -0.8f, true},    {7, 0, 0.95f, false},    {7, 0.4f, 0.6f, true},      // heart, lobes away
-        {8, 0, 0.9f, false},    {8, 0.9f, 0, true},                                  // hexagon
-        {9, 0, 0, false},       {9, 0.7f, 0, true},                                  // ring
-        {10, 0.6f, 0, false},   {10, 0.6f, 0.2f, true},  {10, 0, -0.9f, true},       // arrow, head away
-        {11, 0.8f, 0, false},   {11, 0.5f, 0.2f, true},  {11, 0, -0.97f, false},     // house
-        {12, 0, -0.6f, true},   {12, 0.33f, 0.5f, false}, {12, 0.66f, 0.5f, true},   // crown
-        {13, 0, 0, true},       {13, 0.5f, 0.4f, true},  {13, 0.9f, -0.9f, false},   // butterfly
-        {14, -0.9f, 0.9f, true}, {14, 0.9f, 0.9f, false}, {14, 0.9f, -0.9f, true},   // L
-        {15, 0.9f, 0.9f, true}, {15, 0.9f, 0, false},                                // T
-        {16, 0, 0.9f, false},   {16, 0.9f, 0.9f, true},  {16, 0, -0.9f, true},       // U
-        {17, -0.9f, -0.6f, true}, {17, -0.9f, -0.4f, false}, {17, 0.9f, 0.9f, true}, // stairs rise right
-        {18, 0, -0.8f, true},   {18, 0, 0.9f, true},     {18, 0.6f, 0.6f, false},    // drop
-        {19, -0.8f, 0, true},   {19, 0.5f, 0, false},                                // moon opens right
-        {20, 0.95f, 0, true},   {20, 0.6f, 0.35f, false},                            // flower petals
-        {21, 0.9f, 0.95f, true}, {21, 0.5f, 0, false},                               // hourglass
-        {22, 0.5f, 0.5f, true}, {22, 0.9f, 0, false},                                // diagonal cross
+        {0, -1, -1, true},        {1, 0.99f, 0.99f, true},   {-1, 0.99f, -0.99f, true},  // full grid
+        {23, 0.5f, 0.5f, true},   {1000, -0.9f, 0.9f, true},                             // full grid
+        {2, 0, 0, true},          {2, 0.75f, 0.75f, false},                              // circle
+        {3, 0.45f, 0.45f, true},  {3, 0.55f, 0.55f, false},                              // diamond
+        {4, 0, 0.9f, true},       {4, 0.5f, 0.9f, false},    {4, 0.9f, -0.9f, true},     // apex points away
+        {5, 0.9f, 0, true},       {5, 0.9f, 0.9f, false},                                // cross
+        {6, 0, 0, true},          {6, 0, 0.95f, true},       {6, 0.8f, 0.8f, false},     // star
+        {6, 0, -0.5f, false},  // between the lower points
+        {7, 0, -0.8f, true},      {7, 0, 0.95f, false},      {7, 0.4f, 0.6f, true},     // heart, lobes away
+        {8, 0, 0.9f, false},      {8, 0.9f, 0, true},                                   // hexagon
+        {9, 0, 0, false},         {9, 0.7f, 0, true},                                   // ring
+        {10, 0.6f, 0, false},     {10, 0.6f, 0.2f, true},    {10, 0, -0.9f, true},      // arrow, head away
+        {11, 0.8f, 0, false},     {11, 0.5f, 0.2f, true},    {11, 0, -0.97f, false},    // house
+        {12, 0, -0.6f, true},     {12, 0.33f, 0.5f, false},  {12, 0.66f, 0.5f, true},   // crown
+        {13, 0, 0, true},         {13, 0.5f, 0.4f, true},    {13, 0.9f, -0.9f, false},  // butterfly
+        {14, -0.9f, 0.9f, true},  {14, 0.9f, 0.9f, false},   {14, 0.9f, -0.9f, true},   // L
+        {15, 0.9f, 0.9f, true},   {15, 0.9f, 0, false},                                 // T
+        {16, 0, 0.9f, false},     {16, 0.9f, 0.9f, true},    {16, 0, -0.9f, true},      // U
+        {17, -0.9f, -0.6f, true}, {17, -0.9f, -0.4f, false}, {17, 0.9f, 0.9f, true},    // stairs rise right
+        {18, 0, -0.8f, true},     {18, 0, 0.9f, true},       {18, 0.6f, 0.6f, false},   // drop
+        {19, -0.8f, 0, true},     {19, 0.5f, 0, false},                                 // moon opens right
+        {20, 0.95f, 0, true},     {20, 0.6f, 0.35f, false},                             // flower petals
+        {21, 0.9f, 0.95f, true},  {21, 0.5f, 0, false},                                 // hourglass
+        {22, 0.5f, 0.5f, true},   {22, 0.9f, 0, false},                                 // diagonal cross
     };
     for (const Case& c : cases)
         EXPECT_EQ(G::InShape(c.shape, c.u, c.v), c.in) << "shape " << c.shape << " at " << c.u << ", " << c.v;
@@ -101,17 +101,17 @@ TEST(LotShapes, ChooseShapeSizes) {
         bool fits;
         int shape, W, H;
     } cases[] = {
-        {0, 8, true, 0, 4, 4},        // never smaller than four rows
+        {0, 8, true, 0, 4, 4},  // never smaller than four rows
         {0, 16, true, 0, 4, 4},
         {0, 17, true, 0, 5, 5},
-        {1, 24, true, 1, 6, 4},       // the rectangle is wider than tall
+        {1, 24, true, 1, 6, 4},  // the rectangle is wider than tall
         {1, 40, true, 1, 8, 5},
         {1, 120, true, 1, 12, 10},
         {1, 144, true, 1, 12, 12},
-        {6, 30, true, 6, 10, 10},     // the star holds a small lot
-        {6, 100, true, 2, 12, 12},    // but not a large one: a circle instead
-        {2, 120, true, 1, 12, 10},    // too much for a circle: a rectangle
-        {0, 145, false, 0, 14, 14},   // past 12 x 12: a plain square
+        {6, 30, true, 6, 10, 10},    // the star holds a small lot
+        {6, 100, true, 2, 12, 12},   // but not a large one: a circle instead
+        {2, 120, true, 1, 12, 10},   // too much for a circle: a rectangle
+        {0, 145, false, 0, 14, 14},  // past 12 x 12: a plain square
         {0, 1024, false, 0, 33, 33},
         {0, 2000, false, 0, 34, 34},  // the largest grid, even when it holds fewer
         {-3, 10, true, 0, 4, 4},      // unknown numbers are the full square
@@ -131,8 +131,12 @@ TEST(LotShapes, ChooseShapeSizes) {
 
 // The first candidate that fits wins, on the smallest grid that fits it.
 TEST(LotShapes, ChooseShapeTakesTheFirstFitOnTheSmallestGrid) {
-    const auto widthFor = [](int s, int h) { return s == 1 ? std::min(int(std::nearbyint(1.6 * h)), 12) : h; };
-    const auto fitsAt = [&](int s, int h, int need) { return G::CountMask(G::MakeMask(s, widthFor(s, h), h)) >= need; };
+    const auto widthFor = [](int s, int h) {
+        return s == 1 ? std::min(int(std::nearbyint(1.6 * h)), 12) : h;
+    };
+    const auto fitsAt = [&](int s, int h, int need) {
+        return G::CountMask(G::MakeMask(s, widthFor(s, h), h)) >= need;
+    };
     for (int preferred = 0; preferred < ShapeCount; preferred++) {
         for (int need = 1; need <= 144; need += 5) {
             SCOPED_TRACE("preferred " + std::to_string(preferred) + " need " + std::to_string(need));
@@ -168,7 +172,8 @@ TEST(LotShapes, TheGameKeepsTheChosenLotAndAnswersInMask) {
     EXPECT_EQ(inside, G::CountMask(game.mask));
     EXPECT_FALSE(game.InMask(0, 0));  // a circle leaves its corners out
     EXPECT_TRUE(game.InMask(4, 4));
-    for (auto [x, y] : {std::pair{-1, 4}, {4, -1}, {8, 4}, {4, 8}, {1000, 1000}}) EXPECT_FALSE(game.InMask(x, y));
+    for (auto [x, y] : {std::pair{-1, 4}, {4, -1}, {8, 4}, {4, 8}, {1000, 1000}})
+        EXPECT_FALSE(game.InMask(x, y));
     // A grid the mask does not cover answers false instead of reading past it.
     game.cols = 20;
     EXPECT_FALSE(game.InMask(19, 7));

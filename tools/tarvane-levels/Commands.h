@@ -1,10 +1,9 @@
 // Commands: the subcommands of tarvane-levels and the argument helpers they share.
 #pragma once
 
+#include <nlohmann/json.hpp>
 #include <string>
 #include <vector>
-
-#include <nlohmann/json.hpp>
 
 namespace tarvane::levels {
 
