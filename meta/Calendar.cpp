@@ -5,7 +5,9 @@
 
 namespace tarvane {
 
-bool IsLeapYear(int year) { return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0; }
+bool IsLeapYear(int year) {
+    return (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+}
 
 int DaysInMonth(int year, int month) {
     static constexpr int Days[12] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
@@ -24,9 +26,13 @@ bool ValidDateKey(int32_t key) {
     return key > 0 && d.month >= 1 && d.month <= 12 && d.day >= 1 && d.day <= DaysInMonth(d.year, d.month);
 }
 
-int TarvaneGame::Yesterday() const { return DateKeyOf(DayBefore(DayOf(platform.GetClock().LocalNow()))); }
+int TarvaneGame::Yesterday() const {
+    return DateKeyOf(DayBefore(DayOf(platform.GetClock().LocalNow())));
+}
 
-int TarvaneGame::SeasonId() const { return SeasonIdOf(DayOf(platform.GetClock().LocalNow())); }
+int TarvaneGame::SeasonId() const {
+    return SeasonIdOf(DayOf(platform.GetClock().LocalNow()));
+}
 
 int TarvaneGame::DaysLeftInSeason() const {
     LocalDateTime now = platform.GetClock().LocalNow();

@@ -5,7 +5,9 @@
 
 namespace tarvane {
 
-bool TarvaneGame::DailyDoneToday() const { return platform.Prefs().GetInt(std::string(KeyDailyDone), 0) == Today(); }
+bool TarvaneGame::DailyDoneToday() const {
+    return platform.Prefs().GetInt(std::string(KeyDailyDone), 0) == Today();
+}
 
 void TarvaneGame::StartDaily() {
     daily = true;

@@ -56,13 +56,17 @@ int TarvaneGame::MissionType(int i) const {
     return t >= 0 && t < MissionTypeCount ? t : NoMissionType;
 }
 
-int TarvaneGame::MissionGoal(int i) const { return platform.Prefs().GetInt(KeyWith(KeyMissionGoalPrefix, i), 1); }
+int TarvaneGame::MissionGoal(int i) const {
+    return platform.Prefs().GetInt(KeyWith(KeyMissionGoalPrefix, i), 1);
+}
 
 int TarvaneGame::MissionProgress(int i) const {
     return platform.Prefs().GetInt(KeyWith(KeyMissionProgressPrefix, i), 0);
 }
 
-bool TarvaneGame::MissionDone(int i) const { return MissionProgress(i) >= MissionGoal(i); }
+bool TarvaneGame::MissionDone(int i) const {
+    return MissionProgress(i) >= MissionGoal(i);
+}
 
 bool TarvaneGame::MissionClaimed(int i) const {
     return platform.Prefs().GetInt(KeyWith(KeyMissionClaimedPrefix, i), 0) == 1;

@@ -42,7 +42,7 @@ inline constexpr std::string_view KeyMissionProgressPrefix = "vrk.mp";  // + slo
 inline constexpr std::string_view KeyMissionClaimedPrefix = "vrk.mc";   // + slot 0..2
 inline constexpr std::string_view KeyTutorial = "vrk.tut";
 inline constexpr std::string_view KeyIntroPages = "vrk.intro2";
-inline constexpr std::string_view KeyIntroPrefix = "vrk.intro.";  // + tip id
+inline constexpr std::string_view KeyIntroPrefix = "vrk.intro.";      // + tip id
 inline constexpr std::string_view KeySeasonPointsPrefix = "vrk.sp.";  // + season id
 inline constexpr std::string_view KeyPremiumPrefix = "vrk.prem.";     // + season id
 inline constexpr std::string_view KeyPassFreePrefix = "vrk.pf.";      // + season id
@@ -109,7 +109,11 @@ inline constexpr std::array<PrefKeyInfo, 39> PrefKeys{{
 const PrefKeyInfo* FindPrefKey(std::string_view key);
 
 // Keys of the numbered families.
-inline std::string KeyWith(std::string_view prefix, int32_t n) { return std::string(prefix) + std::to_string(n); }
-inline std::string StarKey(int32_t level) { return KeyWith(KeyStarsPrefix, level); }
+inline std::string KeyWith(std::string_view prefix, int32_t n) {
+    return std::string(prefix) + std::to_string(n);
+}
+inline std::string StarKey(int32_t level) {
+    return KeyWith(KeyStarsPrefix, level);
+}
 
 }  // namespace tarvane

@@ -32,9 +32,13 @@ void TarvaneGame::SaveProfile() {
     // The cloud account marks its copy dirty here (CloudDirty) once it exists.
 }
 
-int TarvaneGame::MaxLevel() const { return ReadLevelKey(platform.Prefs(), KeyMax); }
+int TarvaneGame::MaxLevel() const {
+    return ReadLevelKey(platform.Prefs(), KeyMax);
+}
 
-int TarvaneGame::BestStars(int lvl) const { return platform.Prefs().GetInt(StarKey(lvl), 0); }
+int TarvaneGame::BestStars(int lvl) const {
+    return platform.Prefs().GetInt(StarKey(lvl), 0);
+}
 
 void TarvaneGame::XpToLevel(int total, int& playerLevel, int& into, int& need) {
     playerLevel = 1;

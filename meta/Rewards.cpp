@@ -10,7 +10,9 @@ namespace tarvane {
 
 namespace {
 // The integer nearest to a single-precision value, halves to the even neighbour.
-int Nearest(float x) { return int(std::nearbyint(double(x))); }
+int Nearest(float x) {
+    return int(std::nearbyint(double(x)));
+}
 }  // namespace
 
 int TarvaneGame::StarsFor(int bumpCount, int extraBays) {
@@ -81,7 +83,8 @@ void TarvaneGame::MissionEvent(int type, int amount) {
         int goal = MissionGoal(i);
         int progress = MissionProgress(i);
         if (progress < goal)
-            prefs.SetInt(KeyWith(KeyMissionProgressPrefix, i), int(std::min<int64_t>(goal, int64_t(progress) + amount)));
+            prefs.SetInt(KeyWith(KeyMissionProgressPrefix, i),
+                         int(std::min<int64_t>(goal, int64_t(progress) + amount)));
     }
 }
 
@@ -100,7 +103,9 @@ void TarvaneGame::ApplyDailyResult(bool won) {
         rewardXp = 0;
         return;
     }
-    int streak = prefs.GetInt(std::string(KeyLastDaily), 0) == Yesterday() ? prefs.GetInt(std::string(KeyStreak), 0) + 1 : 1;
+    int streak = prefs.GetInt(std::string(KeyLastDaily), 0) == Yesterday()
+                     ? prefs.GetInt(std::string(KeyStreak), 0) + 1
+                     : 1;
     prefs.SetInt(std::string(KeyStreak), streak);
     prefs.SetInt(std::string(KeyLastDaily), today);
     prefs.SetInt(std::string(KeyDailyDone), today);

@@ -43,12 +43,17 @@ PassReward PremiumRewardIn(int32_t t, int32_t month) {
         return {int32_t(RewardKind::Coins), coins, std::to_string(coins) + " monedas"};
     }
     int32_t tokens = t % 6 == 0 ? 2 : 1;
-    return {int32_t(RewardKind::BayTokens), tokens, "+" + std::to_string(tokens) + (tokens == 1 ? " bahia" : " bahias")};
+    return {int32_t(RewardKind::BayTokens), tokens,
+            "+" + std::to_string(tokens) + (tokens == 1 ? " bahia" : " bahias")};
 }
 
-int TarvaneGame::SeasonPoints() const { return platform.Prefs().GetInt(KeyWith(KeySeasonPointsPrefix, SeasonId()), 0); }
+int TarvaneGame::SeasonPoints() const {
+    return platform.Prefs().GetInt(KeyWith(KeySeasonPointsPrefix, SeasonId()), 0);
+}
 
-bool TarvaneGame::Premium() const { return platform.Prefs().GetInt(KeyWith(KeyPremiumPrefix, SeasonId()), 0) == 1; }
+bool TarvaneGame::Premium() const {
+    return platform.Prefs().GetInt(KeyWith(KeyPremiumPrefix, SeasonId()), 0) == 1;
+}
 
 void TarvaneGame::SetPremium(bool on) {
     // The premium track is a simulated purchase for this season only; it is saved at once.
@@ -57,9 +62,13 @@ void TarvaneGame::SetPremium(bool on) {
     // The cloud account marks its copy dirty here (CloudDirty) once it exists.
 }
 
-int TarvaneGame::TierReached() const { return std::min(SeasonPoints() / SpPerTier, PassTiers); }
+int TarvaneGame::TierReached() const {
+    return std::min(SeasonPoints() / SpPerTier, PassTiers);
+}
 
-PassReward TarvaneGame::PremiumReward(int t) const { return PremiumRewardIn(t, platform.GetClock().LocalNow().month); }
+PassReward TarvaneGame::PremiumReward(int t) const {
+    return PremiumRewardIn(t, platform.GetClock().LocalNow().month);
+}
 
 std::string TarvaneGame::PassSkinForTier(int tier) const {
     return std::string(PassSkinFor(tier, platform.GetClock().LocalNow().month));

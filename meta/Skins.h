@@ -32,15 +32,16 @@ struct Skin {
 const std::vector<Skin>& Catalog();
 
 // What each category wears until the player picks something else.
-inline constexpr std::array<std::string_view, SkinCatCount> DefaultSkin{"paint_classic", "acc_none", "trail_none",
-                                                                         "theme_day"};
+inline constexpr std::array<std::string_view, SkinCatCount> DefaultSkin{"paint_classic", "acc_none",
+                                                                        "trail_none", "theme_day"};
 
 // Garage tab names.
-inline constexpr std::array<std::string_view, SkinCatCount> CatName{"PINTURA", "PASAJEROS", "ESTELAS", "TEMAS"};
+inline constexpr std::array<std::string_view, SkinCatCount> CatName{"PINTURA", "PASAJEROS", "ESTELAS",
+                                                                    "TEMAS"};
 
 // The cosmetics that only the season pass gives, in the order its premium tiers draw them.
-inline constexpr std::array<std::string_view, 7> PassSkinPool{"paint_neon", "paint_ice",  "acc_crown",  "acc_santa",
-                                                              "trail_gold", "trail_rainbow", "theme_night"};
+inline constexpr std::array<std::string_view, 7> PassSkinPool{
+    "paint_neon", "paint_ice", "acc_crown", "acc_santa", "trail_gold", "trail_rainbow", "theme_night"};
 
 // The catalogue entry with this id, or null.
 const Skin* FindSkin(std::string_view id);

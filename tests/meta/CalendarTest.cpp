@@ -8,8 +8,8 @@ TEST(Calendar, DayBeforeCrossesMonthsYearsAndLeapDays) {
     struct Case {
         CalendarDay day, before;
     } cases[] = {
-        {{2026, 6, 15}, {2026, 6, 14}}, {{2026, 5, 1}, {2026, 4, 30}},  {{2026, 1, 1}, {2025, 12, 31}},
-        {{2027, 3, 1}, {2027, 2, 28}},  {{2028, 3, 1}, {2028, 2, 29}},  {{2100, 3, 1}, {2100, 2, 28}},
+        {{2026, 6, 15}, {2026, 6, 14}}, {{2026, 5, 1}, {2026, 4, 30}}, {{2026, 1, 1}, {2025, 12, 31}},
+        {{2027, 3, 1}, {2027, 2, 28}},  {{2028, 3, 1}, {2028, 2, 29}}, {{2100, 3, 1}, {2100, 2, 28}},
         {{2000, 3, 1}, {2000, 2, 29}},  {{2026, 8, 1}, {2026, 7, 31}},
     };
     for (const Case& c : cases) {
@@ -23,7 +23,8 @@ TEST(Calendar, DateKeysAndTheirValidity) {
     EXPECT_EQ(SeasonIdOf({2026, 3, 7}), 202603);
     EXPECT_EQ(DayOfKey(20261231), (CalendarDay{2026, 12, 31}));
     EXPECT_TRUE(ValidDateKey(20280229));
-    for (int bad : {20270229, 20261301, 20260100, 20260431, 0, -20260101}) EXPECT_FALSE(ValidDateKey(bad)) << bad;
+    for (int bad : {20270229, 20261301, 20260100, 20260431, 0, -20260101})
+        EXPECT_FALSE(ValidDateKey(bad)) << bad;
 }
 
 using CalendarGame = MetaTest;

@@ -1,11 +1,11 @@
 // MetaFixture: a headless game with a settable local date, for the progression tests.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <memory>
 #include <string>
 #include <vector>
-
-#include <gtest/gtest.h>
 
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
@@ -14,10 +14,12 @@
 namespace tarvane {
 
 class MetaTest : public ::testing::Test {
-protected:
+  protected:
     MetaTest() : game(TarvaneGame::Boot(p)) { SetDate(2026, 6, 15); }
 
-    void SetDate(int year, int month, int day) { p.GetClock().SetLocal(LocalDateTime{year, month, day, 12, 0, 0}); }
+    void SetDate(int year, int month, int day) {
+        p.GetClock().SetLocal(LocalDateTime{year, month, day, 12, 0, 0});
+    }
     PrefStore& Prefs() { return p.Prefs(); }
     int Int(const std::string& key, int fallback = 0) { return p.Prefs().GetInt(key, fallback); }
 

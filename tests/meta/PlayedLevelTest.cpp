@@ -1,7 +1,8 @@
 // A real level played to its end by the automatic player: what the win leaves in the store,
 // and the daily challenge's pay, as a restarted game sees them.
-#include <filesystem>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "meta/Missions.h"
 #include "platform/Log.h"
@@ -66,7 +67,8 @@ TEST(PlayedLevel, AWinIsCreditedAndStoredBeforeTheResultScreen) {
         int checked = 0;
         for (int i = 0; i < MissionCount; ++i) {
             int expected = 0;
-            if (game->MissionType(i) == int(Mission::CarryPassengers)) expected = std::min(passengers, game->MissionGoal(i));
+            if (game->MissionType(i) == int(Mission::CarryPassengers))
+                expected = std::min(passengers, game->MissionGoal(i));
             if (game->MissionType(i) == int(Mission::WinLevels)) expected = 1;
             if (expected) {
                 EXPECT_EQ(game->MissionProgress(i), expected) << "slot " << i;

@@ -1,7 +1,8 @@
 // Tests of the profile: defaults, what is trusted on load, the highest level, the experience
 // curve, the key table, and progress surviving a restart.
-#include <filesystem>
 #include <unistd.h>
+
+#include <filesystem>
 
 #include "meta/PrefKeys.h"
 #include "tests/meta/MetaFixture.h"
@@ -65,8 +66,13 @@ TEST(ExperienceCurve, SplitsTotalIntoLevelProgressAndNeed) {
     struct Case {
         int total, level, into, need;
     } cases[] = {
-        {0, 1, 0, 150},   {149, 1, 149, 150}, {150, 2, 0, 250},   {399, 2, 249, 250},
-        {400, 3, 0, 350}, {750, 4, 0, 450},   {50 * (20 * 20 - 1), 20, 0, 2050},
+        {0, 1, 0, 150},
+        {149, 1, 149, 150},
+        {150, 2, 0, 250},
+        {399, 2, 249, 250},
+        {400, 3, 0, 350},
+        {750, 4, 0, 450},
+        {50 * (20 * 20 - 1), 20, 0, 2050},
     };
     for (const Case& c : cases) {
         int pl = 0, into = 0, need = 0;
@@ -92,9 +98,9 @@ TEST(PrefKeyTable, FindsExactKeysAndNumberedFamilies) {
         const char* key;
         const char* row;  // null: not one of the game's keys
     } cases[] = {
-        {"vrk.coins", "vrk.coins"},  {"vrk.st12", "vrk.st"},     {"vrk.streak", "vrk.streak"},
+        {"vrk.coins", "vrk.coins"},   {"vrk.st12", "vrk.st"},           {"vrk.streak", "vrk.streak"},
         {"vrk.intro2", "vrk.intro2"}, {"vrk.intro.belt", "vrk.intro."}, {"vrk.sp.202603", "vrk.sp."},
-        {"vrk.mt1", "vrk.mt1"},      {"vrk.eq.2", "vrk.eq."},    {"vrk.st", nullptr},
+        {"vrk.mt1", "vrk.mt1"},       {"vrk.eq.2", "vrk.eq."},          {"vrk.st", nullptr},
         {"other", nullptr},
     };
     for (const Case& c : cases) {

@@ -5,7 +5,7 @@
 namespace tarvane {
 
 class RewardsTest : public MetaTest {
-protected:
+  protected:
     // A level that just ended with this many passengers, of which `left` never boarded.
     void Ended(int lvl, int passengers, int left, int bumpCount, int extra) {
         game->level = lvl;
@@ -34,7 +34,8 @@ TEST_F(RewardsTest, StarsFollowBumpsAndExtraBays) {
     struct Case {
         int bumps, extra, stars;
     } cases[] = {{0, 0, 3}, {2, 0, 3}, {3, 0, 2}, {8, 0, 2}, {9, 0, 1}, {30, 0, 1}, {0, 1, 2}, {9, 2, 1}};
-    for (const Case& c : cases) EXPECT_EQ(TarvaneGame::StarsFor(c.bumps, c.extra), c.stars) << c.bumps << "/" << c.extra;
+    for (const Case& c : cases)
+        EXPECT_EQ(TarvaneGame::StarsFor(c.bumps, c.extra), c.stars) << c.bumps << "/" << c.extra;
 }
 
 // The worked examples of the rules, plus the rounding of passenger coins and the boss double.
@@ -43,20 +44,21 @@ TEST_F(RewardsTest, WorkedExamples) {
         const char* name;
         int level, storedMax, passengers, left, bumps, extra;
         bool won;
-        int dailyEff;  // 0: a normal level
+        int dailyEff;         // 0: a normal level
         int lastDailyStreak;  // streak stored with yesterday's daily win, 0 for none
         int stars, coins, xp, seasonPoints, storedLevel;
         bool replayHalf;
     } cases[] = {
         {"first win of level 5", 5, 5, 24, 0, 1, 0, true, 0, 0, 3, 61, 42, 30, 6, false},
         {"level 5 replayed with 4 bumps", 5, 6, 24, 0, 4, 0, true, 0, 0, 2, 23, 16, 25, 6, true},
-        {"daily from level 10, streak 1 yesterday", 3, 3, 30, 0, 0, 0, true, 10, 1, 3, 260, 105, 70, 3, false},
+        {"daily from level 10, streak 1 yesterday", 3, 3, 30, 0, 0, 0, true, 10, 1, 3, 260, 105, 70, 3,
+         false},
         {"lost, 23 of 40 carried", 8, 8, 40, 17, 0, 0, false, 0, 0, 0, 0, 2, 0, 8, false},
         {"lost replay, 23 of 40 carried", 8, 9, 40, 17, 0, 0, false, 0, 0, 0, 0, 1, 0, 8, true},
         {"10 passengers round 2.5 to 2", 1, 1, 10, 0, 0, 0, true, 0, 0, 3, 2 + 45 + 2, 35, 30, 2, false},
         {"14 passengers round 3.5 to 4", 1, 1, 14, 0, 0, 0, true, 0, 0, 3, 4 + 45 + 2, 37, 30, 2, false},
-        {"boss level 20 pays double", 20, 20, 40, 0, 5, 0, true, 0, 0, 2, 2 * (10 + 30 + 40), 2 * (20 + 20), 25, 21,
-         false},
+        {"boss level 20 pays double", 20, 20, 40, 0, 5, 0, true, 0, 0, 2, 2 * (10 + 30 + 40), 2 * (20 + 20),
+         25, 21, false},
         {"a daily is never doubled, even from a boss level", 20, 20, 40, 0, 5, 0, true, 20, 0, 2,
          120 + 100 + 25, 40 + 60, 25 + 40, 20, false},
     };
@@ -109,7 +111,8 @@ TEST_F(RewardsTest, BestStarsOnlyImproveAndHighestLevelRisesOnFirstWin) {
 }
 
 TEST_F(RewardsTest, WinEventsAdvanceTheirMissionsOnly) {
-    Missions({int(Mission::WinLevels), int(Mission::WinWithoutBumps), int(Mission::CarryPassengers)}, {2, 1, 150});
+    Missions({int(Mission::WinLevels), int(Mission::WinWithoutBumps), int(Mission::CarryPassengers)},
+             {2, 1, 150});
     Ended(1, 10, 0, 1, 0);
     game->RewardLevel(true);  // one bump: no bump-free win
     EXPECT_EQ(Int("vrk.mp0"), 1);
@@ -175,8 +178,16 @@ TEST_F(RewardsTest, StreaksFollowTheCalendar) {
         {"over a year end", {{2026, 12, 31}, {2027, 1, 1}}, 2},
         {"over 28 February", {{2027, 2, 28}, {2027, 3, 1}}, 2},
         {"over 29 February of a leap year", {{2028, 2, 28}, {2028, 2, 29}, {2028, 3, 1}}, 3},
-        {"eight days in a row", {{2026, 6, 1}, {2026, 6, 2}, {2026, 6, 3}, {2026, 6, 4},
-                                 {2026, 6, 5}, {2026, 6, 6}, {2026, 6, 7}, {2026, 6, 8}}, 8},
+        {"eight days in a row",
+         {{2026, 6, 1},
+          {2026, 6, 2},
+          {2026, 6, 3},
+          {2026, 6, 4},
+          {2026, 6, 5},
+          {2026, 6, 6},
+          {2026, 6, 7},
+          {2026, 6, 8}},
+         8},
     };
     for (const StreakCase& c : cases) {
         SCOPED_TRACE(c.name);

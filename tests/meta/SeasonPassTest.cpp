@@ -29,9 +29,14 @@ TEST(PassTracks, EveryTierOfBothTracks) {
         PassReward reward;
         const char* text;
     } labels[] = {
-        {FreeReward(1), "46 monedas"},     {FreeReward(5), "+3 pistas"},       {FreeReward(10), "Cofre 450"},
-        {FreeReward(30), "Cofre final"},   {PremiumRewardIn(3, 6), "+1 bahia"}, {PremiumRewardIn(6, 6), "+2 bahias"},
-        {PremiumRewardIn(7, 6), "Cofre 540"}, {PremiumRewardIn(1, 6), "104 monedas"},
+        {FreeReward(1), "46 monedas"},
+        {FreeReward(5), "+3 pistas"},
+        {FreeReward(10), "Cofre 450"},
+        {FreeReward(30), "Cofre final"},
+        {PremiumRewardIn(3, 6), "+1 bahia"},
+        {PremiumRewardIn(6, 6), "+2 bahias"},
+        {PremiumRewardIn(7, 6), "Cofre 540"},
+        {PremiumRewardIn(1, 6), "104 monedas"},
         {PremiumRewardIn(5, 3), "Estela dorada"},
     };
     for (const Label& l : labels) EXPECT_EQ(l.reward.label, l.text);
@@ -48,19 +53,21 @@ TEST(PassTracks, PremiumCosmeticsOfEachMonth) {
             EXPECT_EQ(PremiumRewardIn(tier, month).label, FindSkin(PassSkinFor(tier, month))->name);
         }
     }
-    const char* march[6] = {"trail_gold", "trail_rainbow", "theme_night", "paint_neon", "paint_ice", "acc_crown"};
+    const char* march[6] = {"trail_gold", "trail_rainbow", "theme_night",
+                            "paint_neon", "paint_ice",     "acc_crown"};
     for (int k = 0; k < 6; ++k) EXPECT_EQ(PassSkinFor((k + 1) * 5, 3), march[k]);
 }
 
 class SeasonPassTest : public MetaTest {
-protected:
+  protected:
     void Points(int n) { Prefs().SetInt("vrk.sp." + std::to_string(game->SeasonId()), n); }
 };
 
 TEST_F(SeasonPassTest, TiersFromPoints) {
     struct Case {
         int points, tier, nextBig;
-    } cases[] = {{0, 0, 5}, {99, 0, 5}, {100, 1, 5}, {500, 5, 7}, {2800, 28, 30}, {3000, 30, 0}, {9999, 30, 0}};
+    } cases[] = {{0, 0, 5},      {99, 0, 5},    {100, 1, 5},  {500, 5, 7},
+                 {2800, 28, 30}, {3000, 30, 0}, {9999, 30, 0}};
     for (const Case& c : cases) {
         Points(c.points);
         EXPECT_EQ(game->TierReached(), c.tier) << c.points;
