@@ -251,8 +251,17 @@ public:
     void PlaceObstacles(int n);
     bool ObstaclesKeepRays();
     std::optional<VehicleList> FillShape(const std::vector<bool>& shapeMask);
+    // Runs inside FillShape, which keeps packBits in step with occ and the free cells.
     bool TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights, VehicleList& specs);
     bool HasClearRay(Int2 c) const;
+    // The packing's copy of occ and of its free cells as one bit per cell, by row and by column,
+    // so that the straight-line tests of a placement are a few bit operations.
+    struct PackBits {
+        std::array<uint64_t, MaxGrid> rowOcc{}, colOcc{}, rowFree{}, colFree{};
+        void Set(std::array<uint64_t, MaxGrid>& rowBits, std::array<uint64_t, MaxGrid>& colBits, Int2 c, bool on);
+        bool ClearRay(Int2 c) const;
+    };
+    PackBits packBits;
     // The placement weights of the vehicle types at effective level L, before the mix.
     static std::array<int, 9> TypeWeights(int L);
     static int Wt(const std::array<int, 9>& w, int t);

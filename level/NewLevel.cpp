@@ -27,6 +27,8 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     tipMsg.clear();
     levelTime = 0;
     panelClock = 0;
+    shownCoins = coins;
+    shownXp = xp;
 
     // The lot is generated from the effective level alone (and the date for a daily challenge).
     const int L = EffLevel();

@@ -1,5 +1,6 @@
 // Packing the lot: obstacles, the straight-line tests and vehicle placement.
 #include <algorithm>
+#include <bit>
 #include <cstdlib>
 
 #include "game/TarvaneGame.h"
@@ -110,6 +111,38 @@ void TarvaneGame::PlaceObstacles(int n) {
     }
 }
 
+void TarvaneGame::PackBits::Set(std::array<uint64_t, MaxGrid>& rowBits, std::array<uint64_t, MaxGrid>& colBits,
+                                Int2 c, bool on) {
+    if (on) {
+        rowBits[size_t(c.y)] |= uint64_t(1) << c.x;
+        colBits[size_t(c.x)] |= uint64_t(1) << c.y;
+    } else {
+        rowBits[size_t(c.y)] &= ~(uint64_t(1) << c.x);
+        colBits[size_t(c.x)] &= ~(uint64_t(1) << c.y);
+    }
+}
+
+namespace {
+
+constexpr uint64_t Below(int n) { return (uint64_t(1) << n) - 1; }
+
+// No occupied cell on the straight line from c (exclusive) towards direction d.
+bool LineFree(const TarvaneGame::PackBits& b, Int2 c, int d) {
+    switch (d) {
+        case 0: return (b.colOcc[size_t(c.x)] >> (c.y + 1)) == 0;
+        case 1: return (b.rowOcc[size_t(c.y)] >> (c.x + 1)) == 0;
+        case 2: return (b.colOcc[size_t(c.x)] & Below(c.y)) == 0;
+        default: return (b.rowOcc[size_t(c.y)] & Below(c.x)) == 0;
+    }
+}
+
+}  // namespace
+
+// HasClearRay on the bit rows: true when one of the four lines from c to the edge is free.
+bool TarvaneGame::PackBits::ClearRay(Int2 c) const {
+    return LineFree(*this, c, 0) || LineFree(*this, c, 1) || LineFree(*this, c, 2) || LineFree(*this, c, 3);
+}
+
 std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector<bool>& shapeMask) {
     std::fill(occ.begin(), occ.end(), nullptr);
     std::vector<bool> free = shapeMask;
@@ -121,8 +154,15 @@ std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector
     for (const auto& b : barriers) free[size_t(Idx(b->cell))] = false;
 
     std::vector<int> cells;
-    for (int i = 0; i < int(free.size()); ++i)
-        if (free[size_t(i)]) cells.push_back(i);
+    packBits = PackBits{};
+    for (int i = 0; i < int(free.size()); ++i) {
+        const Int2 c{i % cols, i / cols};
+        if (free[size_t(i)]) {
+            cells.push_back(i);
+            packBits.Set(packBits.rowFree, packBits.colFree, c, true);
+        }
+        if (occ[size_t(i)]) packBits.Set(packBits.rowOcc, packBits.colOcc, c, true);
+    }
 
     std::array<int, 9> weights = TypeWeights(EffLevel());
     ApplyMix(weights);
@@ -148,7 +188,8 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
         int type, dir;
         Int2 front;
     };
-    std::vector<Candidate> cands;
+    std::array<Candidate, 9 * 4 * 5> cands;
+    size_t count = 0;
     for (int t = 0; t < 9; ++t) {
         if (weights[size_t(t)] <= 0) continue;
         const int len = TypeLen[size_t(t)];
@@ -162,50 +203,60 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
                     fits = InBounds(p) && free[size_t(Idx(p))];
                 }
                 // The way out in front of it must be free at the moment it is placed.
-                for (Int2 p = f + step; fits && InBounds(p); p = p + step) fits = !occ[size_t(Idx(p))];
-                if (fits) cands.push_back({t, d, f});
+                if (fits && LineFree(packBits, f, d)) cands[count++] = {t, d, f};
             }
         }
     }
 
-    while (!cands.empty()) {
+    PackBits& b = packBits;
+    // Every free cell of a row (or column) still has a way out.
+    auto rowOk = [&](int y) {
+        for (uint64_t bits = b.rowFree[size_t(y)]; bits; bits &= bits - 1)
+            if (!b.ClearRay({std::countr_zero(bits), y})) return false;
+        return true;
+    };
+    auto colOk = [&](int x) {
+        for (uint64_t bits = b.colFree[size_t(x)]; bits; bits &= bits - 1)
+            if (!b.ClearRay({x, std::countr_zero(bits)})) return false;
+        return true;
+    };
+
+    while (count > 0) {
         int total = 0;
-        for (const Candidate& k : cands) total += Wt(weights, k.type);
+        for (size_t i = 0; i < count; ++i) total += Wt(weights, cands[i].type);
         int r = levelRng.Range(0, total);
         size_t pick = 0;
-        while (pick + 1 < cands.size() && r >= Wt(weights, cands[pick].type)) {
+        while (pick + 1 < count && r >= Wt(weights, cands[pick].type)) {
             r -= Wt(weights, cands[pick].type);
             ++pick;
         }
         const Candidate cand = cands[pick];
-        cands.erase(cands.begin() + std::ptrdiff_t(pick));
+        std::copy(cands.begin() + std::ptrdiff_t(pick) + 1, cands.begin() + std::ptrdiff_t(count),
+                  cands.begin() + std::ptrdiff_t(pick));
+        --count;
 
         const int len = TypeLen[size_t(cand.type)];
         const Int2 step = Dirs[size_t(cand.dir)];
-        std::vector<Int2> body;
-        for (int i = 0; i < len; ++i) body.push_back(cand.front - step * i);
-        for (const Int2& p : body) {
-            occ[size_t(Idx(p))] = &Marker;
-            free[size_t(Idx(p))] = false;
-        }
+        std::array<Int2, 5> body;
+        for (int i = 0; i < len; ++i) body[size_t(i)] = cand.front - step * i;
+        auto mark = [&](bool on) {
+            for (int i = 0; i < len; ++i) {
+                const Int2 p = body[size_t(i)];
+                occ[size_t(Idx(p))] = on ? &Marker : nullptr;
+                free[size_t(Idx(p))] = !on;
+                b.Set(b.rowOcc, b.colOcc, p, on);
+                b.Set(b.rowFree, b.colFree, p, !on);
+            }
+        };
+        mark(true);
 
         // Only free cells in the rows and columns the vehicle covers can lose a way out through it.
         bool ok = true;
-        auto rowOk = [&](int y) {
-            for (int x = 0; x < cols; ++x)
-                if (free[size_t(Idx({x, y}))] && !HasClearRay({x, y})) return false;
-            return true;
-        };
-        auto colOk = [&](int x) {
-            for (int y = 0; y < rows; ++y)
-                if (free[size_t(Idx({x, y}))] && !HasClearRay({x, y})) return false;
-            return true;
-        };
         if (step.y == 0) {
             ok = rowOk(cand.front.y);
-            for (const Int2& p : body) ok = ok && colOk(p.x);
+            for (int i = 0; i < len && ok; ++i) ok = colOk(body[size_t(i)].x);
         } else {
-            for (const Int2& p : body) ok = ok && rowOk(p.y);
+            for (int i = 0; i < len && ok; ++i) ok = rowOk(body[size_t(i)].y);
             ok = ok && colOk(cand.front.x);
         }
 
@@ -215,15 +266,12 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
             v->cap = TypeCap[size_t(cand.type)] * capMult;
             v->len = len;
             v->dir = cand.dir;
-            v->cells = body;
-            for (const Int2& p : body) occ[size_t(Idx(p))] = v.get();
+            v->cells.assign(body.begin(), body.begin() + len);
+            for (const Int2& p : v->cells) occ[size_t(Idx(p))] = v.get();
             specs.push_back(std::move(v));
             return true;
         }
-        for (const Int2& p : body) {
-            occ[size_t(Idx(p))] = nullptr;
-            free[size_t(Idx(p))] = true;
-        }
+        mark(false);
     }
     return false;
 }
