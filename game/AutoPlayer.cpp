@@ -1,4 +1,6 @@
 // The automatic player of development builds: replays the plan that proved the level solvable.
+#include <algorithm>
+
 #include "game/TarvaneGame.h"
 
 namespace tarvane {
@@ -10,11 +12,26 @@ void TarvaneGame::AutoStep() {
     if (v->hidden || v->settling || v->frozen || v->lockedBy || BarrierClosedOnRay(*v)) return;
     if (v->bay < 0 && !v->busy) {
         int boarded = totalPassengers - int(queue.size());
-        if (boarded < v->planAt || ChooseBay(*v) < 0 || !PathClear(*v)) return;
+        int bay = boarded < v->planAt ? -1 : ChooseBay(*v);
+        if (bay < 0 || !PathClear(*v) || ReservedBayClearing(*v, bay)) return;
         Tap(v);
     }
     // Sent now, sent before, or bumping and shaking at this moment: the entry is done.
     ++planIndex;
+}
+
+bool TarvaneGame::ReservedBayClearing(const Vehicle& v, int bay) const {
+    // The plan was found by a simulated player whose full vehicles free their bays the moment the
+    // last passenger is promised; here the bay frees once the last passenger has hopped in. A
+    // vehicle sent in that moment would take an ordinary bay the plan kept for a later vehicle, so
+    // it waits while the bay flagged for its colour is about to free.
+    if (bay < 0 || (bay < int(bayFixed.size()) && bayFixed[size_t(bay)] >= 0)) return false;
+    int open = std::min(unlocked, int(bays.size()));
+    for (int i = 0; i < open && i < int(bayFixed.size()); ++i) {
+        const VehicleRef& b = bays[size_t(i)];
+        if (bayFixed[size_t(i)] == v.color && b && b->reserved >= b->cap) return true;
+    }
+    return false;
 }
 
 void TarvaneGame::AutoPlayTick() {

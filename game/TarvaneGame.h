@@ -363,6 +363,8 @@ public:
     void GoMenu(bool openMapAfter);
     void PlayLevel(int n);
     void AutoStep();
+    // The bay flagged for v's colour is held by a vehicle about to leave, while v would take `bay`.
+    bool ReservedBayClearing(const Vehicle& v, int bay) const;
     void AutoPlayTick();  // tick step 6
 
     // Vehicle and passenger nodes: the skeleton the rules move (models and stickers hang below).
