@@ -64,6 +64,9 @@ public:
     static void SetMusic(bool menu);
     // The current district (0..4); a new district changes the game music at once.
     static void SetZone(int z);
+    // The district of a level: ten levels each, the five repeating from level 51; the daily
+    // challenge always plays in the first.
+    static int ZoneFor(int level, bool daily) { return daily ? 0 : ((level - 1) / 10) % 5; }
     // Advances the music fades by dt seconds of unscaled time; once per frame.
     static void Tick(float dt);
     // One vibration pulse of ms milliseconds, at most one every 0.12 seconds.

@@ -8,8 +8,10 @@ std::string NameOf(const ClipRef& clip) { return clip ? clip->Name() : std::stri
 }  // namespace
 
 void RecordingVoice::SetVolume(float v) {
+    // Music fades set the volume every frame: only changes are worth a record.
+    float before = Volume();
     MixerVoice::SetVolume(v);
-    calls.push_back({VoiceCall::Kind::Volume, NameOf(Clip()), Volume(), Pitch()});
+    if (Volume() != before) calls.push_back({VoiceCall::Kind::Volume, NameOf(Clip()), Volume(), Pitch()});
 }
 
 void RecordingVoice::SetPitch(float p) {

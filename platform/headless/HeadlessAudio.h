@@ -14,7 +14,7 @@ struct VoiceCall {
     enum class Kind : int32_t { OneShot = 0, Play = 1, Pause = 2, SetClip = 3, Volume = 4, Pitch = 5, Loop = 6 };
     Kind kind = Kind::OneShot;
     std::string clip;  // OneShot and SetClip: the clip's name ("" for none)
-    float volume = 0;  // OneShot: the one-shot's volume; Volume: the new volume
+    float volume = 0;  // OneShot: the one-shot's volume; Volume: the new volume (recorded when it changes)
     float pitch = 0;   // the voice's pitch when the call was made
 };
 
