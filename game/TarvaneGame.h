@@ -416,6 +416,7 @@ public:
 
     // Daily missions, three slots redrawn on the first query of each day.
     void EnsureMissions();
+    // The slot's type; -1 when absent or unknown, so that it matches no event.
     int MissionType(int i) const;
     int MissionGoal(int i) const;
     int MissionProgress(int i) const;
