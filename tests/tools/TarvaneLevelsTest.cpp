@@ -10,6 +10,7 @@
 #include <nlohmann/json.hpp>
 
 #include "game/TarvaneGame.h"
+#include "meta/Missions.h"
 
 #ifdef TARVANE_LEVELS_EXE
 
@@ -82,12 +83,16 @@ TEST(TarvaneLevelsTool, CfgPrintsEachRecipeOnItsOwnLine) {
     EXPECT_NE(r.out.find("\"vip\":0.025,"), std::string::npos);
 }
 
-TEST(TarvaneLevelsTool, DailyPrintsTheDatesEffectiveLevel) {
+TEST(TarvaneLevelsTool, DailyPrintsTheDatesEffectiveLevelAndMissions) {
     for (int key : {20261223, 20240229, 20270101}) {
         const ToolRun r = Tool("daily " + std::to_string(key), false);
         ASSERT_EQ(r.code, 0) << key;
-        EXPECT_EQ(r.out, "{\"date\":" + std::to_string(key) +
-                             ",\"dailyEffLevel\":" + std::to_string(TarvaneGame::DailyEffLevelFor(key)) + "}\n");
+        std::string missions;
+        for (const MissionDraw& m : DrawMissions(key))
+            missions += std::string(missions.empty() ? "" : ",") + "{\"type\":" + std::to_string(m.type) +
+                        ",\"goal\":" + std::to_string(m.goal) + "}";
+        EXPECT_EQ(r.out, "{\"date\":" + std::to_string(key) + ",\"dailyEffLevel\":" +
+                             std::to_string(TarvaneGame::DailyEffLevelFor(key)) + ",\"missions\":[" + missions + "]}\n");
     }
 }
 

@@ -8,7 +8,7 @@ namespace tarvane::levels {
 const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands{
         {"cfg", "cfg A B            the recipe of each level A to B, one JSON object per line", RunCfg},
-        {"daily", "daily YYYYMMDD     the daily challenge's effective level on that date", RunDaily},
+        {"daily", "daily YYYYMMDD     that date's daily effective level and its three missions", RunDaily},
         {"gen", "gen A B [--daily YYYYMMDD]  builds each level A to B, printing its summary or failure line", RunGen},
         {"dump", "dump N [--daily YYYYMMDD]   one generated level as a JSON object", RunDump},
         {"play", "play A B [--daily YYYYMMDD]  plays each level A to B with the automatic player, printing its result line", RunPlay},
