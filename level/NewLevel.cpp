@@ -2,6 +2,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "platform/Log.h"
 
@@ -67,7 +68,9 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     bays.assign(size_t(unlocked + ExtraBays), nullptr);
     AssignFixedBays();
     genMs = watch.ElapsedMs();
-    // Theme, music zone and the scene of the lot are built here by the scene and audio code.
+    // Theme and the scene of the lot are built here by the scene code. The district music follows
+    // the level number: ten levels a district, the daily challenge in the first.
+    GameAudio::SetZone(GameAudio::ZoneFor(level, daily));
 
     int frozen = 0, chained = 0, fogged = 0, vips = 0;
     for (const auto& v : vehicles) {

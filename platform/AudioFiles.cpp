@@ -152,7 +152,8 @@ bool ReadWavLayout(std::FILE* f, WavLayout& w, std::string& error) {
             w.dataBytes = size;
             bool pcm = w.format == 1 && (w.bits == 8 || w.bits == 16 || w.bits == 24 || w.bits == 32);
             bool flt = w.format == 3 && w.bits == 32;
-            if (!(pcm || flt) || w.channels <= 0 || w.rate <= 0) {
+            // More than 8 channels is a damaged header, not music: it would only size huge buffers.
+            if (!(pcm || flt) || w.channels <= 0 || w.channels > 8 || w.rate <= 0) {
                 error = "a WAV sample format that is not plain PCM or float";
                 return false;
             }

@@ -155,5 +155,50 @@ TEST(GameAudioInGameTest, StartUpBuildsTheAudioAndTheTickFadesInTheMenuMusic) {
     EXPECT_NEAR(music.Volume(), 0.8f * 29.0f / 60.0f, 0.01f);
 }
 
+
+TEST(GameAudioInGameTest, EachLevelPicksItsDistrictTrackAndTheDailyTheFirst) {
+    TempResources resources;
+    for (const char* name : {"music_menu", "music_game", "music_pradera", "music_nevada"})
+        resources.WriteWav(name, 2205, 22050, [](size_t i) { return float(i % 20) / 40.0f; });
+    HeadlessPlatform p;
+    auto game = TarvaneGame::Boot(p);
+    auto frames = [&](int n) {
+        for (int i = 0; i < n; ++i) {
+            p.BeginFrame(1.0 / 60);
+            game->Frame();
+        }
+    };
+    auto playing = [&] {
+        RecordingVoice& music = *p.Audio().Voice(GameAudio::VoiceCount);
+        return music.Clip() ? music.Clip()->Name() : std::string();
+    };
+    frames(60);
+    EXPECT_EQ(playing(), "music_menu");
+    struct Case {
+        int level;
+        const char* track;
+    };
+    // District 2 has its own track; district 4 has none and plays the general game track.
+    const Case cases[] = {{23, "music_nevada"}, {51, "music_pradera"}, {45, "music_game"}, {3, "music_pradera"}};
+    // A level started as the game starts one from the menu: the game music, then the build.
+    auto play = [&](int level) {
+        game->level = level;
+        game->inMenu = false;
+        GameAudio::SetMusic(false);
+        game->NewLevel();
+    };
+    for (const Case& c : cases) {
+        play(c.level);
+        frames(90);
+        EXPECT_EQ(GameAudio::Zone(), GameAudio::ZoneFor(c.level, false)) << c.level;
+        EXPECT_EQ(playing(), c.track) << c.level;
+    }
+    play(23);
+    frames(90);
+    game->StartDaily();
+    frames(90);
+    EXPECT_EQ(GameAudio::Zone(), 0);
+    EXPECT_EQ(playing(), "music_pradera");
+}
 }  // namespace
 }  // namespace tarvane
