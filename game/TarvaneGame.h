@@ -277,6 +277,7 @@ public:
     void AssignFixedBays();
     // The passenger queue of a simulated game (colour, plus 100 for a VIP), or nothing when the
     // simulated player gets stuck. Fills plan, peakBays and the vehicles' planAt, openSeq, simFixed.
+    // Every vehicle's id must be its index in specs.
     std::optional<std::vector<int>> SimulateQueue(const VehicleList& specs, const LevelCfg& cfg);
     std::optional<std::vector<int>> SimulateQueueCore(const VehicleList& specs, LevelCfg cfg);
     // The grid as the mechanic line tests see it, over the occupancy o.
