@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -99,6 +100,37 @@ struct PlayLot : ::testing::Test {
         for (int i = 0; i < int(maxSeconds * 60.0) && !pred(); ++i) Frames(1);
         return pred();
     }
+
+    // The effects played since ClearSounds, in order: the game hands them to its voices in turn.
+    struct Heard {
+        std::string clip;
+        float volume, pitch;
+    };
+    int soundStart = 0;
+    void ClearSounds() {
+        platform.Audio().ClearCalls();
+        platform.Vibrator().pulses.clear();
+        soundStart = GameAudio::NextVoice();
+    }
+    std::vector<Heard> Sounds() {
+        std::vector<std::vector<VoiceCall>> shots;
+        size_t total = 0;
+        for (int i = 0; i < GameAudio::VoiceCount; ++i) {
+            RecordingVoice* v = platform.Audio().Voice(size_t(i));
+            shots.push_back(v ? v->OneShots() : std::vector<VoiceCall>{});
+            total += shots.back().size();
+        }
+        std::vector<Heard> out;
+        std::vector<size_t> next(shots.size(), 0);
+        for (size_t k = 0; out.size() < total; ++k) {
+            size_t i = (size_t(soundStart) + k) % shots.size();
+            if (next[i] >= shots[i].size()) break;
+            const VoiceCall& c = shots[i][next[i]++];
+            out.push_back({c.clip, c.volume, c.pitch});
+        }
+        return out;
+    }
+    const std::vector<int>& Pulses() { return platform.Vibrator().pulses; }
 
     glm::vec3 Pos(const VehicleRef& v) { return game->scene.Get(v->root)->localPosition; }
     Vehicle* At(Int2 c) { return game->occ[size_t(game->Idx(c))]; }
