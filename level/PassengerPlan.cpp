@@ -44,12 +44,35 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList
             if (fixedBayColors[i] == v->color && !fixedOcc[i]) return int(i);
         return -1;
     };
+    // A belt vehicle's way out. The other belts keep turning in step with this one, so a cell of
+    // another belt that still carries a vehicle may be taken whenever this belt brings the vehicle
+    // level with it: such a cell blocks the way across.
+    std::vector<Vehicle*> laneGrid;
+    auto BeltClear = [&](const Vehicle& v) {
+        bool otherBelts = false;
+        for (const auto& b : belts)
+            if (b.get() != v.belt)
+                for (const Vehicle* s : b->slots) otherBelts |= s && !sent[size_t(s->id)];
+        if (!otherBelts) return BeltAnyClear(*v.belt, lines, sentCount);
+        laneGrid = grid;
+        for (const auto& b : belts) {
+            if (b.get() == v.belt) continue;
+            bool carries = false;
+            for (const Vehicle* s : b->slots) carries |= s && !sent[size_t(s->id)];
+            if (!carries) continue;
+            for (int s = 0; s < b->m; ++s) {
+                Vehicle*& cell = laneGrid[size_t(Idx(BeltCell(*b, s)))];
+                if (!cell) cell = &Marker;
+            }
+        }
+        return BeltAnyClear(*v.belt, LineGrid{cols, rows, &laneGrid, &barrierAt}, sentCount);
+    };
     // Whether a vehicle could leave the lot now, bays aside. This only changes when a vehicle is
     // sent (the grid, the sent count, the ice and the keys change then), so it is kept between steps.
     auto canLeave = [&](const Vehicle* v) {
         if (iced[size_t(v->id)]) return false;
         if (v->lockedBy && !sent[size_t(v->lockedBy->id)]) return false;
-        if (v->belt) return BeltAnyClear(*v->belt, lines, sentCount);
+        if (v->belt) return BeltClear(*v);
         const Int2 d = Dirs[size_t(v->dir)];
         for (Int2 p = v->cells[0] + d; InBounds(p); p = p + d)
             if (grid[size_t(Idx(p))]) return false;
