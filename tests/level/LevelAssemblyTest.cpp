@@ -3,7 +3,6 @@
 
 #include <algorithm>
 #include <map>
-#include <regex>
 
 #include "LevelFixture.h"
 #include "platform/Log.h"
@@ -172,22 +171,39 @@ TEST_F(Assembly, PackedLotsAreFullAndUnpackInReverseOrder) {
     }
 }
 
-TEST_F(Assembly, SummaryLineNamesWhatWasMade) {
+TEST_F(Assembly, SummaryLineCountsWhatWasMade) {
+    for (int level : {1, 28, 57, 140}) {
+        SCOPED_TRACE(level);
+        log.lines.clear();
+        Build(level);
+        ASSERT_EQ(log.lines.size(), 1u);
+        const std::string& line = log.lines[0];
+        int frozen = 0, chained = 0, fogged = 0, vips = 0;
+        for (const auto& v : game.vehicles) {
+            frozen += v->frozen;
+            chained += v->lockedBy != nullptr;
+            fogged += v->mystery;
+        }
+        for (const auto& p : game.queue) vips += p->vip;
+        auto n = [](size_t k) { return std::to_string(k); };
+        const std::string expected =
+            "Nivel " + n(size_t(level)) + " [" + ShapeNameOf(game.shapeId) + " " + n(size_t(game.cols)) + "x" +
+            n(size_t(game.rows)) + "]: " + n(game.vehicles.size()) + " vehiculos, " + n(game.queue.size()) +
+            " pasajeros, " + n(size_t(TarvaneGame::Cfg(level).colors)) + " colores, " + n(game.obstacleCells.size()) +
+            " obstaculos, " + n(game.garages.size()) + " garajes, " + n(game.belts.size()) + " cintas, " +
+            n(size_t(frozen)) + " hielos, " + n(size_t(chained)) + " candados, " + n(game.barriers.size()) +
+            " semaforos, " + n(game.fixedBayColors.size()) + " reservadas, " + n(size_t(vips)) + " VIP, " +
+            n(size_t(fogged)) + " niebla, bahias minimas <= " + n(size_t(game.peakBays)) + " (" +
+            n(size_t(game.genAttempts)) + " intentos, ";
+        ASSERT_EQ(line.substr(0, expected.size()), expected);
+        // Whole milliseconds, then the closing bracket.
+        const std::string tail = line.substr(expected.size());
+        ASSERT_GE(tail.size(), 4u);
+        EXPECT_EQ(tail.substr(tail.size() - 4), " ms)");
+        EXPECT_TRUE(std::all_of(tail.begin(), tail.end() - 4, [](char ch) { return ch >= '0' && ch <= '9'; })) << tail;
+    }
     Build(1);
-    ASSERT_FALSE(log.lines.empty());
-    const std::string& line = log.lines.back();
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(
-        line, m,
-        std::regex(R"(Nivel 1 \[Cuadrado (\d+)x(\d+)\]: (\d+) vehiculos, (\d+) pasajeros, 4 colores, 0 obstaculos, )"
-                   R"(0 garajes, 0 cintas, 0 hielos, 0 candados, 0 semaforos, 0 reservadas, 0 VIP, 0 niebla, )"
-                   R"(bahias minimas <= (\d+) \((\d+) intentos, (\d+) ms\))")))
-        << line;
-    EXPECT_EQ(std::stoi(m[1]), game.cols);
-    EXPECT_EQ(std::stoi(m[3]), int(game.vehicles.size()));
-    EXPECT_EQ(std::stoi(m[4]), int(game.queue.size()));
-    EXPECT_EQ(std::stoi(m[5]), game.peakBays);
-    EXPECT_EQ(std::stoi(m[6]), game.genAttempts);
+    EXPECT_EQ(log.lines.back().rfind("Nivel 1 [Cuadrado 6x6]: ", 0), 0u) << log.lines.back();
 }
 
 TEST_F(Assembly, LaterAttemptsDropFeaturesAndAcceptAnySeatCount) {

@@ -3,7 +3,6 @@
 
 #include <array>
 #include <cstdio>
-#include <regex>
 #include <sstream>
 #include <string>
 
@@ -38,7 +37,7 @@ ToolOutput Levels(const std::string& args, bool withErrors) {
 }
 
 // The summary line without its milliseconds, which differ from run to run.
-std::string WithoutTime(const std::string& line) { return std::regex_replace(line, std::regex(R"(, \d+ ms\))"), ""); }
+std::string WithoutTime(const std::string& line) { return line.substr(0, line.rfind(" intentos, ")); }
 
 TEST(LevelGenTool, BadArgumentsPrintTheUsageAndExit2) {
     for (const char* args : {"gen", "gen 1", "gen 0 2", "gen 3 2", "gen 1 2 3", "gen 1 2 --daily", "gen 1 2 --daily 20261301",
