@@ -48,7 +48,10 @@ void GameAudio::Init(Platform& p, NodeHandle h) {
     MusicOn = prefs.GetInt(MusicKey, 1) == 1;
     HapticsOn = prefs.GetInt(HapticsKey, 1) == 1;
 
+    // A rebuild replaces every voice: the ones still alive (the host node went, say) are removed.
     AudioOut& out = p.Audio();
+    for (auto& v : voices) out.DestroyVoice(v);
+    out.DestroyVoice(music);
     for (auto& v : voices) v = out.CreateVoice();
     music = out.CreateVoice();
     if (auto m = music.lock()) {

@@ -78,6 +78,8 @@ public:
     virtual ~AudioOut() = default;
     // A new silent voice. The output owns it: the handle dies with the output.
     virtual std::weak_ptr<Voice> CreateVoice() = 0;
+    // Stops and removes a voice; its handles die. A dead handle is ignored.
+    virtual void DestroyVoice(const std::weak_ptr<Voice>& voice) = 0;
     // True when the mix reaches a sound device.
     virtual bool HasDevice() const = 0;
 };

@@ -237,6 +237,19 @@ std::shared_ptr<MixerVoice> AudioMixer::NewVoice(std::shared_ptr<std::mutex> voi
     return std::make_shared<MixerVoice>(std::move(voiceLock));
 }
 
+void AudioMixer::DestroyVoice(const std::weak_ptr<Voice>& voice) {
+    std::shared_ptr<Voice> target = voice.lock();
+    if (!target) return;
+    std::shared_ptr<MixerVoice> gone;
+    {
+        std::lock_guard guard(*lock);
+        auto it = std::find(voices.begin(), voices.end(), target);
+        if (it == voices.end()) return;
+        gone = std::move(*it);
+        voices.erase(it);
+    }
+}
+
 void AudioMixer::Render(float* out, size_t frames) {
     std::fill(out, out + 2 * frames, 0.0f);
     std::lock_guard guard(*lock);

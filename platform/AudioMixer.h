@@ -61,6 +61,7 @@ public:
     explicit AudioMixer(int outputRate = 48000) : outputRate(outputRate) {}
 
     std::weak_ptr<Voice> CreateVoice() override;
+    void DestroyVoice(const std::weak_ptr<Voice>& voice) override;
     bool HasDevice() const override { return false; }
 
     // Overwrites out with frames stereo frames of the mix, clamped to [-1, 1].

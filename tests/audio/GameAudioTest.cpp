@@ -68,6 +68,15 @@ TEST_F(GameAudioTest, NothingSoundsBeforeInitAndADestroyedVoiceSilencesUntilTheN
     GameAudio::Play(Sfx::Hint);
     int used = (GameAudio::NextVoice() + 5) % 6;
     EXPECT_EQ(Effect(used).OneShots().at(0).clip, "hint");
+
+    // The voices belong to their host node: when it goes, effects stop until Init builds anew,
+    // and the new voices replace the old ones in the mix.
+    p.Scene().Destroy(host);
+    GameAudio::Play(Sfx::Click);
+    EXPECT_FALSE(GameAudio::Ready());
+    GameAudio::Init(p, p.Scene().Create("TarvaneGame"));
+    EXPECT_TRUE(GameAudio::Ready());
+    EXPECT_EQ(p.Audio().Voices(), 7u);
 }
 
 TEST_F(GameAudioTest, SwitchesComeFromTheStoreAndASecondInitKeepsThoseInMemory) {
