@@ -146,7 +146,8 @@ void TarvaneGame::EndLevel(bool won) {
                   won ? "GANADO" : "PERDIDO", moves, bumps, double(levelTime), int(queue.size()), totalPassengers);
     LogLine(line);
     panelClock = 0;
-    // The result screen's flyers and the level-up banner start afresh with the result screen.
+    // The result screen's flyer flag, the HUD flyers and the level-up banner timer are reset here
+    // once the interface has them.
     RewardLevel(won);
 }
 

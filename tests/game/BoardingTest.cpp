@@ -231,6 +231,38 @@ TEST_F(Boarding, AutomaticPlayerSkipsAndWaits) {
     EXPECT_GE(second->bay, 0);
 }
 
+TEST_F(Boarding, AutomaticPlayerWaitsForItsFlaggedBayAboutToFree) {
+    game->bayFixed[0] = 0;
+    auto leaving = AtBay(0, 0, 0, 2);  // every seat promised: it leaves once its passengers are in
+    auto next = Add(1, 0, {2, 2}, 2);
+    game->plan = {next};
+    Queue({0});
+    game->AutoStep();
+    // It would take the ordinary bay 1, which the plan keeps for a later vehicle.
+    EXPECT_EQ(next->bay, -1);
+    EXPECT_EQ(game->planIndex, 0);
+    game->bays[0] = nullptr;
+    game->AutoStep();
+    EXPECT_EQ(next->bay, 0);
+    EXPECT_EQ(game->planIndex, 1);
+}
+
+TEST_F(Boarding, AutomaticPlayerReplaysALostLevel) {
+    game->level = 2;
+    game->NewLevel();
+    game->autoPlay = true;
+    Frames(1);
+    game->EndLevel(false);
+    Run(2.4);
+    EXPECT_EQ(game->state, State::Lost);
+    Run(0.2);
+    EXPECT_EQ(game->state, State::Playing);
+    EXPECT_EQ(game->level, 2);
+    // Built afresh a moment ago: nobody has boarded yet.
+    EXPECT_LT(game->levelTime, 0.2f);
+    EXPECT_EQ(int(game->queue.size()), game->totalPassengers);
+}
+
 TEST_F(Boarding, AutomaticPlayerWinsARealLevel) {
     // A generated level, played through the tick with the automatic player.
     game->level = 3;
