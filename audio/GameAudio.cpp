@@ -6,11 +6,12 @@
 namespace tarvane {
 
 const std::array<const char*, GameAudio::SfxCount> GameAudio::Files = {
-    "sfx_click", "sfx_tap",  "sfx_bump", "sfx_board", "sfx_full",    "sfx_depart", "sfx_horn",
-    "sfx_coin",  "sfx_xp",   "sfx_win",  "sfx_lose",  "sfx_levelup", "sfx_unlock", "sfx_hint"};
+    "sfx_click", "sfx_tap", "sfx_bump", "sfx_board", "sfx_full",    "sfx_depart", "sfx_horn",
+    "sfx_coin",  "sfx_xp",  "sfx_win",  "sfx_lose",  "sfx_levelup", "sfx_unlock", "sfx_hint"};
 
 const std::array<const char*, GameAudio::SfxCount> GameAudio::ClipNames = {
-    "click", "tap", "bump", "board", "full", "depart", "horn", "coin", "xp", "win", "lose", "levelup", "unlock", "hint"};
+    "click", "tap", "bump", "board", "full",    "depart", "horn",
+    "coin",  "xp",  "win",  "lose",  "levelup", "unlock", "hint"};
 
 const std::array<const char*, 5> GameAudio::ZoneMusic = {"pradera", "desierto", "nevada", "ciudad", "noche"};
 
@@ -60,7 +61,8 @@ void GameAudio::Init(Platform& p, NodeHandle h) {
     }
 
     for (int i = 0; i < SfxCount; ++i) {
-        ClipRef recorded = LoadOptionalSound(std::string("Audio/") + Files[size_t(i)], ClipNames[size_t(i)], false);
+        ClipRef recorded =
+            LoadOptionalSound(std::string("Audio/") + Files[size_t(i)], ClipNames[size_t(i)], false);
         clips[size_t(i)] = recorded ? recorded : Synth(Sfx(i));
     }
 
@@ -68,7 +70,8 @@ void GameAudio::Init(Platform& p, NodeHandle h) {
     menuClip = LoadOptionalSound("Audio/music_menu", "music_menu", true);
     gameClip = LoadOptionalSound("Audio/music_game", "music_game", true);
     for (size_t z = 0; z < ZoneMusic.size(); ++z)
-        districtClips[z] = LoadOptionalSound(std::string("Audio/music_") + ZoneMusic[z], std::string("music_") + ZoneMusic[z], true);
+        districtClips[z] = LoadOptionalSound(std::string("Audio/music_") + ZoneMusic[z],
+                                             std::string("music_") + ZoneMusic[z], true);
     // A wanted track of an earlier build is looked up again among the clips just loaded.
     if (wanted == Wanted::Menu) musicTarget = menuClip;
     if (wanted == Wanted::Game) musicTarget = GameTrack();

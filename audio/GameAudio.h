@@ -34,7 +34,7 @@ enum class Sfx : int32_t {
 };
 
 class GameAudio {
-public:
+  public:
     GameAudio() = delete;
 
     static constexpr int Rate = 22050;  // samples per second of every synthesised clip
@@ -103,7 +103,7 @@ public:
     // The music voice, when it still exists.
     static std::shared_ptr<Voice> MusicVoice();
 
-private:
+  private:
     enum class Wanted : int32_t { Nothing = 0, Menu = 1, Game = 2 };
     static bool VoicesAlive();
     static bool PlatformAlive() { return !platformLife.expired(); }

@@ -17,11 +17,14 @@ float MoveTowards(float current, float target, float maxStep) {
 }  // namespace
 
 const ClipRef& GameAudio::GameTrack() {
-    if (zone >= 0 && zone < int(districtClips.size()) && districtClips[size_t(zone)]) return districtClips[size_t(zone)];
+    if (zone >= 0 && zone < int(districtClips.size()) && districtClips[size_t(zone)])
+        return districtClips[size_t(zone)];
     return gameClip;
 }
 
-std::shared_ptr<Voice> GameAudio::MusicVoice() { return PlatformAlive() ? music.lock() : nullptr; }
+std::shared_ptr<Voice> GameAudio::MusicVoice() {
+    return PlatformAlive() ? music.lock() : nullptr;
+}
 
 void GameAudio::SetMusic(bool menu) {
     wanted = menu ? Wanted::Menu : Wanted::Game;

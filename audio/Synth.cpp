@@ -11,10 +11,18 @@ constexpr float TwoPi = 6.2831855f;
 constexpr float Pi = 3.1415927f;
 
 // Transcendentals of a float go through double, so that every machine computes the same samples.
-inline float SinF(float x) { return float(std::sin(double(x))); }
-inline float ExpF(float x) { return float(std::exp(double(x))); }
-inline float Clamp01(float x) { return std::clamp(x, 0.0f, 1.0f); }
-inline float Lerp(float a, float b, float x) { return a + (b - a) * x; }
+inline float SinF(float x) {
+    return float(std::sin(double(x)));
+}
+inline float ExpF(float x) {
+    return float(std::exp(double(x)));
+}
+inline float Clamp01(float x) {
+    return std::clamp(x, 0.0f, 1.0f);
+}
+inline float Lerp(float a, float b, float x) {
+    return a + (b - a) * x;
+}
 }  // namespace
 
 float GameAudio::Env(float t, float dur, float attack) {
@@ -23,7 +31,9 @@ float GameAudio::Env(float t, float dur, float attack) {
     return ExpF(decay) * Clamp01(t / attack);
 }
 
-float GameAudio::Sine(float hz, float t) { return SinF(TwoPi * hz * t); }
+float GameAudio::Sine(float hz, float t) {
+    return SinF(TwoPi * hz * t);
+}
 
 float GameAudio::Tone(float f0, float f1, float t, float dur) {
     // The phase is the integral of a frequency gliding linearly from f0 to f1.
@@ -32,7 +42,9 @@ float GameAudio::Tone(float f0, float f1, float t, float dur) {
     return SinF(TwoPi * phase);
 }
 
-float GameAudio::Noise(float t) { return SinF(7777.1f * t) * SinF(12345.678f * t + 40.0f * SinF(987.6f * t)); }
+float GameAudio::Noise(float t) {
+    return SinF(7777.1f * t) * SinF(12345.678f * t + 40.0f * SinF(987.6f * t));
+}
 
 ClipRef GameAudio::Make(std::string name, float seconds, const std::function<float(float)>& f) {
     float exact = seconds * float(Rate);
@@ -64,14 +76,16 @@ ClipRef GameAudio::Synth(Sfx s) {
         case Sfx::Click:
             return Make(name, 0.05f, [](float t) { return Sine(1300, t) * Env(t, 0.05f, 0.004f) * 0.5f; });
         case Sfx::Tap:
-            return Make(name, 0.09f, [](float t) { return Tone(420, 700, t, 0.09f) * Env(t, 0.09f, 0.004f) * 0.6f; });
+            return Make(name, 0.09f,
+                        [](float t) { return Tone(420, 700, t, 0.09f) * Env(t, 0.09f, 0.004f) * 0.6f; });
         case Sfx::Bump:
             // A thud: a low sine under a burst of noise that dies in a few milliseconds.
             return Make(name, 0.22f, [](float t) {
                 return Env(t, 0.22f, 0.001f) * (0.8f * Sine(85, t) + 0.5f * ExpF(-30.0f * t) * Noise(t));
             });
         case Sfx::Board:
-            return Make(name, 0.07f, [](float t) { return Tone(650, 1000, t, 0.07f) * Env(t, 0.07f, 0.004f) * 0.5f; });
+            return Make(name, 0.07f,
+                        [](float t) { return Tone(650, 1000, t, 0.07f) * Env(t, 0.07f, 0.004f) * 0.5f; });
         case Sfx::Full:
             // A second tone, a fifth up, enters at 90 ms.
             return Make(name, 0.35f, [](float t) {
@@ -91,15 +105,20 @@ ClipRef GameAudio::Synth(Sfx s) {
                 return 0.13f * (q(349) + q(440)) * Clamp01(t / 0.01f) * release;
             });
         case Sfx::Coin:
-            return Make(name, 0.13f, [](float t) { return Tone(950, 1450, t, 0.13f) * Env(t, 0.13f, 0.004f) * 0.5f; });
+            return Make(name, 0.13f,
+                        [](float t) { return Tone(950, 1450, t, 0.13f) * Env(t, 0.13f, 0.004f) * 0.5f; });
         case Sfx::Xp:
             return Make(name, 0.15f, [](float t) {
                 return 0.4f * Env(t, 0.15f, 0.004f) * (Tone(600, 1250, t, 0.15f) + 0.3f * Sine(1800, t));
             });
-        case Sfx::Win: return Arp(name, {523, 659, 784, 1047, 1319}, 0.13f, 0.5f);
-        case Sfx::Lose: return Arp(name, {440, 392, 330, 262}, 0.2f, 0.45f);
-        case Sfx::LevelUp: return Arp(name, {659, 784, 988, 1319}, 0.09f, 0.45f);
-        case Sfx::Unlock: return Arp(name, {523, 784}, 0.12f, 0.5f);
+        case Sfx::Win:
+            return Arp(name, {523, 659, 784, 1047, 1319}, 0.13f, 0.5f);
+        case Sfx::Lose:
+            return Arp(name, {440, 392, 330, 262}, 0.2f, 0.45f);
+        case Sfx::LevelUp:
+            return Arp(name, {659, 784, 988, 1319}, 0.09f, 0.45f);
+        case Sfx::Unlock:
+            return Arp(name, {523, 784}, 0.12f, 0.5f);
         case Sfx::Hint:
             return Make(name, 0.25f, [](float t) { return Sine(988, t) * Env(t, 0.25f, 0.004f) * 0.35f; });
     }

@@ -23,18 +23,28 @@ void* operator new(std::size_t size) {
     if (void* p = std::malloc(size ? size : 1)) return p;
     throw std::bad_alloc();
 }
-void* operator new[](std::size_t size) { return operator new(size); }
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-void operator delete[](void* p) noexcept { std::free(p); }
-void operator delete[](void* p, std::size_t) noexcept { std::free(p); }
+void* operator new[](std::size_t size) {
+    return operator new(size);
+}
+void operator delete(void* p) noexcept {
+    std::free(p);
+}
+void operator delete(void* p, std::size_t) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p) noexcept {
+    std::free(p);
+}
+void operator delete[](void* p, std::size_t) noexcept {
+    std::free(p);
+}
 
 namespace tarvane {
 namespace {
 
 // A platform with the desktop's plain mixer and no recording, so Play costs what it costs in the game.
 class QuietPlatform : public Platform {
-public:
+  public:
     QuietPlatform() {
         std::string error;
         prefs = PrefStore::Open(":memory:", error);
@@ -50,7 +60,7 @@ public:
     void LockPortrait() override {}
     AudioMixer mixer{48000};
 
-private:
+  private:
     SteppedClock clock;
     std::unique_ptr<PrefStore> prefs;
     HeadlessHaptics haptics;

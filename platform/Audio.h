@@ -11,7 +11,7 @@ namespace tarvane {
 
 // Frames decoded on demand from a clip too long to hold in memory (music).
 class AudioStream {
-public:
+  public:
     virtual ~AudioStream() = default;
     // Writes up to frames interleaved frames into out and answers how many; 0 at the end.
     virtual size_t Read(float* out, size_t frames) = 0;
@@ -21,11 +21,11 @@ public:
 
 // Sound as float samples in [-1, 1], interleaved by channel, or a file decoded while it plays.
 class AudioClip {
-public:
+  public:
     using StreamOpener = std::function<std::unique_ptr<AudioStream>()>;
 
-    static std::shared_ptr<const AudioClip> FromSamples(std::string name, std::vector<float> samples, int rate,
-                                                        int channels);
+    static std::shared_ptr<const AudioClip> FromSamples(std::string name, std::vector<float> samples,
+                                                        int rate, int channels);
     // A streamed clip: every voice that plays it opens its own decoder through open.
     static std::shared_ptr<const AudioClip> Streamed(std::string name, int rate, int channels, size_t frames,
                                                      StreamOpener open);
@@ -41,7 +41,7 @@ public:
     // A fresh decoder of a streamed clip; null for a clip in memory or a file that went away.
     std::unique_ptr<AudioStream> OpenStream() const { return opener ? opener() : nullptr; }
 
-private:
+  private:
     std::string name;
     int rate = 0, channels = 1;
     size_t frames = 0;
@@ -52,7 +52,7 @@ using ClipRef = std::shared_ptr<const AudioClip>;
 
 // One playing source: its own clip (play, pause, loop) plus one-shots that overlap on top of it.
 class Voice {
-public:
+  public:
     virtual ~Voice() = default;
     virtual void SetVolume(float volume) = 0;  // 0..1
     virtual float Volume() const = 0;
@@ -74,7 +74,7 @@ public:
 
 // The machine's sound output. Without a device every call still works and nothing is heard.
 class AudioOut {
-public:
+  public:
     virtual ~AudioOut() = default;
     // A new silent voice. The output owns it: the handle dies with the output.
     virtual std::weak_ptr<Voice> CreateVoice() = 0;
@@ -86,7 +86,7 @@ public:
 
 // Short vibration pulses.
 class Haptics {
-public:
+  public:
     virtual ~Haptics() = default;
     virtual void Vibrate(int ms) = 0;
 };

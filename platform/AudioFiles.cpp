@@ -30,7 +30,7 @@ bool EndsWith(const std::string& s, std::string_view suffix) {
 // ---- OGG ----
 
 class VorbisStream : public AudioStream {
-public:
+  public:
     explicit VorbisStream(stb_vorbis* v) : v(v), channels(stb_vorbis_get_info(v).channels) {}
     ~VorbisStream() override { stb_vorbis_close(v); }
     size_t Read(float* out, size_t frames) override {
@@ -39,7 +39,7 @@ public:
     }
     bool Rewind() override { return stb_vorbis_seek_start(v) != 0; }
 
-private:
+  private:
     stb_vorbis* v;
     int channels;
 };
@@ -93,7 +93,8 @@ ClipRef LoadWav(const std::string& file, std::string name, std::string& error) {
         return nullptr;
     }
     SDL_AudioCVT cvt;
-    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels, spec.freq);
+    int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
+                                  spec.freq);
     if (built < 0 || spec.channels == 0 || spec.freq <= 0) {
         SDL_FreeWAV(buffer);
         error = std::string("a WAV format that cannot be converted: ") + SDL_GetError();
@@ -122,12 +123,17 @@ struct WavLayout {
     uint32_t dataBytes = 0;
 };
 
-uint32_t U32(const unsigned char* p) { return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24; }
-uint16_t U16(const unsigned char* p) { return uint16_t(p[0] | p[1] << 8); }
+uint32_t U32(const unsigned char* p) {
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+}
+uint16_t U16(const unsigned char* p) {
+    return uint16_t(p[0] | p[1] << 8);
+}
 
 bool ReadWavLayout(std::FILE* f, WavLayout& w, std::string& error) {
     unsigned char head[12];
-    if (std::fread(head, 1, 12, f) != 12 || std::memcmp(head, "RIFF", 4) != 0 || std::memcmp(head + 8, "WAVE", 4) != 0) {
+    if (std::fread(head, 1, 12, f) != 12 || std::memcmp(head, "RIFF", 4) != 0 ||
+        std::memcmp(head + 8, "WAVE", 4) != 0) {
         error = "not a WAV file";
         return false;
     }
@@ -168,8 +174,9 @@ bool ReadWavLayout(std::FILE* f, WavLayout& w, std::string& error) {
 
 // Reads a WAV file's samples a chunk at a time, converting them to float.
 class WavStream : public AudioStream {
-public:
-    WavStream(std::FILE* f, const WavLayout& w) : f(f), w(w), frameBytes(size_t(w.channels) * size_t(w.bits / 8)) {}
+  public:
+    WavStream(std::FILE* f, const WavLayout& w)
+        : f(f), w(w), frameBytes(size_t(w.channels) * size_t(w.bits / 8)) {}
     ~WavStream() override { std::fclose(f); }
     size_t Read(float* out, size_t frames) override {
         size_t left = (w.dataBytes - consumed) / frameBytes;
@@ -186,12 +193,17 @@ public:
         return std::fseek(f, w.dataOffset, SEEK_SET) == 0;
     }
 
-private:
+  private:
     float Sample(const unsigned char* p) const {
         switch (w.bits) {
-            case 8: return (float(p[0]) - 128.0f) / 128.0f;
-            case 16: return float(int16_t(U16(p))) / 32768.0f;
-            case 24: return float(int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >> 8) / 8388608.0f;
+            case 8:
+                return (float(p[0]) - 128.0f) / 128.0f;
+            case 16:
+                return float(int16_t(U16(p))) / 32768.0f;
+            case 24:
+                return float(int32_t(uint32_t(p[0]) << 8 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 24) >>
+                             8) /
+                       8388608.0f;
             default:
                 if (w.format == 3) {
                     float v;
@@ -219,15 +231,16 @@ ClipRef OpenWav(const std::string& file, std::string name, std::string& error) {
     std::fclose(f);
     if (!ok) return nullptr;
     size_t frames = w.dataBytes / (size_t(w.channels) * size_t(w.bits / 8));
-    return AudioClip::Streamed(std::move(name), w.rate, w.channels, frames, [file, w]() -> std::unique_ptr<AudioStream> {
-        std::FILE* s = std::fopen(file.c_str(), "rb");
-        if (!s) return nullptr;
-        if (std::fseek(s, w.dataOffset, SEEK_SET) != 0) {
-            std::fclose(s);
-            return nullptr;
-        }
-        return std::make_unique<WavStream>(s, w);
-    });
+    return AudioClip::Streamed(std::move(name), w.rate, w.channels, frames,
+                               [file, w]() -> std::unique_ptr<AudioStream> {
+                                   std::FILE* s = std::fopen(file.c_str(), "rb");
+                                   if (!s) return nullptr;
+                                   if (std::fseek(s, w.dataOffset, SEEK_SET) != 0) {
+                                       std::fclose(s);
+                                       return nullptr;
+                                   }
+                                   return std::make_unique<WavStream>(s, w);
+                               });
 }
 
 }  // namespace
@@ -250,7 +263,8 @@ ClipRef LoadOptionalSound(std::string_view path, std::string name, bool stream) 
     std::string file = FindResource(path, {".ogg", ".wav"});
     if (file.empty()) return nullptr;
     std::string error;
-    ClipRef clip = stream ? OpenMusicFile(file, std::move(name), error) : LoadSoundFile(file, std::move(name), error);
+    ClipRef clip =
+        stream ? OpenMusicFile(file, std::move(name), error) : LoadSoundFile(file, std::move(name), error);
     if (!clip) LogLine("audio: cannot read " + file + " (" + error + "); the built-in sound plays instead");
     return clip;
 }

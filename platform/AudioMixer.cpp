@@ -6,8 +6,8 @@
 
 namespace tarvane {
 
-std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples, int rate,
-                                                        int channels) {
+std::shared_ptr<const AudioClip> AudioClip::FromSamples(std::string name, std::vector<float> samples,
+                                                        int rate, int channels) {
     auto clip = std::make_shared<AudioClip>();
     clip->name = std::move(name);
     clip->rate = rate;
@@ -57,7 +57,8 @@ void MixerVoice::SetLoop(bool on) {
 
 void MixerVoice::SetClip(ClipRef newClip) {
     // Opening a decoder reads the file: done before taking the lock so the mix never waits on it.
-    std::unique_ptr<AudioStream> newStream = newClip && newClip->IsStreamed() ? newClip->OpenStream() : nullptr;
+    std::unique_ptr<AudioStream> newStream =
+        newClip && newClip->IsStreamed() ? newClip->OpenStream() : nullptr;
     std::vector<float> newChunk;
     if (newStream) newChunk.resize(ChunkFrames * size_t(newClip->Channels()));
     std::unique_ptr<AudioStream> oldStream;
@@ -184,7 +185,8 @@ bool MixerVoice::NextStreamFrameLocked(float frame[2]) {
     if (chunkPos >= chunkFrames) {
         chunkFrames = stream->Read(chunk.data(), ChunkFrames);
         chunkPos = 0;
-        if (chunkFrames == 0 && loop && stream->Rewind()) chunkFrames = stream->Read(chunk.data(), ChunkFrames);
+        if (chunkFrames == 0 && loop && stream->Rewind())
+            chunkFrames = stream->Read(chunk.data(), ChunkFrames);
         if (chunkFrames == 0) return false;
     }
     const float* s = chunk.data() + chunkPos * size_t(channels);

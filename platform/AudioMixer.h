@@ -11,7 +11,7 @@
 namespace tarvane {
 
 class MixerVoice : public Voice {
-public:
+  public:
     explicit MixerVoice(std::shared_ptr<std::mutex> lock) : lock(std::move(lock)) {}
 
     void SetVolume(float volume) override;
@@ -32,7 +32,7 @@ public:
     // Adds this voice's sound to out (stereo frames); the mixer holds the lock.
     void MixLocked(float* out, size_t frames, int outputRate);
 
-private:
+  private:
     struct OneShot {
         ClipRef clip;
         double position = 0;  // in source frames
@@ -57,7 +57,7 @@ private:
 };
 
 class AudioMixer : public AudioOut {
-public:
+  public:
     explicit AudioMixer(int outputRate = 48000) : outputRate(outputRate) {}
 
     std::weak_ptr<Voice> CreateVoice() override;
@@ -73,12 +73,12 @@ public:
     void DestroyVoices();
     size_t VoiceCount() const;
 
-protected:
+  protected:
     // The voice type this output makes; the headless platform records calls in its own.
     virtual std::shared_ptr<MixerVoice> NewVoice(std::shared_ptr<std::mutex> voiceLock);
     const std::vector<std::shared_ptr<MixerVoice>>& VoicesUnlocked() const { return voices; }
 
-private:
+  private:
     std::shared_ptr<std::mutex> lock = std::make_shared<std::mutex>();
     std::vector<std::shared_ptr<MixerVoice>> voices;
     int outputRate;

@@ -8,7 +8,7 @@
 namespace tarvane {
 
 class DesktopAudio : public AudioMixer {
-public:
+  public:
     DesktopAudio() : AudioMixer(48000) {}
     ~DesktopAudio() override { Close(); }
     DesktopAudio(const DesktopAudio&) = delete;
@@ -21,7 +21,7 @@ public:
     void Close();
     bool HasDevice() const override { return device != 0; }
 
-private:
+  private:
     static void Fill(void* self, uint8_t* stream, int bytes);
     uint32_t device = 0;
     bool subsystemStarted = false;
@@ -29,7 +29,7 @@ private:
 
 // A desktop has no vibrator: every pulse is dropped.
 class DesktopHaptics : public Haptics {
-public:
+  public:
     void Vibrate(int) override {}
 };
 

@@ -4,7 +4,9 @@
 namespace tarvane {
 
 namespace {
-std::string NameOf(const ClipRef& clip) { return clip ? clip->Name() : std::string(); }
+std::string NameOf(const ClipRef& clip) {
+    return clip ? clip->Name() : std::string();
+}
 }  // namespace
 
 void RecordingVoice::SetVolume(float v) {

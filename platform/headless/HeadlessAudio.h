@@ -11,7 +11,15 @@ namespace tarvane {
 
 // One request made of a headless voice.
 struct VoiceCall {
-    enum class Kind : int32_t { OneShot = 0, Play = 1, Pause = 2, SetClip = 3, Volume = 4, Pitch = 5, Loop = 6 };
+    enum class Kind : int32_t {
+        OneShot = 0,
+        Play = 1,
+        Pause = 2,
+        SetClip = 3,
+        Volume = 4,
+        Pitch = 5,
+        Loop = 6
+    };
     Kind kind = Kind::OneShot;
     std::string clip;  // OneShot and SetClip: the clip's name ("" for none)
     float volume = 0;  // OneShot: the one-shot's volume; Volume: the new volume (recorded when it changes)
@@ -19,7 +27,7 @@ struct VoiceCall {
 };
 
 class RecordingVoice : public MixerVoice {
-public:
+  public:
     using MixerVoice::MixerVoice;
     void SetVolume(float volume) override;
     void SetPitch(float pitch) override;
@@ -35,19 +43,19 @@ public:
 };
 
 class HeadlessAudio : public AudioMixer {
-public:
+  public:
     HeadlessAudio() : AudioMixer(22050) {}
     // The voices in the order the game created them; null past the end or once destroyed.
     RecordingVoice* Voice(size_t index) const;
     size_t Voices() const { return VoicesUnlocked().size(); }
     void ClearCalls();
 
-protected:
+  protected:
     std::shared_ptr<MixerVoice> NewVoice(std::shared_ptr<std::mutex> voiceLock) override;
 };
 
 class HeadlessHaptics : public Haptics {
-public:
+  public:
     void Vibrate(int ms) override { pulses.push_back(ms); }
     std::vector<int> pulses;  // the length of every pulse, in milliseconds
 };

@@ -20,7 +20,8 @@ const fs::path ToneOgg = fs::path(__FILE__).parent_path() / "data" / "tone440.og
 
 std::vector<float> ReadAll(AudioStream& s, int channels) {
     std::vector<float> all, chunk(size_t(300 * channels));
-    while (size_t got = s.Read(chunk.data(), 300)) all.insert(all.end(), chunk.begin(), chunk.begin() + long(got) * channels);
+    while (size_t got = s.Read(chunk.data(), 300))
+        all.insert(all.end(), chunk.begin(), chunk.begin() + long(got) * channels);
     return all;
 }
 

@@ -19,7 +19,7 @@ namespace tarvane {
 
 // A resource folder of the test's own, named by TARVANE_RESOURCES while the test runs.
 class TempResources {
-public:
+  public:
     TempResources() {
         dir = std::filesystem::temp_directory_path() /
               ("tarvane-res-" + std::to_string(::getpid()) + "-" +
@@ -37,7 +37,8 @@ public:
         std::filesystem::remove_all(dir);
     }
     // Writes Audio/<name>.wav with the samples f(i) of a mono clip at rate.
-    std::vector<float> WriteWav(const std::string& name, size_t frames, int rate, const std::function<float(size_t)>& f) {
+    std::vector<float> WriteWav(const std::string& name, size_t frames, int rate,
+                                const std::function<float(size_t)>& f) {
         std::vector<float> samples(frames);
         for (size_t i = 0; i < frames; ++i) samples[i] = f(i);
         ClipRef clip = AudioClip::FromSamples(name, samples, rate, 1);
@@ -47,13 +48,13 @@ public:
     }
     std::filesystem::path dir;
 
-private:
+  private:
     std::string saved;
     bool hadSaved = false;
 };
 
 class AudioFixture : public ::testing::Test {
-protected:
+  protected:
     void Boot() {
         host = p.Scene().Create("TarvaneGame");
         GameAudio::Init(p, host);

@@ -102,7 +102,8 @@ TEST_F(GameAudioTest, SwitchesComeFromTheStoreAndASecondInitKeepsThoseInMemory) 
 }
 
 TEST_F(GameAudioTest, ARecordedEffectReplacesItsSynthesisedClip) {
-    std::vector<float> written = resources.WriteWav("sfx_win", 500, 22050, [](size_t i) { return float(i % 50) / 100.0f; });
+    std::vector<float> written =
+        resources.WriteWav("sfx_win", 500, 22050, [](size_t i) { return float(i % 50) / 100.0f; });
     // An unreadable file is skipped with one log line; the synthesised clip plays.
     std::ofstream(resources.dir / "Audio" / "sfx_lose.ogg") << "not an ogg file";
     std::vector<std::string> lines;
@@ -164,7 +165,6 @@ TEST(GameAudioInGameTest, StartUpBuildsTheAudioAndTheTickFadesInTheMenuMusic) {
     EXPECT_NEAR(music.Volume(), 0.8f * 29.0f / 60.0f, 0.01f);
 }
 
-
 TEST(GameAudioInGameTest, EachLevelPicksItsDistrictTrackAndTheDailyTheFirst) {
     TempResources resources;
     for (const char* name : {"music_menu", "music_game", "music_pradera", "music_nevada"})
@@ -188,7 +188,8 @@ TEST(GameAudioInGameTest, EachLevelPicksItsDistrictTrackAndTheDailyTheFirst) {
         const char* track;
     };
     // District 2 has its own track; district 4 has none and plays the general game track.
-    const Case cases[] = {{23, "music_nevada"}, {51, "music_pradera"}, {45, "music_game"}, {3, "music_pradera"}};
+    const Case cases[] = {
+        {23, "music_nevada"}, {51, "music_pradera"}, {45, "music_game"}, {3, "music_pradera"}};
     // A level started as the game starts one from the menu: the game music, then the build.
     auto play = [&](int level) {
         game->level = level;

@@ -8,10 +8,11 @@ namespace {
 using Kind = VoiceCall::Kind;
 
 class MusicTest : public AudioFixture {
-protected:
+  protected:
     // Short silent-ish tracks; only their names and the fades matter here.
     void WriteTracks(std::initializer_list<const char*> names) {
-        for (const char* n : names) resources.WriteWav(n, 2205, 22050, [](size_t i) { return float(i % 10) / 20.0f; });
+        for (const char* n : names)
+            resources.WriteWav(n, 2205, 22050, [](size_t i) { return float(i % 10) / 20.0f; });
     }
     std::string Playing() {
         auto v = GameAudio::MusicVoice();
@@ -80,9 +81,10 @@ TEST(MusicZoneTest, TenLevelsADistrictRepeatingFromLevel51AndTheDailyInTheFirst)
         bool daily;
         int zone;
     };
-    const Case cases[] = {{1, false, 0},  {10, false, 0}, {11, false, 1}, {23, false, 2}, {50, false, 4},
-                          {51, false, 0}, {123, false, 2}, {23, true, 0}, {7, true, 0}};
-    for (const Case& c : cases) EXPECT_EQ(GameAudio::ZoneFor(c.level, c.daily), c.zone) << c.level << " " << c.daily;
+    const Case cases[] = {{1, false, 0},  {10, false, 0},  {11, false, 1}, {23, false, 2}, {50, false, 4},
+                          {51, false, 0}, {123, false, 2}, {23, true, 0},  {7, true, 0}};
+    for (const Case& c : cases)
+        EXPECT_EQ(GameAudio::ZoneFor(c.level, c.daily), c.zone) << c.level << " " << c.daily;
     EXPECT_STREQ(GameAudio::ZoneMusic[size_t(GameAudio::ZoneFor(23, false))], "nevada");
 }
 
@@ -167,8 +169,8 @@ TEST_F(MusicTest, GameMusicWantedWithoutATrackPicksUpTheNextDistrictThatHasOne) 
 }
 
 TEST_F(MusicTest, StreamedTrackPlaysTheFileSamplesAndLoops) {
-    std::vector<float> written =
-        resources.WriteWav("music_game", 300, 22050, [](size_t i) { return float(int(i % 100) - 50) / 60.0f; });
+    std::vector<float> written = resources.WriteWav(
+        "music_game", 300, 22050, [](size_t i) { return float(int(i % 100) - 50) / 60.0f; });
     Boot();
     ClipRef clip = GameAudio::GameClip();
     ASSERT_TRUE(clip && clip->IsStreamed());

@@ -11,9 +11,15 @@ namespace {
 
 constexpr double TwoPi = 6.283185307179586;
 
-double Sample(const ClipRef& clip, double t) { return clip->Samples()[size_t(std::lround(t * GameAudio::Rate))]; }
-double At(size_t i) { return double(i) / GameAudio::Rate; }
-double Env(double t, double dur, double attack) { return std::exp(-4.5 * t / dur) * std::clamp(t / attack, 0.0, 1.0); }
+double Sample(const ClipRef& clip, double t) {
+    return clip->Samples()[size_t(std::lround(t * GameAudio::Rate))];
+}
+double At(size_t i) {
+    return double(i) / GameAudio::Rate;
+}
+double Env(double t, double dur, double attack) {
+    return std::exp(-4.5 * t / dur) * std::clamp(t / attack, 0.0, 1.0);
+}
 
 TEST(SynthTest, MakeRoundsTheLengthUpAndClampsEverySample) {
     ClipRef clip = GameAudio::Make("loud", 0.05f, [](float t) { return 40.0f * std::sin(6000.0f * t); });
@@ -34,11 +40,12 @@ TEST(SynthTest, EveryEffectHasItsLengthNameAndStaysInRange) {
         size_t frames;
     };
     // ceil(seconds × 22050) of each effect's length.
-    const Case cases[] = {{Sfx::Click, "click", 1103},   {Sfx::Tap, "tap", 1985},          {Sfx::Bump, "bump", 4851},
-                          {Sfx::Board, "board", 1544},   {Sfx::Full, "full", 7718},        {Sfx::Depart, "depart", 9923},
-                          {Sfx::Horn, "horn", 6174},     {Sfx::Coin, "coin", 2867},        {Sfx::Xp, "xp", 3308},
-                          {Sfx::Win, "win", 22050},      {Sfx::Lose, "lose", 25358},       {Sfx::LevelUp, "levelup", 15656},
-                          {Sfx::Unlock, "unlock", 13010}, {Sfx::Hint, "hint", 5513}};
+    const Case cases[] = {
+        {Sfx::Click, "click", 1103},    {Sfx::Tap, "tap", 1985},    {Sfx::Bump, "bump", 4851},
+        {Sfx::Board, "board", 1544},    {Sfx::Full, "full", 7718},  {Sfx::Depart, "depart", 9923},
+        {Sfx::Horn, "horn", 6174},      {Sfx::Coin, "coin", 2867},  {Sfx::Xp, "xp", 3308},
+        {Sfx::Win, "win", 22050},       {Sfx::Lose, "lose", 25358}, {Sfx::LevelUp, "levelup", 15656},
+        {Sfx::Unlock, "unlock", 13010}, {Sfx::Hint, "hint", 5513}};
     size_t total = 0;
     for (const Case& c : cases) {
         ClipRef clip = GameAudio::Synth(c.sfx);
@@ -72,7 +79,8 @@ TEST(SynthTest, SampleValuesFollowTheFormulas) {
     for (size_t i : {1000u, 1900u, 2500u, 6000u}) {
         double t = At(i);
         double g = t < 0.09 ? 0.0 : std::sin(TwoPi * 1320 * (t - 0.09));
-        EXPECT_NEAR(full->Samples()[i], Env(t, 0.35, 0.004) * 0.4 * (std::sin(TwoPi * 880 * t) + g), 1e-4) << i;
+        EXPECT_NEAR(full->Samples()[i], Env(t, 0.35, 0.004) * 0.4 * (std::sin(TwoPi * 880 * t) + g), 1e-4)
+            << i;
     }
     // Horn: two square waves, so during the sustain every sample is -0.26, 0 or 0.26; then a linear release.
     ClipRef horn = GameAudio::Synth(Sfx::Horn);
@@ -99,7 +107,8 @@ TEST(SynthTest, ArpeggioSwitchesNotesOnTheStep) {
                (std::sin(TwoPi * f * tau) + 0.35 * std::sin(TwoPi * 2 * f * tau));
     };
     for (size_t i : {100u, 1500u, 2640u}) EXPECT_NEAR(arp->Samples()[i], note(523, At(i)), 1e-4) << i;
-    for (size_t i : {2700u, 5000u, 13000u}) EXPECT_NEAR(arp->Samples()[i], note(784, At(i) - 0.12), 1e-4) << i;
+    for (size_t i : {2700u, 5000u, 13000u})
+        EXPECT_NEAR(arp->Samples()[i], note(784, At(i) - 0.12), 1e-4) << i;
     size_t secondStart = size_t(std::ceil(0.12 * GameAudio::Rate));
     EXPECT_LT(std::abs(arp->Samples()[secondStart]), 0.01f);
     EXPECT_GT(std::abs(arp->Samples()[secondStart - 40]) + std::abs(arp->Samples()[secondStart - 20]), 0.05f);

@@ -28,8 +28,11 @@ TEST(AudioMixerTest, PitchScalesSpeedByResampling) {
         int clipRate, outRate;
         double step;  // source frames per output frame
     };
-    const Case cases[] = {{1.0f, 1000, 1000, 1.0}, {2.0f, 1000, 1000, 2.0}, {0.5f, 1000, 1000, 0.5},
-                          {1.0f, 1000, 2000, 0.5}, {1.5f, 2000, 1000, 3.0}};
+    const Case cases[] = {{1.0f, 1000, 1000, 1.0},
+                          {2.0f, 1000, 1000, 2.0},
+                          {0.5f, 1000, 1000, 0.5},
+                          {1.0f, 1000, 2000, 0.5},
+                          {1.5f, 2000, 1000, 3.0}};
     for (const Case& c : cases) {
         AudioMixer mixer(c.outRate);
         auto voice = mixer.CreateVoice().lock();
@@ -37,7 +40,8 @@ TEST(AudioMixerTest, PitchScalesSpeedByResampling) {
         voice->PlayOneShot(Ramp(400, c.clipRate), 1.0f);
         std::vector<float> out = Left(mixer, 100);
         for (size_t k = 0; k < 100 && double(k) * c.step < 399; k += 9)
-            EXPECT_NEAR(out[k], float(double(k) * c.step / 1000.0), 1e-5) << "pitch " << c.pitch << " frame " << k;
+            EXPECT_NEAR(out[k], float(double(k) * c.step / 1000.0), 1e-5)
+                << "pitch " << c.pitch << " frame " << k;
         // The one-shot ends after 400 / step output frames and leaves silence.
         size_t length = size_t(400.0 / c.step);
         std::vector<float> rest = Left(mixer, 2 * length + 10);
@@ -81,7 +85,8 @@ TEST(AudioMixerTest, OwnClipLoopsPausesAndResumes) {
     EXPECT_EQ(Left(mixer, 10)[5], 0.0f) << "a clip only sounds once played";
     voice->Play();
     std::vector<float> out = Left(mixer, 250);
-    for (size_t k : {0u, 42u, 99u, 100u, 163u, 249u}) EXPECT_NEAR(out[k], 0.5f * float(k % 100) / 1000.0f, 1e-5) << k;
+    for (size_t k : {0u, 42u, 99u, 100u, 163u, 249u})
+        EXPECT_NEAR(out[k], 0.5f * float(k % 100) / 1000.0f, 1e-5) << k;
     voice->Pause();
     EXPECT_EQ(Left(mixer, 20)[10], 0.0f);
     voice->Play();

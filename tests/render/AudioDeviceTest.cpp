@@ -19,7 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class AudioDevice : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tarvane-audio-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -58,7 +58,8 @@ protected:
 TEST_F(AudioDevice, TheGameTrackReachesTheSoundDevice) {
     WriteTrack("music_game", 22050);
     fs::path raw = dir / "device.raw";
-    ASSERT_EQ(Run("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "'", "--frames 120"), 0) << Output();
+    ASSERT_EQ(Run("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "'", "--frames 120"), 0)
+        << Output();
     std::ifstream in(raw, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});
     std::vector<float> mix(bytes.size() / sizeof(float));

@@ -18,7 +18,7 @@ namespace {
 namespace fs = std::filesystem;
 
 class TarvaneSfxTest : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tarvane-sfx-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -27,7 +27,8 @@ protected:
     }
     void TearDown() override { fs::remove_all(dir); }
     int Run(const std::string& args) {
-        std::string cmd = std::string("'") + TARVANE_SFX_EXE + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>&1";
+        std::string cmd =
+            std::string("'") + TARVANE_SFX_EXE + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }

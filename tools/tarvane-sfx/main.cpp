@@ -9,14 +9,15 @@
 
 int main(int argc, char** argv) {
     using namespace tarvane;
-    const char* usage = "usage: tarvane-sfx OUTDIR\n  writes each synthesised sound effect as OUTDIR/<name>.wav\n";
+    const char* usage =
+        "usage: tarvane-sfx OUTDIR\n  writes each synthesised sound effect as OUTDIR/<name>.wav\n";
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(usage, stdout);
         return 0;
     }
     if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {
-        std::fprintf(stderr, "tarvane-sfx: %s\n%s", argc != 2 ? "wants exactly one folder" : "not a folder name",
-                     usage);
+        std::fprintf(stderr, "tarvane-sfx: %s\n%s",
+                     argc != 2 ? "wants exactly one folder" : "not a folder name", usage);
         return 2;
     }
     std::filesystem::path dir = argv[1];
