@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-
 #include <glm/gtc/constants.hpp>
 
 #include "audio/GameAudio.h"
@@ -13,7 +12,9 @@
 namespace tarvane {
 
 namespace {
-int SeatsOf(const Passenger& p) { return p.vip ? 2 : 1; }
+int SeatsOf(const Passenger& p) {
+    return p.vip ? 2 : 1;
+}
 }  // namespace
 
 Task TarvaneGame::BoardLoop() {
@@ -40,7 +41,8 @@ void TarvaneGame::BoardStep() {
     for (int i = 0; i < open; ++i) {
         const VehicleRef& b = bays[size_t(i)];
         if (!b || b->leaving || b->color != front->color || b->cap - b->reserved < seats) continue;
-        if (!best || b->reserved > best->reserved || (b->reserved == best->reserved && b->openSeq < best->openSeq))
+        if (!best || b->reserved > best->reserved ||
+            (b->reserved == best->reserved && b->openSeq < best->openSeq))
             best = b;
     }
     // The passenger waits for the chosen vehicle even while it is still driving in.
@@ -142,8 +144,10 @@ void TarvaneGame::EndLevel(bool won) {
     GameAudio::Play(won ? Sfx::Win : Sfx::Lose, 1.0f, 1.0f);
     GameAudio::Haptic(won ? 60 : 100);
     char line[256];
-    std::snprintf(line, sizeof line, "[Resultado] Nivel %d %s: %d movs, %d colisiones, %.1fs, cola restante %d/%d", level,
-                  won ? "GANADO" : "PERDIDO", moves, bumps, double(levelTime), int(queue.size()), totalPassengers);
+    std::snprintf(line, sizeof line,
+                  "[Resultado] Nivel %d %s: %d movs, %d colisiones, %.1fs, cola restante %d/%d", level,
+                  won ? "GANADO" : "PERDIDO", moves, bumps, double(levelTime), int(queue.size()),
+                  totalPassengers);
     LogLine(line);
     panelClock = 0;
     // The result screen's flyer flag, the HUD flyers and the level-up banner timer are reset here

@@ -2,7 +2,6 @@
 // reusable motions (timed move, bump, shake, pulse).
 #include <algorithm>
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "game/TarvaneGame.h"
@@ -10,7 +9,9 @@
 namespace tarvane {
 
 namespace {
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float Smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 
 // Cumulative path length at each point, starting at 0.
 std::vector<float> Cumulative(const std::vector<glm::vec3>& pts) {
@@ -25,7 +26,9 @@ glm::quat TarvaneGame::FaceDir(glm::vec3 dir) {
     return glm::angleAxis(yaw, glm::vec3(0.0f, 1.0f, 0.0f));
 }
 
-float TarvaneGame::ArrowZ(const Vehicle& v, float length) { return IsTrain(v.type) ? -0.34f * length : 0.3f * length; }
+float TarvaneGame::ArrowZ(const Vehicle& v, float length) {
+    return IsTrain(v.type) ? -0.34f * length : 0.3f * length;
+}
 
 float TarvaneGame::TripTime(float length, float speed) {
     return std::clamp(length / std::max(speed, 0.001f), 0.7f, 4.5f);
@@ -103,8 +106,8 @@ glm::vec3 TarvaneGame::Sample(const std::vector<glm::vec3>& pts, const std::vect
     return glm::mix(pts[k - 1], pts[k], f);
 }
 
-Task TarvaneGame::FollowPath(VehicleRef v, std::vector<glm::vec3> way, float endScale, std::optional<glm::quat> endRot,
-                             float speed, float corner) {
+Task TarvaneGame::FollowPath(VehicleRef v, std::vector<glm::vec3> way, float endScale,
+                             std::optional<glm::quat> endRot, float speed, float corner) {
     if (way.empty()) co_return;
     std::vector<glm::vec3> pts = RoundPath(way, corner);
     std::vector<float> cum = Cumulative(pts);
@@ -143,8 +146,8 @@ Task TarvaneGame::FollowPath(VehicleRef v, std::vector<glm::vec3> way, float end
 
 Task TarvaneGame::Send(VehicleRef v) {
     if (v->bay < 0) co_return;
-    co_await FollowPath(v, BuildRoute(*v, BayPos(v->bay)), v->bayScale, FaceDir(glm::vec3(0.0f, 0.0f, -1.0f)), 15.0f,
-                        1.0f);
+    co_await FollowPath(v, BuildRoute(*v, BayPos(v->bay)), v->bayScale, FaceDir(glm::vec3(0.0f, 0.0f, -1.0f)),
+                        15.0f, 1.0f);
     if (!scene.Alive(v->root)) co_return;
     v->arrived = true;
     tasks.Start(Pulse(v));
@@ -233,7 +236,8 @@ Task TarvaneGame::Pulse(VehicleRef v) {
         SceneNode* vis = scene.Get(v->visual);
         if (v->leaving || !vis) co_return;
         float a = float(std::sin(double(glm::pi<float>() * e / 0.2f)));
-        vis->localScale = glm::vec3(v->scale * (1 - 0.05f * a), v->scale * (1 + 0.12f * a), v->scale * (1 - 0.05f * a));
+        vis->localScale =
+            glm::vec3(v->scale * (1 - 0.05f * a), v->scale * (1 + 0.12f * a), v->scale * (1 - 0.05f * a));
         co_await NextFrame{};
         e += clock.DeltaTime();
     }

@@ -7,7 +7,9 @@
 namespace tarvane {
 
 namespace {
-float Smooth(float t) { return t * t * (3.0f - 2.0f * t); }
+float Smooth(float t) {
+    return t * t * (3.0f - 2.0f * t);
+}
 }  // namespace
 
 Task TarvaneGame::BeltLoop(std::shared_ptr<Belt> b) {
@@ -63,7 +65,8 @@ Task TarvaneGame::Slide(VehicleRef v, Int2 to, bool wrap, std::shared_ptr<Belt> 
     } else {
         // Off one end of the belt, shrinking, and back in at the other end, growing.
         const float half = BeltSlide * 0.5f;
-        glm::vec3 a = b->vertical ? glm::vec3(0.0f, 0.0f, float(b->step) * Cell) : glm::vec3(float(b->step) * Cell, 0.0f, 0.0f);
+        glm::vec3 a = b->vertical ? glm::vec3(0.0f, 0.0f, float(b->step) * Cell)
+                                  : glm::vec3(float(b->step) * Cell, 0.0f, 0.0f);
         while (e < half) {
             r = scene.Get(v->root);
             SceneNode* vis = scene.Get(v->visual);
@@ -108,9 +111,9 @@ void TarvaneGame::AnimateMechanics() {
             float u = std::fmod(float(i) * 0.5f + (k + b->phase) * float(b->step), float(b->m));
             if (u < 0) u += float(b->m);
             float along = -0.6f + (u + 0.25f) * Cell;
-            n->localPosition = b->vertical
-                                   ? glm::vec3(float(b->xa) * Cell, -0.04f, float(b->y) * Cell + LotZ0 + along)
-                                   : glm::vec3(float(b->xa) * Cell + along, -0.04f, float(b->y) * Cell + LotZ0);
+            n->localPosition =
+                b->vertical ? glm::vec3(float(b->xa) * Cell, -0.04f, float(b->y) * Cell + LotZ0 + along)
+                            : glm::vec3(float(b->xa) * Cell + along, -0.04f, float(b->y) * Cell + LotZ0);
         }
     }
 }

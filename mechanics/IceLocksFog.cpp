@@ -1,7 +1,6 @@
 // Ice, locks and fog at play: thawing side neighbours, releasing chains, lifting fog once the way
 // is clear, and the per-frame motion of the lock and key props.
 #include <cmath>
-
 #include <glm/gtc/constants.hpp>
 
 #include "audio/GameAudio.h"

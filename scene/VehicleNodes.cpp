@@ -56,10 +56,11 @@ void TarvaneGame::AnimateQueue() {
         moved.y = 0;
         bool walking = glm::length(moved) > 0.001f;
         // Walkers face where they go; standing passengers face the one ahead (the first faces +z).
-        glm::vec3 face = walking ? moved
-                                 : (i == 0 ? glm::vec3(0.0f, 0.0f, 1.0f) : QueuePos(int(i) - 1) - pos);
+        glm::vec3 face =
+            walking ? moved : (i == 0 ? glm::vec3(0.0f, 0.0f, 1.0f) : QueuePos(int(i) - 1) - pos);
         face.y = 0;
-        if (glm::dot(face, face) > 1e-8f) node->localRotation = glm::slerp(node->localRotation, FaceDir(face), turn);
+        if (glm::dot(face, face) > 1e-8f)
+            node->localRotation = glm::slerp(node->localRotation, FaceDir(face), turn);
         p->last = pos;
     }
 }

@@ -124,9 +124,11 @@ TEST_F(Boarding, WinEndsTheLevelOnceWithItsResultLine) {
     StartBoarding();
     Run(0.3);
     EXPECT_EQ(game->state, State::Won);
-    auto results = std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("[Resultado]", 0) == 0; });
+    auto results = std::count_if(log.begin(), log.end(),
+                                 [](const std::string& l) { return l.rfind("[Resultado]", 0) == 0; });
     EXPECT_EQ(results, 1);
-    auto line = *std::find_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("[Resultado]", 0) == 0; });
+    auto line = *std::find_if(log.begin(), log.end(),
+                              [](const std::string& l) { return l.rfind("[Resultado]", 0) == 0; });
     EXPECT_EQ(line.substr(0, 50), "[Resultado] Nivel 1 GANADO: 3 movs, 1 colisiones, ");
     EXPECT_NE(line.find("s, cola restante 0/2"), std::string::npos);
     // Acting once: a second end changes nothing.
@@ -135,7 +137,8 @@ TEST_F(Boarding, WinEndsTheLevelOnceWithItsResultLine) {
     EXPECT_EQ(game->state, State::Won);
     EXPECT_EQ(game->coins, coins);
     Run(0.5);
-    results = std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("[Resultado]", 0) == 0; });
+    results = std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.rfind("[Resultado]", 0) == 0; });
     EXPECT_EQ(results, 1);
 }
 
@@ -205,7 +208,8 @@ TEST_F(Boarding, LostAgainAfterContinueWhenNothingCanTakeTheFront) {
     // The new bay was opened, but no vehicle of the front's colour is left to send to it.
     EXPECT_EQ(game->unlocked, 3);
     EXPECT_EQ(game->state, State::Lost);
-    auto results = std::count_if(log.begin(), log.end(), [](const std::string& l) { return l.rfind("[Resultado]", 0) == 0; });
+    auto results = std::count_if(log.begin(), log.end(),
+                                 [](const std::string& l) { return l.rfind("[Resultado]", 0) == 0; });
     EXPECT_EQ(results, 2);
 }
 

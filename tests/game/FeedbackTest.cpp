@@ -120,7 +120,8 @@ TEST_F(Feedback, MechanicsLettingGo) {
     ClearSounds();
     game->Tap(front);
     // The garage's next vehicle, the thaw of the neighbour, the lock, then the send itself.
-    ExpectHeard({{"unlock", 0.35f, 1.3f}, {"unlock", 0.5f, 1.5f}, {"unlock", 0.6f, 1.2f}, {"tap", 1.0f, 1.0f}});
+    ExpectHeard(
+        {{"unlock", 0.35f, 1.3f}, {"unlock", 0.5f, 1.5f}, {"unlock", 0.6f, 1.2f}, {"tap", 1.0f, 1.0f}});
     // Fog lifts, with its own sound, in the first frame the way is clear.
     ClearSounds();
     game->occ[size_t(game->Idx({1, 2}))] = nullptr;

@@ -128,7 +128,8 @@ TEST_F(TapRules, BayChoice) {
     auto v = Add(1, 0, {0, 0}, Towards);
     game->scene.Get(v->root)->localPosition = {0.15f, 0.0f, 7.4f};
     std::vector<float> cost;
-    for (int i = 0; i < 4; ++i) cost.push_back(TarvaneGame::PathLength(game->BuildRoute(*v, game->BayPos(i))));
+    for (int i = 0; i < 4; ++i)
+        cost.push_back(TarvaneGame::PathLength(game->BuildRoute(*v, game->BayPos(i))));
     EXPECT_NEAR(cost[1], cost[2], 0.001f);
     EXPECT_NEAR(cost[0], cost[3], 0.001f);
     EXPECT_EQ(game->ChooseBay(*v), 1);
@@ -157,7 +158,8 @@ TEST_F(TapRules, SentVehicleClearsItsCellsAndDrivesToItsBay) {
     EXPECT_EQ(v->openSeq, 0);
     EXPECT_EQ(game->openCounter, 1);
     float dur = TarvaneGame::TripTime(
-        TarvaneGame::PathLength(TarvaneGame::RoundPath(game->BuildRoute(*v, game->BayPos(v->bay)), 1.0f)), 15.0f);
+        TarvaneGame::PathLength(TarvaneGame::RoundPath(game->BuildRoute(*v, game->BayPos(v->bay)), 1.0f)),
+        15.0f);
     Run(dur - 0.05);
     EXPECT_FALSE(v->arrived);
     Run(0.1);
@@ -205,8 +207,8 @@ TEST_F(TapRules, RoutesAndTheirDurations) {
         Int2 head;
         size_t points;
     };
-    for (Case c : {Case{Towards, {1, 0}, 4}, Case{Away, {1, 3}, 6}, Case{Away, {3, 3}, 6}, Case{Left, {0, 1}, 5},
-                   Case{Right, {4, 1}, 5}}) {
+    for (Case c : {Case{Towards, {1, 0}, 4}, Case{Away, {1, 3}, 6}, Case{Away, {3, 3}, 6},
+                   Case{Left, {0, 1}, 5}, Case{Right, {4, 1}, 5}}) {
         auto v = Add(1, 0, c.head, c.dir, false);
         auto route = game->BuildRoute(*v, game->BayPos(0));
         ASSERT_EQ(route.size(), c.points);

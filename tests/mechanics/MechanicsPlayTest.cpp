@@ -143,7 +143,7 @@ TEST_F(Mechanics, TollOpensWithTheThirdSend) {
     for (int x : {1, 2, 4}) free.push_back(Add(1, 3, {x, 4}, 0));
     game->Tap(blocked);  // a bump does not count
     EXPECT_EQ(game->bumps, 1);
-    game->Tap(behind);   // refused: the toll is closed
+    game->Tap(behind);  // refused: the toll is closed
     EXPECT_EQ(game->tipMsg, "Semaforo en rojo: espera al verde");
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(game->BarrierOpen(*toll));

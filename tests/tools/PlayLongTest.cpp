@@ -1,13 +1,12 @@
 // Every level from 1 to 500 and the daily challenges of 30 dates are won by the automatic player,
 // played by `tarvane-levels play` in chunks that ctest runs side by side.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #ifdef TARVANE_LEVELS_EXE
 
