@@ -1,11 +1,10 @@
 // Tests of `tarvane-levels play`: its argument errors and its output for a short run.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
 #include <string>
-
-#include <gtest/gtest.h>
 
 #ifdef TARVANE_LEVELS_EXE
 
@@ -25,7 +24,8 @@ std::pair<int, std::string> Play(const std::string& args) {
 }
 
 TEST(PlayCommand, BadArgumentsExit2) {
-    for (const char* args : {"", "3", "3 1", "0 2", "1 x", "1 2 --daily", "1 2 --daily 20260230", "1 2 extra"}) {
+    for (const char* args :
+         {"", "3", "3 1", "0 2", "1 x", "1 2 --daily", "1 2 --daily 20260230", "1 2 extra"}) {
         SCOPED_TRACE(args);
         auto [code, out] = Play(args);
         EXPECT_EQ(code, 2);
