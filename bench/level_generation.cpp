@@ -51,8 +51,10 @@ void BM_GenerationSpread(benchmark::State& state) {
         const sys_days first = year(2026) / January / 1;
         for (int d = 0; d < 60; ++d) {
             const year_month_day date{first + days(d * 6)};
-            const int key = int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
-            platform.GetClock().SetLocal({int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), 9, 0, 0});
+            const int key =
+                int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
+            platform.GetClock().SetLocal(
+                {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), 9, 0, 0});
             game.daily = true;
             game.dailyEffLevel = TarvaneGame::DailyEffLevelFor(key);
             build();
@@ -80,6 +82,13 @@ void BM_NewLevel(benchmark::State& state) {
         benchmark::DoNotOptimize(game.queue.size());
     }
 }
-BENCHMARK(BM_NewLevel)->Arg(1)->Arg(17)->Arg(60)->Arg(250)->Arg(510)->Arg(1999)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_NewLevel)
+    ->Arg(1)
+    ->Arg(17)
+    ->Arg(60)
+    ->Arg(250)
+    ->Arg(510)
+    ->Arg(1999)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace

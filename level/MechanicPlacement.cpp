@@ -177,7 +177,8 @@ void TarvaneGame::ConvertIce(VehicleList& specs, int n) {
                 if (std::abs(c.x - b.x) <= 1 && std::abs(c.y - b.y) <= 1) nearBelt = true;
         if (!nearBelt) cands.push_back(v.get());
     }
-    for (int i = 0; i < n && !cands.empty(); ++i) TakeAt(cands, levelRng.Range(0, int(cands.size())))->frozen = true;
+    for (int i = 0; i < n && !cands.empty(); ++i)
+        TakeAt(cands, levelRng.Range(0, int(cands.size())))->frozen = true;
 }
 
 void TarvaneGame::ConvertLocks(VehicleList& specs, int n) {
@@ -217,7 +218,8 @@ void TarvaneGame::ConvertFog(VehicleList& specs, int n) {
     std::vector<Vehicle*> cands;
     for (const auto& v : specs)
         if (!v->hidden) cands.push_back(v.get());
-    for (int i = 0; i < n && !cands.empty(); ++i) TakeAt(cands, levelRng.Range(0, int(cands.size())))->mystery = true;
+    for (int i = 0; i < n && !cands.empty(); ++i)
+        TakeAt(cands, levelRng.Range(0, int(cands.size())))->mystery = true;
 }
 
 void TarvaneGame::PickFixedColors(const VehicleList& specs, int n, int colors) {

@@ -8,7 +8,9 @@
 
 namespace tarvane {
 
-void TarvaneGame::NewLevel() { BuildLevel(Cfg(EffLevel())); }
+void TarvaneGame::NewLevel() {
+    BuildLevel(Cfg(EffLevel()));
+}
 
 void TarvaneGame::BuildLevel(const LevelCfg& c) {
     // Reset: every routine of the old level ends, its scene goes, and the level state starts over.

@@ -165,7 +165,9 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList
         bool vip = false;
         if (vipRate > 0) vip = levelRng.Value() < vipRate;
         auto seatsFor = [&](int need) {
-            return fullest(atBays, [&](Vehicle* v) { return v->color == color && v->cap - filled[size_t(v->id)] >= need; });
+            return fullest(atBays, [&](Vehicle* v) {
+                return v->color == color && v->cap - filled[size_t(v->id)] >= need;
+            });
         };
         Vehicle* seat = seatsFor(vip ? 2 : 1);
         if (!seat) {

@@ -111,8 +111,8 @@ void TarvaneGame::PlaceObstacles(int n) {
     }
 }
 
-void TarvaneGame::PackBits::Set(std::array<uint64_t, MaxGrid>& rowBits, std::array<uint64_t, MaxGrid>& colBits,
-                                Int2 c, bool on) {
+void TarvaneGame::PackBits::Set(std::array<uint64_t, MaxGrid>& rowBits,
+                                std::array<uint64_t, MaxGrid>& colBits, Int2 c, bool on) {
     if (on) {
         rowBits[size_t(c.y)] |= uint64_t(1) << c.x;
         colBits[size_t(c.x)] |= uint64_t(1) << c.y;
@@ -124,15 +124,21 @@ void TarvaneGame::PackBits::Set(std::array<uint64_t, MaxGrid>& rowBits, std::arr
 
 namespace {
 
-constexpr uint64_t Below(int n) { return (uint64_t(1) << n) - 1; }
+constexpr uint64_t Below(int n) {
+    return (uint64_t(1) << n) - 1;
+}
 
 // No occupied cell on the straight line from c (exclusive) towards direction d.
 bool LineFree(const TarvaneGame::PackBits& b, Int2 c, int d) {
     switch (d) {
-        case 0: return (b.colOcc[size_t(c.x)] >> (c.y + 1)) == 0;
-        case 1: return (b.rowOcc[size_t(c.y)] >> (c.x + 1)) == 0;
-        case 2: return (b.colOcc[size_t(c.x)] & Below(c.y)) == 0;
-        default: return (b.rowOcc[size_t(c.y)] & Below(c.x)) == 0;
+        case 0:
+            return (b.colOcc[size_t(c.x)] >> (c.y + 1)) == 0;
+        case 1:
+            return (b.rowOcc[size_t(c.y)] >> (c.x + 1)) == 0;
+        case 2:
+            return (b.colOcc[size_t(c.x)] & Below(c.y)) == 0;
+        default:
+            return (b.rowOcc[size_t(c.y)] & Below(c.x)) == 0;
     }
 }
 
@@ -172,7 +178,8 @@ std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector
         const int s = int(cells.size());
         const int k = std::min(s, 40);
         bool placed = false;
-        for (int i = 0; i < k && !placed; ++i) placed = TryPlace(cells[size_t(levelRng.Range(0, s))], free, weights, specs);
+        for (int i = 0; i < k && !placed; ++i)
+            placed = TryPlace(cells[size_t(levelRng.Range(0, s))], free, weights, specs);
         for (int i = 0; i < s && !placed; ++i) placed = TryPlace(cells[size_t(i)], free, weights, specs);
         if (!placed) return std::nullopt;
         std::erase_if(cells, [&](int c) { return !free[size_t(c)]; });

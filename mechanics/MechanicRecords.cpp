@@ -9,7 +9,9 @@ namespace tarvane {
 
 namespace {
 
-bool Inside(const LineGrid& g, Int2 c) { return c.x >= 0 && c.x < g.cols && c.y >= 0 && c.y < g.rows; }
+bool Inside(const LineGrid& g, Int2 c) {
+    return c.x >= 0 && c.x < g.cols && c.y >= 0 && c.y < g.rows;
+}
 
 // A toll on cell c that still needs more than departedCount sends.
 bool TollAt(const LineGrid& g, Int2 c, int departedCount) {
@@ -20,7 +22,9 @@ bool TollAt(const LineGrid& g, Int2 c, int departedCount) {
 
 }  // namespace
 
-Int2 BeltCell(const Belt& b, int s) { return b.vertical ? Int2{b.xa, b.y + s} : Int2{b.xa + s, b.y}; }
+Int2 BeltCell(const Belt& b, int s) {
+    return b.vertical ? Int2{b.xa, b.y + s} : Int2{b.xa + s, b.y};
+}
 
 bool BeltAnyClear(const Belt& b, const LineGrid& grid, int departedCount) {
     const Int2 d = TarvaneGame::Dirs[size_t(b.exitDir & 3)];

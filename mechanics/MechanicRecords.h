@@ -22,14 +22,14 @@ struct Garage {
 // A straight run of cells along a row or a column that carries one-cell vehicles, stepping them
 // all one cell every BeltPeriod seconds and wrapping from one end to the other.
 struct Belt {
-    int y = 0;   // row of a horizontal belt; first row of a vertical one
-    int xa = 0;  // first column of a horizontal belt; column of a vertical one
-    int m = 0;   // length in cells
+    int y = 0;     // row of a horizontal belt; first row of a vertical one
+    int xa = 0;    // first column of a horizontal belt; column of a vertical one
+    int m = 0;     // length in cells
     int step = 1;  // +1 moves towards higher columns or rows, -1 towards lower
     bool vertical = false;
-    int exitDir = 2;  // the way every vehicle on the belt faces (index into Dirs)
+    int exitDir = 2;              // the way every vehicle on the belt faces (index into Dirs)
     std::vector<Vehicle*> slots;  // m entries: the vehicle on each belt cell, or null
-    float phase = 0;  // steps made so far; drives the chevron marks
+    float phase = 0;              // steps made so far; drives the chevron marks
     std::vector<NodeHandle> chevrons;
     float slideT = -1;  // seconds since the running step began; -1 while the belt stands still
 };

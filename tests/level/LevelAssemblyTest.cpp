@@ -89,7 +89,8 @@ void ExpectPlanReplays(const TarvaneGame& g) {
         const int seats = p.vip ? 2 : 1;
         const Vehicle* best = nullptr;
         for (const Vehicle* v : atBays)
-            if (v->color == p.color && v->cap - filled[v] >= seats && (!best || filled[v] > filled[best])) best = v;
+            if (v->color == p.color && v->cap - filled[v] >= seats && (!best || filled[v] > filled[best]))
+                best = v;
         ASSERT_NE(best, nullptr) << "passenger " << k << " has no vehicle";
         filled[best] += seats;
         if (filled[best] == best->cap) std::erase(atBays, best);
@@ -114,7 +115,9 @@ TEST_F(Assembly, ThePlanIsASolvedGame) {
         for (size_t i = 0; i < game.plan.size(); ++i) {
             EXPECT_EQ(game.plan[i]->openSeq, int(i));
             ++seen[size_t(game.plan[i]->id)];
-            if (i > 0) { EXPECT_LE(game.plan[i - 1]->planAt, game.plan[i]->planAt); }
+            if (i > 0) {
+                EXPECT_LE(game.plan[i - 1]->planAt, game.plan[i]->planAt);
+            }
         }
         EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
         ExpectPlanReplays(game);
@@ -187,20 +190,22 @@ TEST_F(Assembly, SummaryLineCountsWhatWasMade) {
         for (const auto& p : game.queue) vips += p->vip;
         auto n = [](size_t k) { return std::to_string(k); };
         const std::string expected =
-            "Nivel " + n(size_t(level)) + " [" + ShapeNameOf(game.shapeId) + " " + n(size_t(game.cols)) + "x" +
-            n(size_t(game.rows)) + "]: " + n(game.vehicles.size()) + " vehiculos, " + n(game.queue.size()) +
-            " pasajeros, " + n(size_t(TarvaneGame::Cfg(level).colors)) + " colores, " + n(game.obstacleCells.size()) +
-            " obstaculos, " + n(game.garages.size()) + " garajes, " + n(game.belts.size()) + " cintas, " +
-            n(size_t(frozen)) + " hielos, " + n(size_t(chained)) + " candados, " + n(game.barriers.size()) +
-            " semaforos, " + n(game.fixedBayColors.size()) + " reservadas, " + n(size_t(vips)) + " VIP, " +
-            n(size_t(fogged)) + " niebla, bahias minimas <= " + n(size_t(game.peakBays)) + " (" +
-            n(size_t(game.genAttempts)) + " intentos, ";
+            "Nivel " + n(size_t(level)) + " [" + ShapeNameOf(game.shapeId) + " " + n(size_t(game.cols)) +
+            "x" + n(size_t(game.rows)) + "]: " + n(game.vehicles.size()) + " vehiculos, " +
+            n(game.queue.size()) + " pasajeros, " + n(size_t(TarvaneGame::Cfg(level).colors)) + " colores, " +
+            n(game.obstacleCells.size()) + " obstaculos, " + n(game.garages.size()) + " garajes, " +
+            n(game.belts.size()) + " cintas, " + n(size_t(frozen)) + " hielos, " + n(size_t(chained)) +
+            " candados, " + n(game.barriers.size()) + " semaforos, " + n(game.fixedBayColors.size()) +
+            " reservadas, " + n(size_t(vips)) + " VIP, " + n(size_t(fogged)) +
+            " niebla, bahias minimas <= " + n(size_t(game.peakBays)) + " (" + n(size_t(game.genAttempts)) +
+            " intentos, ";
         ASSERT_EQ(line.substr(0, expected.size()), expected);
         // Whole milliseconds, then the closing bracket.
         const std::string tail = line.substr(expected.size());
         ASSERT_GE(tail.size(), 4u);
         EXPECT_EQ(tail.substr(tail.size() - 4), " ms)");
-        EXPECT_TRUE(std::all_of(tail.begin(), tail.end() - 4, [](char ch) { return ch >= '0' && ch <= '9'; })) << tail;
+        EXPECT_TRUE(std::all_of(tail.begin(), tail.end() - 4, [](char ch) { return ch >= '0' && ch <= '9'; }))
+            << tail;
     }
     Build(1);
     EXPECT_EQ(log.lines.back().rfind("Nivel 1 [Cuadrado 6x6]: ", 0), 0u) << log.lines.back();
@@ -243,7 +248,8 @@ TEST_F(Assembly, FourteenFailedAttemptsLeaveAnEmptyLevel) {
     EXPECT_TRUE(game.queue.empty());
     EXPECT_TRUE(game.plan.empty());
     EXPECT_TRUE(game.bays.empty());
-    EXPECT_TRUE(game.belts.empty() && game.garages.empty() && game.barriers.empty() && game.barrierAt.empty());
+    EXPECT_TRUE(game.belts.empty() && game.garages.empty() && game.barriers.empty() &&
+                game.barrierAt.empty());
     EXPECT_TRUE(std::all_of(game.occ.begin(), game.occ.end(), [](Vehicle* v) { return v == nullptr; }));
     EXPECT_EQ(game.state, State::Playing);
     EXPECT_EQ(game.tasks.Count(), 0u);

@@ -51,19 +51,23 @@ struct HandLot {
 // Everything a player could tell apart between two builds: grid, vehicles, mechanics, bays, queue.
 inline std::string Picture(const TarvaneGame& g) {
     std::ostringstream o;
-    o << g.shapeId << ' ' << g.cols << 'x' << g.rows << " bays " << g.unlocked << '/' << g.bays.size() << '\n';
+    o << g.shapeId << ' ' << g.cols << 'x' << g.rows << " bays " << g.unlocked << '/' << g.bays.size()
+      << '\n';
     for (bool m : g.mask) o << (m ? '#' : '.');
     o << "\nobstacles";
     for (const Int2& c : g.obstacleCells) o << ' ' << c.x << ',' << c.y;
     for (const auto& v : g.vehicles) {
-        o << "\nv" << v->id << " t" << v->type << " c" << v->color << " cap" << v->cap << " d" << v->dir << " h"
-          << v->hidden << " f" << v->frozen << " m" << v->mystery << " k" << (v->lockedBy ? v->lockedBy->id : -1)
-          << " p" << v->planAt << '/' << v->openSeq << " @";
+        o << "\nv" << v->id << " t" << v->type << " c" << v->color << " cap" << v->cap << " d" << v->dir
+          << " h" << v->hidden << " f" << v->frozen << " m" << v->mystery << " k"
+          << (v->lockedBy ? v->lockedBy->id : -1) << " p" << v->planAt << '/' << v->openSeq << " @";
         for (const Int2& c : v->cells) o << ' ' << c.x << ',' << c.y;
     }
-    for (const auto& b : g.belts) o << "\nbelt " << b->xa << ',' << b->y << ' ' << b->m << ' ' << b->vertical << b->step;
-    for (const auto& b : g.barriers) o << "\nbarrier " << b->cell.x << ',' << b->cell.y << ' ' << b->need << ' ' << b->phase;
-    for (const auto& gar : g.garages) o << "\ngarage " << gar->cell.x << ',' << gar->cell.y << ' ' << gar->items.size();
+    for (const auto& b : g.belts)
+        o << "\nbelt " << b->xa << ',' << b->y << ' ' << b->m << ' ' << b->vertical << b->step;
+    for (const auto& b : g.barriers)
+        o << "\nbarrier " << b->cell.x << ',' << b->cell.y << ' ' << b->need << ' ' << b->phase;
+    for (const auto& gar : g.garages)
+        o << "\ngarage " << gar->cell.x << ',' << gar->cell.y << ' ' << gar->items.size();
     o << "\nfixed";
     for (int f : g.bayFixed) o << ' ' << f;
     o << "\nqueue ";

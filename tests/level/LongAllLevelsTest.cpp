@@ -38,8 +38,10 @@ TEST_P(LongAllLevels, EveryLevelAndDailyChallengeIsGenerated) {
     const sys_days first = year(2026) / January / 1;
     for (int d = shard; d < 365; d += Shards) {
         const year_month_day date{first + days(d)};
-        const int key = int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
-        platform.GetClock().SetLocal({int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), 9, 0, 0});
+        const int key =
+            int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
+        platform.GetClock().SetLocal(
+            {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), 9, 0, 0});
         game.daily = true;
         game.dailyEffLevel = TarvaneGame::DailyEffLevelFor(key);
         game.level = 1;

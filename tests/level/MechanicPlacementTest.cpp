@@ -10,7 +10,9 @@
 namespace tarvane {
 namespace {
 
-int Manhattan(Int2 a, Int2 b) { return std::abs(a.x - b.x) + std::abs(a.y - b.y); }
+int Manhattan(Int2 a, Int2 b) {
+    return std::abs(a.x - b.x) + std::abs(a.y - b.y);
+}
 
 // Every mechanic rule placement promises, checked on the levels that carry mechanics.
 TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
@@ -29,13 +31,17 @@ TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
             ++seen[0];
             seen[1] += b->vertical;
             EXPECT_TRUE(b->m >= 4 && b->m <= 6);
-            if (b->vertical) { EXPECT_TRUE(level > 47 && g.rows >= 6); }
+            if (b->vertical) {
+                EXPECT_TRUE(level > 47 && g.rows >= 6);
+            }
             int riders = 0;
             for (int s = 0; s < b->m; ++s) {
                 const Int2 cell = BeltCell(*b, s);
                 EXPECT_TRUE(g.InMask(cell.x, cell.y));
                 EXPECT_EQ(std::count(g.obstacleCells.begin(), g.obstacleCells.end(), cell), 0);
-                for (const Int2& o : beltCells) { EXPECT_GE(Manhattan(o, cell), 2); }
+                for (const Int2& o : beltCells) {
+                    EXPECT_GE(Manhattan(o, cell), 2);
+                }
                 if (Vehicle* v = b->slots[size_t(s)]) {
                     ++riders;
                     EXPECT_EQ(v->belt, b.get());
@@ -51,8 +57,12 @@ TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
             ++seen[2];
             EXPECT_TRUE(b->cell.x > 0 && b->cell.y > 0 && b->cell.x < g.cols - 1 && b->cell.y < g.rows - 1);
             for (const auto& o : g.barriers)
-                if (o != b) { EXPECT_GE(Manhattan(o->cell, b->cell), 3); }
-            if (b->need > 0) { EXPECT_TRUE(b->need >= 4 && b->need < std::min(level / 12, 6) + 9) << b->need; }
+                if (o != b) {
+                    EXPECT_GE(Manhattan(o->cell, b->cell), 3);
+                }
+            if (b->need > 0) {
+                EXPECT_TRUE(b->need >= 4 && b->need < std::min(level / 12, 6) + 9) << b->need;
+            }
             EXPECT_TRUE(b->phase >= 0 && b->phase <= 5);
             EXPECT_EQ(g.occ[size_t(g.Idx(b->cell))], nullptr);
         }
@@ -65,26 +75,36 @@ TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
                 EXPECT_EQ(v->hidden, i > 0);
                 EXPECT_EQ(v->cells, std::vector<Int2>{gar->cell});
                 EXPECT_EQ(v->dir, gar->dir);
-                if (i > 0) { EXPECT_LE(v->type, 1); }
+                if (i > 0) {
+                    EXPECT_LE(v->type, 1);
+                }
             }
             EXPECT_EQ(g.occ[size_t(g.Idx(gar->cell))], gar->items[0]);
         }
         for (const auto& v : g.vehicles) {
-            if (v->hidden) { EXPECT_EQ(std::count(g.occ.begin(), g.occ.end(), v.get()), 0); }
+            if (v->hidden) {
+                EXPECT_EQ(std::count(g.occ.begin(), g.occ.end(), v.get()), 0);
+            }
             if (v->frozen) {
                 ++seen[4];
                 EXPECT_TRUE(!v->belt && !v->garage && v->len < 4);
                 for (const Int2& c : v->cells)
-                    for (const Int2& b : beltCells) { EXPECT_FALSE(std::abs(c.x - b.x) <= 1 && std::abs(c.y - b.y) <= 1); }
+                    for (const Int2& b : beltCells) {
+                        EXPECT_FALSE(std::abs(c.x - b.x) <= 1 && std::abs(c.y - b.y) <= 1);
+                    }
             }
             if (v->lockedBy) {
                 ++seen[5];
                 EXPECT_TRUE(!v->belt && !v->garage && !v->hidden);
                 EXPECT_EQ(v->lockedBy->lockedBy, nullptr);  // a key is never chained itself
                 for (const auto& w : g.vehicles)
-                    if (w != v) { EXPECT_NE(w->lockedBy, v->lockedBy); }  // one chained vehicle per key
+                    if (w != v) {
+                        EXPECT_NE(w->lockedBy, v->lockedBy);
+                    }  // one chained vehicle per key
             }
-            if (v->mystery) { EXPECT_FALSE(v->hidden); }
+            if (v->mystery) {
+                EXPECT_FALSE(v->hidden);
+            }
         }
         for (int color : g.fixedBayColors) {
             int n = 0;
@@ -92,7 +112,9 @@ TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
             EXPECT_GE(n, 3);
         }
     }
-    for (int k = 0; k < 6; ++k) { EXPECT_GT(seen[k], 0) << "no level carried mechanic " << k; }
+    for (int k = 0; k < 6; ++k) {
+        EXPECT_GT(seen[k], 0) << "no level carried mechanic " << k;
+    }
     SetLogSink(old);
 }
 
@@ -126,7 +148,8 @@ TEST(MechanicPlacement, ShortGridsGetNoVerticalBeltAndNoOrientationDraw) {
         lot.game.PlaceBelts(1, allowVertical);
         EXPECT_EQ(lot.game.belts.size(), 1u);
         const Belt& b = *lot.game.belts[0];
-        return std::vector<int>{b.xa, b.y, b.m, b.step, int(b.vertical), int(lot.game.levelRng.NextU32() & 0xffff)};
+        return std::vector<int>{
+            b.xa, b.y, b.m, b.step, int(b.vertical), int(lot.game.levelRng.NextU32() & 0xffff)};
     };
     const auto with = place(true);
     EXPECT_EQ(with, place(false));

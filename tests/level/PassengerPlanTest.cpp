@@ -82,7 +82,9 @@ TEST(PassengerPlan, BaysLimitWhoMayBeSent) {
             }
         }
         for (const auto& v : lot.specs)
-            if (v->color == 0) { EXPECT_EQ(v->simFixed, -1); }
+            if (v->color == 0) {
+                EXPECT_EQ(v->simFixed, -1);
+            }
     }
     // Three bays and many vehicles: never more than three in use.
     HandLot lot(6, 1);

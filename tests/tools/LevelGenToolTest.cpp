@@ -1,13 +1,12 @@
 // Tests of tarvane-levels gen and dump: argument errors, and that they print the level the game builds.
+#include <gtest/gtest.h>
 #include <sys/wait.h>
 
 #include <array>
 #include <cstdio>
+#include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
-
-#include <gtest/gtest.h>
-#include <nlohmann/json.hpp>
 
 #include "game/TarvaneGame.h"
 #include "platform/Log.h"
@@ -24,7 +23,8 @@ struct ToolOutput {
 };
 
 ToolOutput Levels(const std::string& args, bool withErrors) {
-    const std::string cmd = std::string(TARVANE_LEVELS_EXE) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
+    const std::string cmd =
+        std::string(TARVANE_LEVELS_EXE) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
     ToolOutput r;
     FILE* pipe = popen(cmd.c_str(), "r");
     if (!pipe) return r;
@@ -37,12 +37,15 @@ ToolOutput Levels(const std::string& args, bool withErrors) {
 }
 
 // The summary line without its milliseconds, which differ from run to run.
-std::string WithoutTime(const std::string& line) { return line.substr(0, line.rfind(" intentos, ")); }
+std::string WithoutTime(const std::string& line) {
+    return line.substr(0, line.rfind(" intentos, "));
+}
 
 TEST(LevelGenTool, BadArgumentsPrintTheUsageAndExit2) {
-    for (const char* args : {"gen", "gen 1", "gen 0 2", "gen 3 2", "gen 1 2 3", "gen 1 2 --daily", "gen 1 2 --daily 20261301",
-                             "gen 1 2 --daily 20261223 x", "dump", "dump 0", "dump x", "dump 3 --daily",
-                             "dump 3 --dialy 20261223", "dump 3 --daily 2026-12-23"}) {
+    for (const char* args :
+         {"gen", "gen 1", "gen 0 2", "gen 3 2", "gen 1 2 3", "gen 1 2 --daily", "gen 1 2 --daily 20261301",
+          "gen 1 2 --daily 20261223 x", "dump", "dump 0", "dump x", "dump 3 --daily",
+          "dump 3 --dialy 20261223", "dump 3 --daily 2026-12-23"}) {
         const ToolOutput r = Levels(args, true);
         EXPECT_EQ(r.code, 2) << "'" << args << "'";
         EXPECT_NE(r.out.find("usage:"), std::string::npos) << "'" << args << "'";
@@ -83,10 +86,12 @@ TEST(LevelGenTool, DumpDescribesTheGeneratedLevel) {
     const auto j = nlohmann::ordered_json::parse(r.out);
     std::vector<std::string> keys;
     for (const auto& item : j.items()) keys.push_back(item.key());
-    EXPECT_EQ(keys, (std::vector<std::string>{"level", "effLevel", "daily", "ok", "attempts", "shape", "shapeName",
-                                              "cols", "rows", "mask", "obstacles", "vehicles", "belts", "garages",
-                                              "barriers", "fixedBayColors", "bayFixed", "unlocked", "bays",
-                                              "peakBays", "queue", "plan", "cfg"}));
+    EXPECT_EQ(keys,
+              (std::vector<std::string>{"level",          "effLevel",  "daily",    "ok",      "attempts",
+                                        "shape",          "shapeName", "cols",     "rows",    "mask",
+                                        "obstacles",      "vehicles",  "belts",    "garages", "barriers",
+                                        "fixedBayColors", "bayFixed",  "unlocked", "bays",    "peakBays",
+                                        "queue",          "plan",      "cfg"}));
     LogSink old = SetLogSink([](const std::string&) {});
     HeadlessPlatform platform;
     TarvaneGame g{platform};

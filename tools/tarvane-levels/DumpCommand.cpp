@@ -9,7 +9,9 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-Json CellJson(Int2 c) { return Json::array({c.x, c.y}); }
+Json CellJson(Int2 c) {
+    return Json::array({c.x, c.y});
+}
 
 template <typename T>
 int IndexOf(const std::vector<std::shared_ptr<T>>& list, const T* item) {
@@ -87,7 +89,8 @@ Json LevelJson(const TarvaneGame& g) {
 
     Json barriers = Json::array();
     for (const auto& b : g.barriers)
-        barriers.push_back(Json{{"cell", CellJson(b->cell)}, {"phase", JsonFloat(b->phase)}, {"need", b->need}});
+        barriers.push_back(
+            Json{{"cell", CellJson(b->cell)}, {"phase", JsonFloat(b->phase)}, {"need", b->need}});
     j["barriers"] = barriers;
 
     j["fixedBayColors"] = g.fixedBayColors;
@@ -110,7 +113,8 @@ Json LevelJson(const TarvaneGame& g) {
 int RunDump(const Args& args) {
     if (args.empty()) return BadArguments("expected a level N");
     int level = 0, dateKey = 0;
-    if (!ParseInt(args[0], level) || level < 1) return BadArguments("level must be a whole number from 1: '" + args[0] + "'");
+    if (!ParseInt(args[0], level) || level < 1)
+        return BadArguments("level must be a whole number from 1: '" + args[0] + "'");
     if (!ParseDailyOption(args, 1, dateKey)) return ExitUsage;
     LevelBuilder builder(dateKey);
     builder.Build(level);
