@@ -33,6 +33,29 @@ TEST(MissionDraw, SameForADateThreeTypesAndGoalsFromTheirTable) {
     EXPECT_GT(typeSets.size(), 20u);
 }
 
+// Worked out by hand from pcg32 seeded with the date key (stream 54): candidate of slot 0, its
+// goal, candidate of slot 1, and so on; the daily level is the first draw of its own generator.
+// Drawing every type before the goals, or from the full list each time, gives other missions.
+TEST(MissionDraw, ADateGivesTheSameMissionsOnEveryBuild) {
+    struct Case {
+        int date;
+        std::array<MissionDraw, MissionCount> draw;
+        int dailyEffLevel;
+    } cases[] = {
+        {20261223, {{{1, 150}, {0, 4}, {2, 25}}}, 7},
+        {20260101, {{{4, 1}, {0, 4}, {1, 150}}}, 28},
+        {20270315, {{{2, 15}, {5, 1}, {4, 1}}}, 8},
+    };
+    for (const Case& c : cases) {
+        auto draw = DrawMissions(c.date);
+        for (int i = 0; i < MissionCount; ++i) {
+            EXPECT_EQ(draw[size_t(i)].type, c.draw[size_t(i)].type) << c.date << " slot " << i;
+            EXPECT_EQ(draw[size_t(i)].goal, c.draw[size_t(i)].goal) << c.date << " slot " << i;
+        }
+        EXPECT_EQ(TarvaneGame::DailyEffLevelFor(c.date), c.dailyEffLevel) << c.date;
+    }
+}
+
 using MissionsTest = MetaTest;
 
 TEST_F(MissionsTest, TwoInstallsDrawTheSameMissionsOnTheSameDate) {
