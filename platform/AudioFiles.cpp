@@ -112,6 +112,8 @@ ClipRef LoadWav(const std::string& file, std::string name, std::string& error) {
     size_t bytes = built == 1 ? size_t(cvt.len_cvt) : size_t(length);
     std::vector<float> samples(bytes / sizeof(float));
     std::memcpy(samples.data(), work.data(), samples.size() * sizeof(float));
+    // A float file passes through unconverted: a damaged sample must not reach the mix.
+    for (float& v : samples) v = std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f;
     return AudioClip::FromSamples(std::move(name), std::move(samples), spec.freq, spec.channels);
 }
 

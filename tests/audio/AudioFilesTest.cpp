@@ -111,6 +111,32 @@ TEST(AudioFilesTest, WavSampleFormatsReadTheSameWholeAndStreamed) {
     }
 }
 
+TEST(AudioFilesTest, DamagedFloatSamplesReadAsSilenceOrFullScale) {
+    // A float WAV can hold anything: not-a-number or infinity would poison the whole mix, and values
+    // beyond full scale break the clip's promise of [-1, 1]. Whole and streamed read alike.
+    TempResources res;
+    const float samples[] = {std::nanf(""), 2.5f, -INFINITY, 0.5f, -3.0f};
+    const float expect[] = {0.0f, 1.0f, 0.0f, 0.5f, -1.0f};
+    std::vector<uint8_t> data(sizeof samples);
+    std::memcpy(data.data(), samples, sizeof samples);
+    fs::path file = res.dir / "damaged.wav";
+    WriteRawWav(file, 3, 32, data);
+    std::string error;
+    ClipRef whole = LoadSoundFile(file.string(), "damaged", error);
+    ASSERT_TRUE(whole) << error;
+    ClipRef streamed = OpenMusicFile(file.string(), "damaged", error);
+    ASSERT_TRUE(streamed) << error;
+    auto stream = streamed->OpenStream();
+    ASSERT_TRUE(stream);
+    std::vector<float> read = ReadAll(*stream, 1);
+    ASSERT_EQ(whole->Samples().size(), 5u);
+    ASSERT_EQ(read.size(), 5u);
+    for (size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(whole->Samples()[i], expect[i]) << i;
+        EXPECT_EQ(read[i], expect[i]) << i;
+    }
+}
+
 TEST(AudioFilesTest, DamagedFilesGiveAnErrorNotAClip) {
     TempResources res;
     struct Case {
