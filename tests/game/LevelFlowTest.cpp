@@ -43,7 +43,7 @@ TEST_F(LevelFlow, LeavingAFinishedLevel) {
         const char* name;
         Op op;
         bool daily, won;
-        int level;    // the level field afterwards (level 4 was played)
+        int level;  // the level field afterwards (level 4 was played)
         bool inMenu;
     };
     const Case cases[] = {
@@ -60,9 +60,15 @@ TEST_F(LevelFlow, LeavingAFinishedLevel) {
         Finish(4, c.daily, c.won);
         NodeHandle oldRoot = game->root;
         switch (c.op) {
-            case Retry: game->Retry(); break;
-            case Next: game->NextLevel(); break;
-            case Menu: game->GoMenu(false); break;
+            case Retry:
+                game->Retry();
+                break;
+            case Next:
+                game->NextLevel();
+                break;
+            case Menu:
+                game->GoMenu(false);
+                break;
         }
         EXPECT_EQ(game->level, c.level);
         EXPECT_EQ(game->inMenu, c.inMenu);
