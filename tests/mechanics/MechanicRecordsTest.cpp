@@ -97,12 +97,9 @@ TEST(MechanicRecords, OnlyAClosedTollAheadBlocks) {
         bool blocks;
     };
     const std::vector<Case> cases = {
-        {"toll ahead, not yet paid", {4, 2}, 5, 4, true},
-        {"toll ahead, paid", {4, 2}, 5, 5, false},
-        {"traffic light ahead", {3, 2}, 0, 0, false},
-        {"toll behind the car", {0, 2}, 5, 0, false},
-        {"toll under the car's tail", {1, 2}, 5, 0, false},
-        {"toll in another row", {4, 3}, 5, 0, false},
+        {"toll ahead, not yet paid", {4, 2}, 5, 4, true},   {"toll ahead, paid", {4, 2}, 5, 5, false},
+        {"traffic light ahead", {3, 2}, 0, 0, false},       {"toll behind the car", {0, 2}, 5, 0, false},
+        {"toll under the car's tail", {1, 2}, 5, 0, false}, {"toll in another row", {4, 3}, 5, 0, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
