@@ -115,7 +115,8 @@ int TarvaneGame::MixFor(int L) {
 // ---- Archetypes ----
 
 bool TarvaneGame::ArchFeasible(int a, int L) {
-    if (a < 0 || a >= ArchCount) return true;
+    // Unknown numbers and the archetypes of any level (lowest level 1) are always allowed.
+    if (a < 0 || a >= ArchCount || ArchMinLevel[size_t(a)] <= 1) return true;
     return L >= ArchMinLevel[size_t(a)];
 }
 

@@ -177,6 +177,28 @@ TEST(LevelRecipe, InvariantsOfEveryLevel) {
     EXPECT_EQ(archSeen.size(), size_t(ArchCount));
 }
 
+// Whole recipes of a few levels, computed from the rules with pcg32 apart from this code, so that a change of
+// a seed, of the order of draws or of a float step shows here: the obstacle hash and the vehicle mix (12),
+// the first archetype (24), a boss losing drawn mechanics (30 to 140), late growth (75, 1000), a wrapping
+// archetype seed (139) and the largest level.
+TEST(LevelRecipe, WholeRecipesOfPinnedLevels) {
+    const std::pair<int, LevelCfg> cases[] = {
+        {12, {360, 6, 4, 11, 2, 1, 1, 1, 3, 0, 0, 0, 0, 0, 0, 0, -1, 3, false, 0.0f, 0.95f}},
+        {24, {425, 9, 4, 18, 2, 2, 0, 2, 4, 0, 0, 0, 0, 0, 0, 8, 7, 1, false, 0.0f, 0.95f}},
+        {30, {620, 9, 5, 12, 2, 3, 1, 5, 4, 0, 0, 0, 0, 1, 0, 5, 8, 0, true, 0.033f, 0.95f}},
+        {40, {620, 9, 5, 9, 2, 3, 0, 0, 4, 1, 3, 2, 0, 1, 1, 0, 8, 3, true, 0.041f, 0.95f}},
+        {50, {620, 9, 5, 1, 2, 4, 0, 5, 4, 2, 4, 0, 2, 1, 1, 0, 8, 3, true, 0.049000002f, 0.95f}},
+        {60, {620, 9, 5, 0, 2, 3, 1, 0, 4, 0, 0, 3, 3, 1, 2, 0, 8, 3, true, 0.056999996f, 0.95f}},
+        {75, {635, 9, 5, 15, 2, 4, 0, 4, 4, 0, 0, 0, 0, 0, 0, 3, 1, 4, false, 0.003f, 0.95f}},
+        {139, {750, 9, 5, 18, 2, 6, 0, 3, 4, 0, 3, 5, 0, 0, 0, 0, 4, 2, false, 0.015000001f, 0.95f}},
+        {140, {620, 9, 5, 5, 2, 5, 1, 7, 4, 0, 6, 0, 0, 1, 4, 14, 8, 4, true, 0.075f, 0.95f}},
+        {1000, {950, 9, 5, 16, 2, 5, 0, 0, 4, 0, 8, 0, 5, 1, 5, 14, 8, 0, true, 0.1f, 0.95f}},
+        {1267, {950, 9, 5, 1, 3, 4, 0, 8, 4, 0, 0, 5, 0, 0, 0, 14, 7, 1, false, 0.1f, 0.95f}},
+        {2147483647, {950, 9, 5, 9, 3, 4, 1, 0, 4, 0, 8, 0, 0, 2, 0, 0, 6, 2, false, 0.1f, 0.95f}},
+    };
+    for (const auto& [level, want] : cases) EXPECT_EQ(G::Cfg(level), want) << "level " << level;
+}
+
 // Each archetype rewrites the mechanics of a recipe; thresholds hold lines back on early levels.
 TEST(LevelRecipe, ArchetypeEffects) {
     struct Expect {
@@ -260,6 +282,10 @@ TEST(LevelRecipe, ArchetypeChoice) {
     EXPECT_TRUE(G::ArchFeasible(int(Arch::Trafico), 34));
     EXPECT_TRUE(G::ArchFeasible(int(Arch::Pocos), 1));
     EXPECT_TRUE(G::ArchFeasible(99, 1));
+    // The archetypes of any level stay feasible whatever number they are asked about.
+    for (Arch a : {Arch::Despejado, Arch::Mixto, Arch::Maraton, Arch::Pocos})
+        EXPECT_TRUE(G::ArchFeasible(int(a), 0));
+    EXPECT_TRUE(G::ArchFeasible(-1, -7));
     EXPECT_STREQ(ArchNameOf(int(Arch::Hielo)), "Congelado");
     EXPECT_STREQ(ArchNameOf(int(Arch::Pocos)), "Pocos colores");
     EXPECT_STREQ(ArchNameOf(-1), "");

@@ -91,6 +91,16 @@ TEST(LotShapes, ShapeOrderOfTheLevels) {
         for (int s = 0; s < ShapeCount; s++) EXPECT_EQ(seen[size_t(s)], 1) << "block " << b << " shape " << s;
     }
     for (int L = 1; L < blocks * ShapeCount; L++) EXPECT_NE(G::ShapeFor(L), G::ShapeFor(L + 1)) << L;
+    // The first shuffled block as pcg32 deals it (seed 40507 + 11), and the first seam where the
+    // shuffle dealt the previous block's last shape first (level 1265 closes on shape 1): the
+    // first two entries swap and the block still shows every shape once.
+    const std::array<int, ShapeCount> block1{18, 13, 22, 5, 0, 19, 12, 2, 20, 17, 7, 11,
+                                             21, 4,  15, 1, 9, 16, 8,  3, 6,  10, 14};
+    for (int i = 0; i < ShapeCount; i++) EXPECT_EQ(G::ShapeFor(24 + i), block1[size_t(i)]) << 24 + i;
+    EXPECT_EQ(G::ShapeFor(1265), 1);
+    EXPECT_EQ(G::ShapeFor(1266), 20);
+    EXPECT_EQ(G::ShapeFor(1267), 1);
+    EXPECT_EQ(G::ShapeFor(1268), 16);
     // Past the largest level the block number still computes.
     EXPECT_EQ(G::ShapeFor(2147483647), G::ShapeFor(2147483647));
 }
