@@ -267,7 +267,10 @@ ClipRef LoadOptionalSound(std::string_view path, std::string name, bool stream) 
     std::string error;
     ClipRef clip =
         stream ? OpenMusicFile(file, std::move(name), error) : LoadSoundFile(file, std::move(name), error);
-    if (!clip) LogLine("audio: cannot read " + file + " (" + error + "); the built-in sound plays instead");
+    // Effects have a synthesised stand-in; music has none.
+    if (!clip)
+        LogLine("audio: cannot read " + file + " (" + error + "); " +
+                (stream ? "the game plays without this track" : "the built-in sound plays instead"));
     return clip;
 }
 

@@ -106,6 +106,8 @@ TEST_F(GameAudioTest, ARecordedEffectReplacesItsSynthesisedClip) {
         resources.WriteWav("sfx_win", 500, 22050, [](size_t i) { return float(i % 50) / 100.0f; });
     // An unreadable file is skipped with one log line; the synthesised clip plays.
     std::ofstream(resources.dir / "Audio" / "sfx_lose.ogg") << "not an ogg file";
+    // An unreadable track is skipped the same way; no music stands in for it.
+    std::ofstream(resources.dir / "Audio" / "music_menu.wav") << "not a wav file";
     std::vector<std::string> lines;
     LogSink old = SetLogSink([&](const std::string& line) { lines.push_back(line); });
     Boot();
@@ -116,8 +118,12 @@ TEST_F(GameAudioTest, ARecordedEffectReplacesItsSynthesisedClip) {
     for (size_t i = 0; i < 500; i += 7) EXPECT_NEAR(win->Samples()[i], written[i], 1e-4) << i;
     EXPECT_EQ(GameAudio::ClipOf(Sfx::Lose)->Samples(), GameAudio::Synth(Sfx::Lose)->Samples());
     EXPECT_EQ(GameAudio::ClipOf(Sfx::Click)->Samples(), GameAudio::Synth(Sfx::Click)->Samples());
-    ASSERT_EQ(lines.size(), 1u);
+    ASSERT_EQ(lines.size(), 2u);
     EXPECT_NE(lines[0].find("sfx_lose.ogg"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[0].find("built-in sound"), std::string::npos) << lines[0];
+    EXPECT_NE(lines[1].find("music_menu.wav"), std::string::npos) << lines[1];
+    EXPECT_EQ(lines[1].find("built-in"), std::string::npos) << "no music is built in: " << lines[1];
+    EXPECT_FALSE(GameAudio::MenuClip());
 
     GameAudio::Play(Sfx::Win);
     ASSERT_EQ(Effect(0).OneShots().size(), 1u);
