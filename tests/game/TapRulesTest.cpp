@@ -223,6 +223,32 @@ TEST_F(TapRules, RoutesAndTheirDurations) {
     }
 }
 
+TEST_F(TapRules, RouteLengthsWorkedOutByHand) {
+    // A 5 x 4 lot with five bays 1.5 apart: bay 0 at x = -0.6, bay 4 at x = 5.4, both at z = 2.7.
+    Lot(5, 4, 2);
+    struct Case {
+        const char* name;
+        Int2 head;
+        int dir, bay;
+        float length;
+    };
+    const Case cases[] = {
+        // Down to the leftward feeder lane (z 5.0), along it, into the bay.
+        {"towards, leftwards", {1, 0}, Towards, 0, 2.4f + 1.8f + 2.3f},
+        // The rightward feeder lane lies at z 5.9.
+        {"towards, rightwards", {1, 0}, Towards, 4, 1.5f + 4.2f + 3.2f},
+        // Right half: up to z 12.9, out to x 6.7, down to the leftward lane.
+        {"away, right lane", {3, 3}, Away, 0, 1.9f + 3.1f + 7.9f + 7.3f + 2.3f},
+        // Left: out to x -1.9, down to the rightward lane.
+        {"left", {0, 1}, Left, 4, 1.9f + 2.7f + 7.3f + 3.2f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto v = Add(1, 0, c.head, c.dir, false);
+        EXPECT_NEAR(TarvaneGame::PathLength(game->BuildRoute(*v, game->BayPos(c.bay))), c.length, 1e-4f);
+    }
+}
+
 TEST_F(TapRules, CornerRoundingAndSampling) {
     std::vector<glm::vec3> w{{0, 0, 0}, {0, 0, 4}, {4, 0, 4}, {8, 0, 4}, {8, 0, 4}, {8, 0, 0}};
     auto r = TarvaneGame::RoundPath(w, 1.0f);
