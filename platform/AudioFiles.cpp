@@ -233,6 +233,10 @@ ClipRef OpenWav(const std::string& file, std::string name, std::string& error) {
     std::fclose(f);
     if (!ok) return nullptr;
     size_t frames = w.dataBytes / (size_t(w.channels) * size_t(w.bits / 8));
+    if (frames == 0) {
+        error = "a WAV file without samples";
+        return nullptr;
+    }
     return AudioClip::Streamed(std::move(name), w.rate, w.channels, frames,
                                [file, w]() -> std::unique_ptr<AudioStream> {
                                    std::FILE* s = std::fopen(file.c_str(), "rb");

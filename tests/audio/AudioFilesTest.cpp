@@ -160,6 +160,17 @@ TEST(AudioFilesTest, DamagedFilesGiveAnErrorNotAClip) {
     }
     std::string error;
     EXPECT_FALSE(LoadSoundFile((res.dir / "missing.ogg").string(), "x", error));
+
+    // A well-formed file without a single sample would silence its effect, or stand in for a track
+    // that falls back to the general one: it is refused like a damaged file.
+    fs::path silent = res.dir / "no-samples.wav";
+    WriteRawWav(silent, 1, 16, {});
+    error.clear();
+    EXPECT_FALSE(LoadSoundFile(silent.string(), "x", error));
+    EXPECT_FALSE(error.empty());
+    error.clear();
+    EXPECT_FALSE(OpenMusicFile(silent.string(), "x", error));
+    EXPECT_FALSE(error.empty());
 }
 
 TEST(AudioFilesTest, AResourcePathFindsItsFileUnderTheRootOnly) {
