@@ -20,13 +20,16 @@ struct Mechanics : PlayLot {
         game->garages.push_back(g);
         return g;
     }
-    // A horizontal belt on row y from column 0, m cells long, its vehicles facing towards the bays.
-    std::shared_ptr<Belt> MakeBelt(int y, int m, std::vector<int> filled, int step = 1) {
+    // A belt from row y of column 0, m cells long, along the row (or up the column when vertical),
+    // its vehicles facing towards the bays.
+    std::shared_ptr<Belt> MakeBelt(int y, int m, std::vector<int> filled, int step = 1,
+                                   bool vertical = false) {
         auto b = std::make_shared<Belt>();
         b->y = y;
         b->xa = 0;
         b->m = m;
         b->step = step;
+        b->vertical = vertical;
         b->slots.assign(size_t(m), nullptr);
         for (int s : filled) {
             auto v = Add(0, s, BeltCell(*b, s), 2);
@@ -110,6 +113,68 @@ TEST_F(Mechanics, BeltStepsAndWraps) {
     Run(3.0);
     EXPECT_EQ(b->slots[1], v3);
     EXPECT_EQ(b->slots[2], nullptr);
+}
+
+TEST_F(Mechanics, VerticalBeltRunsBackwardsWithItsChevrons) {
+    Lot(5, 5, 2);
+    auto b = MakeBelt(1, 3, {0, 2}, -1, true);  // column 0, rows 1 to 3, moving towards row 1
+    for (int i = 0; i < 2 * b->m; ++i) b->chevrons.push_back(game->scene.Create("Chevron", game->root));
+    Vehicle* v0 = b->slots[0];
+    Vehicle* v2 = b->slots[2];
+    VehicleRef r0 = game->RefOf(v0);
+    // The z of a chevron u cells along the belt.
+    auto chevronZ = [&](float u) {
+        return float(b->y) * TarvaneGame::Cell + TarvaneGame::LotZ0 - 0.6f + (u + 0.25f) * 1.2f;
+    };
+    auto chevron = [&](int i) { return game->scene.Get(b->chevrons[size_t(i)])->localPosition; };
+    Frames(1);
+    EXPECT_FLOAT_EQ(chevron(0).x, 0.0f);
+    EXPECT_FLOAT_EQ(chevron(0).y, -0.04f);
+    EXPECT_FLOAT_EQ(chevron(0).z, chevronZ(0.0f));
+    EXPECT_FLOAT_EQ(chevron(5).z, chevronZ(2.5f));
+    ASSERT_TRUE(RunUntil([&] { return b->slots[0] != v0; }, 3.7));
+    // Slot 0 wraps round to slot 2, slot 2 slides down to slot 1.
+    EXPECT_EQ(b->slots[2], v0);
+    EXPECT_EQ(b->slots[1], v2);
+    EXPECT_EQ(At({0, 3}), v0);
+    EXPECT_EQ(At({0, 2}), v2);
+    EXPECT_EQ(At({0, 1}), nullptr);
+    // First half of the wrap: off the low end of the column, shrinking; x never changes.
+    Run(0.2);
+    EXPECT_LT(Pos(r0).z, game->CellPos({0, 1}).z - 0.5f);
+    EXPECT_FLOAT_EQ(Pos(r0).x, 0.0f);
+    EXPECT_LT(game->scene.Get(r0->visual)->localScale.x, 0.5f);
+    // Chevrons glide towards row 1 with the vehicles.
+    EXPECT_LT(chevron(1).z, chevronZ(0.5f));
+    EXPECT_GT(chevron(1).z, chevronZ(0.5f) - 1.2f);
+    // Second half: back in from beyond the high end.
+    Run(0.15);
+    EXPECT_GT(Pos(r0).z, game->CellPos({0, 3}).z);
+    Run(0.3);
+    EXPECT_FALSE(v0->settling);
+    EXPECT_EQ(Pos(r0), game->CellPos({0, 3}));
+    EXPECT_EQ(b->phase, 1.0f);
+    EXPECT_FLOAT_EQ(chevron(0).z, chevronZ(2.0f));  // one cell back, wrapped to the far end
+}
+
+TEST_F(Mechanics, LockHangsLevelAndKeySwings) {
+    Lot(6, 6, 2);
+    auto key = Add(1, 0, {0, 0}, 1);      // faces right
+    auto chained = Add(1, 1, {5, 5}, 3);  // faces left
+    chained->lockedBy = key.get();
+    chained->roofY = key->roofY = 0.8f;
+    chained->lockObj = game->scene.Create("Lock", chained->root);
+    key->keyObj = game->scene.Create("Key", key->root);
+    auto same = [](glm::quat a, glm::quat b) { return std::abs(glm::dot(a, b)) > 0.99999f; };
+    for (int f = 0; f < 20; ++f) {
+        Frames(1);
+        const double t = platform.GetClock().Time();
+        EXPECT_TRUE(same(game->scene.WorldRotation(chained->lockObj), glm::quat(1.0f, 0.0f, 0.0f, 0.0f)));
+        EXPECT_NEAR(game->scene.Get(chained->lockObj)->localPosition.y,
+                    0.8 + 0.62 + 0.04 * std::sin(3.0 * t + chained->id), 1e-5);
+        float swing = glm::radians(20.0f) * float(std::sin(2.0 * t + key->id));
+        EXPECT_TRUE(same(game->scene.WorldRotation(key->keyObj), glm::angleAxis(swing, glm::vec3(0, 1, 0))));
+    }
 }
 
 TEST_F(Mechanics, HeldBeltWaitsForTheNextPeriod) {
