@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 #include "audio/GameAudio.h"
 
@@ -96,6 +97,63 @@ TEST(SynthTest, SampleValuesFollowTheFormulas) {
     float bumpPeak = 0;
     for (size_t i = 0; i < 200; ++i) bumpPeak = std::max(bumpPeak, std::abs(bump->Samples()[i]));
     EXPECT_GT(bumpPeak, 0.8f);
+}
+
+TEST(SynthTest, TheOtherEffectsFollowTheirFormulas) {
+    // Written again in double precision, so that a slip in any one formula shows.
+    auto sine = [](double hz, double t) { return std::sin(TwoPi * hz * t); };
+    auto tone = [](double f0, double f1, double t, double dur) {
+        double f = f0 + (f1 - f0) * std::clamp(t / dur, 0.0, 1.0);
+        return std::sin(TwoPi * (f0 * t + (f - f0) * t * 0.5));
+    };
+    auto noise = [](double t) {
+        return std::sin(7777.1 * t) * std::sin(12345.678 * t + 40.0 * std::sin(987.6 * t));
+    };
+    auto note = [](double volume, double f, double tau) {
+        return volume * std::exp(-3.5 * tau) * std::min(1.0, tau / 0.004) *
+               (std::sin(TwoPi * f * tau) + 0.35 * std::sin(TwoPi * 2 * f * tau));
+    };
+    struct Case {
+        Sfx sfx;
+        std::function<double(double)> f;
+    };
+    const Case cases[] = {
+        {Sfx::Bump,
+         [&](double t) {
+             return std::clamp(Env(t, 0.22, 0.001) * (0.8 * sine(85, t) + 0.5 * std::exp(-30 * t) * noise(t)),
+                               -1.0, 1.0);
+         }},
+        {Sfx::Board, [&](double t) { return tone(650, 1000, t, 0.07) * Env(t, 0.07, 0.004) * 0.5; }},
+        {Sfx::Depart,
+         [&](double t) {
+             return 0.35 * tone(110, 260, t, 0.45) * std::sin(TwoPi / 2 * t / 0.45) *
+                    (0.8 + 0.2 * sine(38, t));
+         }},
+        {Sfx::Coin, [&](double t) { return tone(950, 1450, t, 0.13) * Env(t, 0.13, 0.004) * 0.5; }},
+        {Sfx::Xp,
+         [&](double t) {
+             return 0.4 * Env(t, 0.15, 0.004) * (tone(600, 1250, t, 0.15) + 0.3 * sine(1800, t));
+         }},
+        {Sfx::Hint, [&](double t) { return sine(988, t) * Env(t, 0.25, 0.004) * 0.35; }},
+        {Sfx::Lose,
+         [&](double t) {
+             const double notes[] = {440, 392, 330, 262};
+             int n = std::min(3, int(t / 0.2));
+             return note(0.45, notes[n], t - n * 0.2);
+         }},
+        {Sfx::LevelUp, [&](double t) {
+             const double notes[] = {659, 784, 988, 1319};
+             int n = std::min(3, int(t / 0.09));
+             return note(0.45, notes[n], t - n * 0.09);
+         }}};
+    for (const Case& c : cases) {
+        ClipRef clip = GameAudio::Synth(c.sfx);
+        // Times inside each effect, away from the note boundaries where float and double may differ.
+        for (double share : {0.03, 0.21, 0.37, 0.58, 0.83}) {
+            size_t i = size_t(share * double(clip->Frames()));
+            EXPECT_NEAR(clip->Samples()[i], c.f(At(i)), 2e-3) << clip->Name() << " sample " << i;
+        }
+    }
 }
 
 TEST(SynthTest, ArpeggioSwitchesNotesOnTheStep) {
