@@ -132,10 +132,35 @@ void TarvaneGame::CheckLose(const Passenger& front) {
             if (b->color == front.color && b->cap - b->reserved >= seats) return;
         } else {
             int fixed = i < int(bayFixed.size()) ? bayFixed[size_t(i)] : -1;
-            if ((fixed < 0 || fixed == front.color) && ColorPending(front.color)) return;
+            // A vehicle of the colour still on the lot only helps if something can still move:
+            // when nothing ever can, the front passenger can never board.
+            if ((fixed < 0 || fixed == front.color) && ColorPending(front.color) && !Deadlocked()) return;
         }
     }
     EndLevel(false);
+}
+
+bool TarvaneGame::Deadlocked() const {
+    // An advert may still open a bay; traffic lights and loaded belts change the lot with time.
+    if (adActive) return false;
+    for (const auto& b : barriers)
+        if (b->need <= 0) return false;
+    for (const auto& belt : belts)
+        for (const Vehicle* v : belt->slots)
+            if (v) return false;
+    for (const VehicleRef& v : vehicles) {
+        if (v->busy || v->settling) return false;
+        if (v->bay >= 0) {
+            // Still driving in, leaving, or about to leave once its promised seats are filled.
+            if (!v->arrived || v->leaving || v->reserved >= v->cap) return false;
+            continue;
+        }
+        // Vehicles held in a garage, in ice or by a chain only come free when another one leaves.
+        if (v->hidden || v->frozen || v->lockedBy) continue;
+        if (!PathClear(*v) || BarrierClosedOnRay(*v)) continue;
+        if (ChooseBay(*v) >= 0) return false;  // a tap would send it
+    }
+    return true;
 }
 
 void TarvaneGame::EndLevel(bool won) {

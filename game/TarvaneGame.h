@@ -350,6 +350,9 @@ public:
     Task Depart(VehicleRef v);
     void CheckLose(const Passenger& front);
     bool ColorPending(int color) const;
+    // Nothing on the lot can ever move again: no vehicle is under way or about to leave, no tap
+    // could send any vehicle, and no clock, belt or advert can change that.
+    bool Deadlocked() const;
     void EndLevel(bool won);
     void UnlockBay();
     void UseExtraBay();

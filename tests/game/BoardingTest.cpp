@@ -116,6 +116,78 @@ TEST_F(Boarding, LoseTest) {
     }
 }
 
+// The only free bay waits for the front passenger's colour, but that vehicle is boxed in by one
+// that has nowhere to go: unless something can still change, the front passenger never boards.
+TEST_F(Boarding, ALotWhereNothingCanEverMoveIsLost) {
+    struct Case {
+        const char* name;
+        std::function<void(PlayLot&, const VehicleRef& atBay)> change;
+        bool lost;
+    };
+    const Case cases[] = {
+        {"nothing can move", [](PlayLot&, const VehicleRef&) {}, true},
+        {"the blocker may take an ordinary bay", [](PlayLot& t, const VehicleRef&) { t.game->bayFixed[1] = -1; },
+         false},
+        {"the bay vehicle is still driving in", [](PlayLot&, const VehicleRef& v) { v->arrived = false; }, false},
+        {"the bay vehicle leaves once its seats are filled",
+         [](PlayLot&, const VehicleRef& v) { v->reserved = v->cap; }, false},
+        {"an advert may open a bay",
+         [](PlayLot& t, const VehicleRef&) { t.game->RequestRewarded("extra_bay", [] {}); }, false},
+        {"a traffic light keeps cycling",
+         [](PlayLot& t, const VehicleRef&) {
+             auto light = std::make_shared<Barrier>();
+             light->cell = {2, 2};
+             t.game->barriers.push_back(light);
+             t.game->barrierAt[t.game->Idx(light->cell)] = light.get();
+         },
+         false},
+        {"a belt keeps turning",
+         [](PlayLot& t, const VehicleRef&) {
+             auto belt = std::make_shared<Belt>();
+             auto rider = t.Add(1, 4, {0, 2}, 2);
+             belt->m = 1;
+             belt->slots = {rider.get()};
+             rider->belt = belt.get();
+             t.game->belts.push_back(belt);
+         },
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Lot(3, 3, 2);
+        auto atBay = AtBay(0, 1, 2, 1);     // green, one seat promised, nobody else to board it
+        game->bayFixed[1] = 0;              // the free bay is kept for red
+        Add(1, 0, {1, 2}, 2);               // red, boxed in by
+        Add(1, 1, {1, 1}, 2);               // blue, whose way is clear but which has no bay
+        c.change(*this, atBay);
+        Queue({0});
+        StartBoarding();
+        Run(0.3);
+        EXPECT_EQ(game->state, c.lost ? State::Lost : State::Playing);
+    }
+}
+
+TEST_F(Boarding, AnExtraBayContinuesALevelWhereNothingCouldMove) {
+    Lot(3, 3, 2);
+    AtBay(0, 1, 2, 1);
+    game->bayFixed[1] = 0;
+    auto red = Add(1, 0, {1, 2}, 2);
+    auto blue = Add(1, 1, {1, 1}, 2);
+    Queue({0});
+    StartBoarding();
+    Run(0.3);
+    ASSERT_EQ(game->state, State::Lost);
+    game->ContinueWithExtraBay();
+    Run(2.6);  // the simulated advert
+    ASSERT_EQ(game->state, State::Playing);
+    game->Tap(blue);
+    EXPECT_EQ(blue->bay, 2);
+    Run(0.3);
+    EXPECT_EQ(game->state, State::Playing);
+    game->Tap(red);
+    EXPECT_EQ(red->bay, 1);
+}
+
 TEST_F(Boarding, WinEndsTheLevelOnceWithItsResultLine) {
     AtBay(0, 1, 0);
     Queue({0, 0});
