@@ -92,6 +92,11 @@ ClipRef LoadWav(const std::string& file, std::string name, std::string& error) {
         error = std::string("not a readable WAV file: ") + SDL_GetError();
         return nullptr;
     }
+    if (length == 0) {
+        SDL_FreeWAV(buffer);
+        error = "a WAV file without samples";
+        return nullptr;
+    }
     SDL_AudioCVT cvt;
     int built = SDL_BuildAudioCVT(&cvt, spec.format, spec.channels, spec.freq, AUDIO_F32SYS, spec.channels,
                                   spec.freq);
