@@ -124,14 +124,17 @@ void Scheduler::Prune() {
 }
 
 void Scheduler::Step() {
-    std::vector<TaskId> ids;
-    ids.reserve(entries.size());
+    // A copy of the ids, since tasks start and stop others while they run; kept between frames so
+    // that a frame allocates nothing here.
+    std::vector<TaskId> ids = std::move(stepIds);
+    ids.clear();
     for (auto& e : entries)
         if (!e->stopped) ids.push_back(e->id);
     for (TaskId id : ids) {
         Entry* e = Find(id);
         if (e && !e->running && Ready(*e)) Resume(id);
     }
+    stepIds = std::move(ids);
     Prune();
 }
 

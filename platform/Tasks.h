@@ -144,6 +144,7 @@ private:
 
     const Clock& clock;
     std::vector<std::unique_ptr<Entry>> entries;
+    std::vector<TaskId> stepIds;
     TaskId nextId = 1;
 };
 
