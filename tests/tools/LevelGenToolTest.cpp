@@ -1,9 +1,6 @@
 // Tests of tarvane-levels gen and dump: argument errors, and that they print the level the game builds.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <nlohmann/json.hpp>
 #include <sstream>
 #include <string>
@@ -11,29 +8,15 @@
 #include "game/TarvaneGame.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/tools/RunTool.h"
 
 #ifdef TARVANE_LEVELS_EXE
 
 namespace tarvane {
 namespace {
 
-struct ToolOutput {
-    int code = -1;
-    std::string out;
-};
-
-ToolOutput Levels(const std::string& args, bool withErrors) {
-    const std::string cmd =
-        std::string(TARVANE_LEVELS_EXE) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    ToolOutput r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+ToolRun Levels(const std::string& args, bool withErrors) {
+    return RunTool(std::string(TARVANE_LEVELS_EXE) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null"));
 }
 
 // The summary line without its milliseconds, which differ from run to run.
@@ -46,7 +29,7 @@ TEST(LevelGenTool, BadArgumentsPrintTheUsageAndExit2) {
          {"gen", "gen 1", "gen 0 2", "gen 3 2", "gen 1 2 3", "gen 1 2 --daily", "gen 1 2 --daily 20261301",
           "gen 1 2 --daily 20261223 x", "dump", "dump 0", "dump x", "dump 3 --daily",
           "dump 3 --dialy 20261223", "dump 3 --daily 2026-12-23"}) {
-        const ToolOutput r = Levels(args, true);
+        const ToolRun r = Levels(args, true);
         EXPECT_EQ(r.code, 2) << "'" << args << "'";
         EXPECT_NE(r.out.find("usage:"), std::string::npos) << "'" << args << "'";
     }
@@ -55,7 +38,7 @@ TEST(LevelGenTool, BadArgumentsPrintTheUsageAndExit2) {
 TEST(LevelGenTool, GenPrintsTheSummaryOfEachLevel) {
     LogSink old = SetLogSink([](const std::string&) {});
     for (const char* daily : {"", " --daily 20261223"}) {
-        const ToolOutput r = Levels(std::string("gen 19 21") + daily, false);
+        const ToolRun r = Levels(std::string("gen 19 21") + daily, false);
         ASSERT_EQ(r.code, 0);
         HeadlessPlatform platform;
         TarvaneGame game{platform};
@@ -81,7 +64,7 @@ TEST(LevelGenTool, GenPrintsTheSummaryOfEachLevel) {
 }
 
 TEST(LevelGenTool, DumpDescribesTheGeneratedLevel) {
-    const ToolOutput r = Levels("dump 28", false);
+    const ToolRun r = Levels("dump 28", false);
     ASSERT_EQ(r.code, 0);
     const auto j = nlohmann::ordered_json::parse(r.out);
     std::vector<std::string> keys;
@@ -120,7 +103,7 @@ TEST(LevelGenTool, DumpDescribesTheGeneratedLevel) {
     EXPECT_EQ(j["bays"], g.bays.size());
     EXPECT_EQ(j["cfg"]["level"], 28);
 
-    const ToolOutput d = Levels("dump 3 --daily 20261223", false);
+    const ToolRun d = Levels("dump 3 --daily 20261223", false);
     ASSERT_EQ(d.code, 0);
     const auto daily = nlohmann::ordered_json::parse(d.out);
     EXPECT_EQ(daily["level"], 3);

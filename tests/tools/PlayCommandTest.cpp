@@ -1,10 +1,10 @@
 // Tests of `tarvane-levels play`: its argument errors and its output for a short run.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <string>
+#include <utility>
+
+#include "tests/tools/RunTool.h"
 
 #ifdef TARVANE_LEVELS_EXE
 
@@ -12,15 +12,8 @@ namespace tarvane {
 namespace {
 
 std::pair<int, std::string> Play(const std::string& args) {
-    const std::string cmd = std::string(TARVANE_LEVELS_EXE) + " play " + args + " 2>&1";
-    std::string out;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return {-1, out};
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, out};
+    ToolRun r = RunTool(std::string(TARVANE_LEVELS_EXE) + " play " + args + " 2>&1");
+    return {r.code, r.out};
 }
 
 TEST(PlayCommand, BadArgumentsExit2) {

@@ -1,12 +1,11 @@
 // Every level from 1 to 500 and the daily challenges of 30 dates are won by the automatic player,
 // played by `tarvane-levels play` in chunks that ctest runs side by side.
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 
-#include <array>
-#include <cstdio>
 #include <sstream>
 #include <string>
+
+#include "tests/tools/RunTool.h"
 
 #ifdef TARVANE_LEVELS_EXE
 
@@ -22,15 +21,9 @@ struct Played {
 Played Play(const std::string& args) {
     const std::string cmd = std::string(TARVANE_LEVELS_EXE) + " play " + args + " 2>/dev/null";
     Played r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::string out;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    std::istringstream lines(out);
+    ToolRun run = RunTool(cmd);
+    r.code = run.code;
+    std::istringstream lines(run.out);
     for (std::string line; std::getline(lines, line);) {
         if (line.find(" GANADO: ") != std::string::npos && line.find("cola restante 0/") != std::string::npos)
             ++r.won;

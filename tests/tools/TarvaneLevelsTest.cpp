@@ -1,8 +1,4 @@
 // Tests of the tarvane-levels tool: argument errors, and that cfg and daily print what the game computes.
-#include <sys/wait.h>
-
-#include <array>
-#include <cstdio>
 #include <sstream>
 #include <string>
 
@@ -11,29 +7,16 @@
 
 #include "game/TarvaneGame.h"
 #include "meta/Missions.h"
+#include "tests/tools/RunTool.h"
 
 #ifdef TARVANE_LEVELS_EXE
 
 namespace tarvane {
 namespace {
 
-struct ToolRun {
-    int code = -1;
-    std::string out;
-};
-
 // Runs the tool with the given arguments; stderr joins stdout when asked.
 ToolRun Tool(const std::string& args, bool withErrors) {
-    const std::string cmd = std::string(TARVANE_LEVELS_EXE) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null");
-    ToolRun r;
-    FILE* pipe = popen(cmd.c_str(), "r");
-    if (!pipe) return r;
-    std::array<char, 4096> buf{};
-    size_t n;
-    while ((n = fread(buf.data(), 1, buf.size(), pipe)) > 0) r.out.append(buf.data(), n);
-    const int status = pclose(pipe);
-    r.code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    return r;
+    return RunTool(std::string(TARVANE_LEVELS_EXE) + " " + args + (withErrors ? " 2>&1" : " 2>/dev/null"));
 }
 
 TEST(TarvaneLevelsTool, BadArgumentsPrintTheUsageAndExit2) {
