@@ -11,6 +11,7 @@
 #include "platform/Clock.h"
 #include "platform/Input.h"
 #include "platform/PrefStore.h"
+#include "platform/Render.h"
 #include "platform/SceneGraph.h"
 
 namespace tarvane {
@@ -30,6 +31,8 @@ public:
     virtual Clock& GetClock() = 0;
     virtual PrefStore& Prefs() = 0;
     SceneGraph& Scene() { return scene; }
+    // The shaders this platform draws with; a missing or broken one is not offered.
+    ShaderLibrary& Shaders() { return shaders; }
 
     // Sound output and vibrator; without a device they take every call and stay silent.
     virtual AudioOut& Audio() = 0;
@@ -65,6 +68,7 @@ public:
 
 protected:
     SceneGraph scene;
+    ShaderLibrary shaders;
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     bool devFlag = false;
     std::shared_ptr<const int> lifetime = std::make_shared<const int>(0);

@@ -2,7 +2,6 @@
 #include "platform/SceneGraph.h"
 
 #include <algorithm>
-
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace tarvane {
@@ -102,11 +101,14 @@ glm::mat4 SceneGraph::LocalMatrix(NodeHandle node) const {
 
 glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
     glm::mat4 m = LocalMatrix(node);
-    for (const SceneNode* n = Get(node); n && Get(n->parent); n = Get(n->parent)) m = LocalMatrix(n->parent) * m;
+    for (const SceneNode* n = Get(node); n && Get(n->parent); n = Get(n->parent))
+        m = LocalMatrix(n->parent) * m;
     return m;
 }
 
-glm::vec3 SceneGraph::WorldPosition(NodeHandle node) const { return glm::vec3(WorldMatrix(node)[3]); }
+glm::vec3 SceneGraph::WorldPosition(NodeHandle node) const {
+    return glm::vec3(WorldMatrix(node)[3]);
+}
 
 glm::quat SceneGraph::WorldRotation(NodeHandle node) const {
     glm::quat q(1.0f, 0.0f, 0.0f, 0.0f);
@@ -160,6 +162,51 @@ bool SceneGraph::ActiveInHierarchy(NodeHandle node) const {
     for (; n; n = Get(n->parent))
         if (!n->active) return false;
     return true;
+}
+
+void SceneGraph::ForEach(const std::function<void(NodeHandle, const SceneNode&)>& f) const {
+    std::vector<NodeHandle> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        NodeHandle h = stack.back();
+        stack.pop_back();
+        const SceneNode* n = Get(h);
+        if (!n) continue;
+        f(h, *n);
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(*it);
+    }
+}
+
+NodeHandle SceneGraph::MainCamera() const {
+    NodeHandle found;
+    ForEach([&](NodeHandle h, const SceneNode& n) {
+        if (found.IsNone() && n.camera) found = h;
+    });
+    return found;
+}
+
+NodeHandle SceneGraph::Sun() const {
+    NodeHandle found;
+    ForEach([&](NodeHandle h, const SceneNode& n) {
+        if (found.IsNone() && n.light && n.light->kind == LightKind::Directional) found = h;
+    });
+    return found;
+}
+
+void SceneGraph::UpdateTrails(double time) {
+    for (Slot& slot : slots) {
+        if (!slot.used || !slot.node.trail) continue;
+        TrailPart& t = *slot.node.trail;
+        auto& pts = t.points;
+        // Points older than the trail's lifetime fade out at the tail.
+        size_t keep = 0;
+        while (keep < pts.size() && time - pts[keep].time > double(t.time)) ++keep;
+        pts.erase(pts.begin(), pts.begin() + std::ptrdiff_t(keep));
+        if (!t.emitting) continue;
+        NodeHandle h{uint32_t(&slot - slots.data()), slot.generation};
+        glm::vec3 p = WorldPosition(h);
+        if (pts.empty() || glm::distance(pts.back().position, p) >= t.minVertexDistance)
+            pts.push_back({p, time});
+    }
 }
 
 }  // namespace tarvane

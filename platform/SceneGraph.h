@@ -3,13 +3,15 @@
 
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
+#include "platform/Render.h"
 
 namespace tarvane {
 
@@ -37,12 +39,18 @@ struct SceneNode {
     glm::quat localRotation{1.0f, 0.0f, 0.0f, 0.0f};
     glm::vec3 localScale{1.0f};
     bool active = true;
-    // Optional parts; the renderer adds meshes, lights, trails, lines and text beside these.
+    // Optional parts. The collider is hit by the ray pick; the rest are drawn by the renderer.
     std::optional<BoxCollider> collider;
+    std::optional<MeshPart> mesh;
+    std::unique_ptr<LightPart> light;
+    std::unique_ptr<TrailPart> trail;
+    std::unique_ptr<LinePart> line;
+    std::unique_ptr<TextPart> text;
+    std::unique_ptr<CameraPart> camera;
 };
 
 class SceneGraph {
-public:
+  public:
     // A new node under parent (none: a root node), at the parent's origin.
     NodeHandle Create(std::string name, NodeHandle parent = {});
     // Destroys the node and everything below it; a handle to a destroyed node is simply dead.
@@ -71,7 +79,18 @@ public:
     const std::vector<NodeHandle>& Roots() const { return roots; }
     size_t Count() const { return liveCount; }
 
-private:
+    // The first camera node in tree order, and the first directional light (the sun); none when
+    // the scene has none.
+    NodeHandle MainCamera() const;
+    NodeHandle Sun() const;
+    // Calls f for every live node in tree order (parents before children).
+    void ForEach(const std::function<void(NodeHandle, const SceneNode&)>& f) const;
+    // Moves every trail on: a point where its node has gone far enough, old points dropped.
+    void UpdateTrails(double time);
+
+    Ambient ambient;
+
+  private:
     struct Slot {
         uint32_t generation = 1;
         bool used = false;
