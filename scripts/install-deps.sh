@@ -11,6 +11,8 @@ Packages=(
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpcg-cpp-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # docs: the level chart's SVG turned into the PNG shown in docs/
+  librsvg2-bin
   # render tests: a virtual X server with Mesa's software GL
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
 )

@@ -16,6 +16,23 @@ void LevelBuilder::Build(int level) {
     game->NewLevel();
 }
 
+void StepFrame(LevelBuilder& b) {
+    b.platform.BeginFrame(FrameTime);
+    b.game->Frame();
+}
+
+int PlayToEnd(LevelBuilder& b) {
+    TarvaneGame& game = *b.game;
+    game.autoPlay = true;
+    game.inMenu = false;
+    int frames = 0;
+    while (game.state == State::Playing && frames < MaxPlayFrames) {
+        StepFrame(b);
+        ++frames;
+    }
+    return frames;
+}
+
 bool ParseDailyOption(const Args& args, size_t at, int& dateKey) {
     dateKey = 0;
     if (args.size() == at) return true;

@@ -19,6 +19,14 @@ struct LevelBuilder {
     void Build(int level);
 };
 
+// One frame of the headless game at 60 frames per second.
+inline constexpr double FrameTime = 1.0 / 60.0;
+void StepFrame(LevelBuilder& b);
+// A level still running after this many frames (15 minutes of game time) counts as not won.
+inline constexpr int MaxPlayFrames = 60 * 60 * 15;
+// Lets the automatic player play the level just built to its end; the frames it took.
+int PlayToEnd(LevelBuilder& b);
+
 // Reads an optional "--daily YYYYMMDD" at args[at]; dateKey stays 0 without it. False (after
 // printing the problem) when the rest of the arguments are not exactly that.
 bool ParseDailyOption(const Args& args, size_t at, int& dateKey);

@@ -10,17 +10,6 @@
 
 namespace tarvane::levels {
 
-namespace {
-constexpr double FrameTime = 1.0 / 60.0;
-// A level still running after this much game time counts as not won.
-constexpr int MaxFrames = 60 * 60 * 15;
-
-void Frame(LevelBuilder& b) {
-    b.platform.BeginFrame(FrameTime);
-    b.game->Frame();
-}
-}  // namespace
-
 int RunPlay(const Args& args) {
     int from = 0, to = 0, dateKey = 0;
     if (!ParseLevelRange(args, 0, from, to) || !ParseDailyOption(args, 2, dateKey)) return ExitUsage;
@@ -30,7 +19,7 @@ int RunPlay(const Args& args) {
     });
     LevelBuilder builder(dateKey);
     TarvaneGame& game = *builder.game;
-    Frame(builder);  // start-up
+    StepFrame(builder);  // start-up
     std::vector<double> frameMs;
     int notWon = 0;
     for (int64_t L = from; L <= to; L++) {
@@ -38,9 +27,9 @@ int RunPlay(const Args& args) {
         game.autoPlay = true;
         game.inMenu = false;
         int frames = 0;
-        while (game.state == State::Playing && frames < MaxFrames) {
+        while (game.state == State::Playing && frames < MaxPlayFrames) {
             Stopwatch watch;
-            Frame(builder);
+            StepFrame(builder);
             frameMs.push_back(watch.ElapsedMs());
             ++frames;
         }

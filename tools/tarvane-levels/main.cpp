@@ -9,9 +9,17 @@ const std::vector<Command>& AllCommands() {
     static const std::vector<Command> commands{
         {"cfg", "cfg A B            the recipe of each level A to B, one JSON object per line", RunCfg},
         {"daily", "daily YYYYMMDD     that date's daily effective level and its three missions", RunDaily},
-        {"gen", "gen A B [--daily YYYYMMDD]  builds each level A to B, printing its summary or failure line", RunGen},
+        {"gen", "gen A B [--daily YYYYMMDD]  builds each level A to B, printing its summary or failure line",
+         RunGen},
         {"dump", "dump N [--daily YYYYMMDD]   one generated level as a JSON object", RunDump},
-        {"play", "play A B [--daily YYYYMMDD]  plays each level A to B with the automatic player, printing its result line", RunPlay},
+        {"play",
+         "play A B [--daily YYYYMMDD]  plays each level A to B with the automatic player, printing its "
+         "result line",
+         RunPlay},
+        {"stats",
+         "stats A B [--csv FILE] [--svg FILE]  per level: lot, vehicles, passengers, bays, mechanics, the "
+         "automatic player's taps and frames, difficulty",
+         RunStats},
     };
     return commands;
 }
