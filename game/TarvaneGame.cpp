@@ -49,15 +49,17 @@ void TarvaneGame::Start() {
     // 5. The scene starts without a light; the scenery issue brings the sun.
     // 6. The profile: coins, experience and the level to resume at.
     LoadProfile();
-    // 7. The camera comes with the scene. Until then the frame is cleared to the theme's background.
-    platform.SetClearColor(themeBg);
+    // 7. The camera, cleared to the theme's background.
+    LayoutHud();
+    SetupCamera();
     // 8. The level to resume at, built behind the main menu.
     NewLevel();
 }
 
 void TarvaneGame::Tick() {
     const Clock& clock = platform.GetClock();
-    // 1. LayoutHud (camera and screen layout).
+    // 1. The HUD's places, which the camera fit depends on.
+    LayoutHud();
     // 2. A scene rebuild asked for by RefreshScene.
     if (pendingRefresh) {
         pendingRefresh = false;
@@ -68,7 +70,8 @@ void TarvaneGame::Tick() {
         lastPortrait = Portrait();
         NewLevel();
     }
-    // 4. ApplyCamera.
+    // 4. The camera follows the fit, the zoom and the pan.
+    ApplyCamera();
     // 5. Level and panel clocks.
     if (state != State::Playing || inMenu)
         panelClock += clock.UnscaledDeltaTime();
@@ -89,7 +92,8 @@ void TarvaneGame::Tick() {
     // 13. Mechanics: belt chevrons, then fog, locks and keys.
     AnimateMechanics();
     AnimateMechanics2();
-    // 14. HandlePointer.
+    // 14. The pointer, which may tap a vehicle.
+    HandlePointer();
 }
 
 void TarvaneGame::OnPause(bool paused) {

@@ -19,6 +19,7 @@
 #include "mechanics/MechanicRecords.h"
 #include "meta/PassRewards.h"
 #include "meta/Skins.h"
+#include "platform/Camera.h"
 #include "platform/Platform.h"
 #include "platform/Rng.h"
 #include "platform/Tasks.h"
@@ -375,6 +376,50 @@ public:
     void CreateVehicleObject(const VehicleRef& v);
     void EnsurePassenger(const PassengerRef& p, glm::vec3 pos);
     void AnimateQueue();
+
+    // ---- Scene: camera and input (scene/) ----
+    // The orthographic camera looking down at the lot, its fit between the HUD bands, the
+    // player's zoom and pan, the HUD's places and the pointer that tells taps from drags.
+    static constexpr float SinTilt = 0.88294756f;  // sin of CamTilt
+    static constexpr float TapSlop = 14.0f;        // interface units a press may move and still tap
+    NodeHandle cam;
+    float zoom = 1;
+    float fitSize = 8;
+    float zCenter = 0;
+    glm::vec2 pan{0.0f};
+    glm::vec2 pDown{0.0f}, pLast{0.0f};
+    bool pActive = false;
+    bool pDragged = false;
+    ScreenRect hLevel, hQueue, hMoves, hBays, hXp, hCoin, hGear, hNext;
+    float hudTopPx = 60, hudBottomPx = 10;
+    // Rectangles the interface covered at its last repaint (top-left pixels); the GUI pass fills it.
+    std::vector<ScreenRect> uiRects;
+    bool settingsOpen = false;  // the settings panel shields the lot
+    // The interface scale unit: min(width, height) / 720, within 0.6 to 3.4.
+    float Ui() const;
+    void SetupCamera();
+    void ApplyCamera();
+    float ComputeFit() const;
+    float ContentLeft() const;
+    float ContentRight() const;
+    float ContentWidth() const { return ContentLeft() + ContentRight(); }
+    float ContentShift() const { return (ContentRight() - ContentLeft()) * 0.5f; }
+    void ZoomBy(float factor);
+    // The interface's FIT button: the whole level in view and centred again.
+    void ResetView();
+    float CellPixels() const;
+    // The camera as this screen sees it (projection, rays); an identity view without a camera.
+    CameraView View() const;
+    float SafeLeft() const;
+    float SafeRight() const;
+    float SafeTop() const;
+    float SafeBottom() const;
+    void LayoutHud();
+    void HandlePointer();
+    bool PointerOverUi(glm::vec2 p) const;
+    bool PointerHeld() const { return platform.Pointer().held; }
+    // The interface rectangle spanned by two screen points (top-left pixels, as WorldToScreen gives).
+    static ScreenRect ScreenRectFrom(glm::vec3 a, glm::vec3 b);
 
     // ---- Progression (meta/) ----
     // Profile: the coin balance, total experience (only grows) and what the HUD counters show;

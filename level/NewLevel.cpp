@@ -61,6 +61,7 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
         peakBays = 0;
         totalPassengers = 0;
         LogLine("No se pudo generar el nivel " + std::to_string(level));
+        SetupCamera();
         return;
     }
 
@@ -70,6 +71,7 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     bays.assign(size_t(unlocked + ExtraBays), nullptr);
     AssignFixedBays();
     genMs = watch.ElapsedMs();
+    SetupCamera();
     // Theme and the scene of the lot are built here by the scene code. The district music follows
     // the level number: ten levels a district, the daily challenge in the first.
     GameAudio::SetZone(GameAudio::ZoneFor(level, daily));

@@ -22,7 +22,7 @@ struct ScreenRect {
 struct ScreenState {
     int width = 720;
     int height = 1280;
-    ScreenRect safeArea{0, 0, 720, 1280};
+    ScreenRect safeArea{0, 0, 720, 1280};  // pixels from the top left, like the pointer
     bool Portrait() const { return height > width; }
 };
 

@@ -31,7 +31,9 @@ public:
     // Starts a frame of dt seconds, taking the pointer injected since the last frame.
     void BeginFrame(double dt);
 
+    // Sets the size with the whole screen safe; SetSafeArea then carves out insets.
     void SetScreenSize(int width, int height);
+    void SetSafeArea(ScreenRect area) { screen.safeArea = area; }
     // The pointer as it will be at the next frame: position and whether it is down.
     void InjectPointer(glm::vec2 position, bool down);
     void InjectScroll(float steps) { pendingScroll += steps; }
