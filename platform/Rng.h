@@ -2,15 +2,19 @@
 #pragma once
 
 #include <cstdint>
-
 #include <pcg_random.hpp>
+
+// Draws feed float steps that must round the same on every device (see CMakeLists.txt).
+#if defined(__FAST_MATH__) || defined(__FINITE_MATH_ONLY__) && __FINITE_MATH_ONLY__
+#error "Tarvane must not be built with fast-math: levels and sounds would differ between devices"
+#endif
 
 namespace tarvane {
 
 // pcg32 seeded from a 32-bit signed seed with stream 54, so that a seed gives the same draws on
 // every build and standard library. Draw helpers never use <random> distributions.
 class Rng {
-public:
+  public:
     explicit Rng(int32_t seed = 0) { Seed(seed); }
 
     void Seed(int32_t seed) { engine = pcg32(uint64_t(uint32_t(seed)), 54); }
@@ -33,7 +37,7 @@ public:
     // The level generator's float draw, in [0, 1] with both ends.
     float Value() { return float(double(NextU32()) / 4294967295.0); }
 
-private:
+  private:
     pcg32 engine;
 };
 

@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: unit and headless game tests, render tests
-# under Xvfb, and the same suite built with the address and undefined-behaviour sanitizers.
+# under Xvfb, generation and sounds rebuilt for a CPU with FMA, and the same suite built with the
+# address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -13,6 +14,9 @@ echo "== dev build and tests"
 cmake --preset dev -DTARVANE_WERROR=$werror >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
+
+echo "== FMA build: generation and sounds for a CPU with fused multiply-add"
+bash scripts/check-fma.sh "$werror"
 
 echo "== sanitizer build and tests"
 cmake --preset asan -DTARVANE_WERROR=$werror >/dev/null

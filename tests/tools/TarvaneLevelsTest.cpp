@@ -25,6 +25,8 @@ TEST(TarvaneLevelsTool, BadArgumentsPrintTheUsageAndExit2) {
         "cfg 5 3",           "cfg 1 x",        "cfg 1 2 3",     "cfg 1.5 2",    "cfg 1 99999999999",
         "daily",             "daily 20261301", "daily 20260230", "daily 20230229", "daily 2026123",
         "daily 202612231",   "daily 2026-1-1", "daily 20261200", "daily 20261223 x",
+        "digest",            "digest 1",       "digest 3 2",     "digest 1 2 3",   "digest --dailies",
+        "digest --dailies x", "digest --dailies 2026 1",
     };
     for (const char* args : cases) {
         const ToolRun r = Tool(args, true);

@@ -30,6 +30,7 @@ int RunGen(const Args& args);
 int RunDump(const Args& args);
 int RunPlay(const Args& args);
 int RunStats(const Args& args);
+int RunDigest(const Args& args);
 
 // A whole decimal integer within int32 ("12", "-3"; not "12x", "", "+4" or "99999999999").
 bool ParseInt(const std::string& text, int& out);

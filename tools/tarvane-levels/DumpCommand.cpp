@@ -20,7 +20,9 @@ int IndexOf(const std::vector<std::shared_ptr<T>>& list, const T* item) {
     return -1;
 }
 
-Json LevelJson(const TarvaneGame& g) {
+}  // namespace
+
+nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
     Json j;
     j["level"] = g.level;
     j["effLevel"] = g.EffLevel();
@@ -107,8 +109,6 @@ Json LevelJson(const TarvaneGame& g) {
     j["cfg"] = CfgJson(g.EffLevel());
     return j;
 }
-
-}  // namespace
 
 int RunDump(const Args& args) {
     if (args.empty()) return BadArguments("expected a level N");

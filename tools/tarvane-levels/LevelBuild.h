@@ -2,6 +2,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <string_view>
 
 #include "game/TarvaneGame.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -26,6 +28,13 @@ void StepFrame(LevelBuilder& b);
 inline constexpr int MaxPlayFrames = 60 * 60 * 15;
 // Lets the automatic player play the level just built to its end; the frames it took.
 int PlayToEnd(LevelBuilder& b);
+// The generated level as `dump` prints it: every field of the lot, its mechanics, queue and plan.
+nlohmann::ordered_json LevelJson(const TarvaneGame& g);
+
+// 16 hexadecimal digits of the FNV-1a 64 hash of a level's dump (the JSON line without its newline).
+std::string DigestOf(std::string_view dumpText);
+// The digest of the generated level's dump: what a line of the golden record holds.
+std::string LevelDigest(const TarvaneGame& g);
 
 // Reads an optional "--daily YYYYMMDD" at args[at]; dateKey stays 0 without it. False (after
 // printing the problem) when the rest of the arguments are not exactly that.

@@ -12,6 +12,9 @@ const std::vector<Command>& AllCommands() {
         {"gen", "gen A B [--daily YYYYMMDD]  builds each level A to B, printing its summary or failure line",
          RunGen},
         {"dump", "dump N [--daily YYYYMMDD]   one generated level as a JSON object", RunDump},
+        {"digest",
+         "digest A B | digest --dailies YYYY  one line per level or daily challenge: the digest of its dump",
+         RunDigest},
         {"play",
          "play A B [--daily YYYYMMDD]  plays each level A to B with the automatic player, printing its "
          "result line",
