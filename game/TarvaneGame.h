@@ -23,6 +23,7 @@
 #include "platform/Platform.h"
 #include "platform/Rng.h"
 #include "platform/Tasks.h"
+#include "scene/MeshBuilder.h"
 
 namespace tarvane {
 
@@ -420,6 +421,56 @@ public:
     bool PointerHeld() const { return platform.Pointer().held; }
     // The interface rectangle spanned by two screen points (top-left pixels, as WorldToScreen gives).
     static ScreenRect ScreenRectFrom(glm::vec3 a, glm::vec3 b);
+
+    // ---- Scene: meshes and materials (scene/) ----
+    // Caches for the whole run, never emptied: shared materials by key, cone meshes by size, the
+    // cache key of every cached material by its id, and the textures found in resource folders.
+    std::unordered_map<std::string, MaterialRef> matCache;
+    std::unordered_map<uint64_t, std::string> matKeys;
+    std::unordered_map<std::string, MeshRef> coneMeshes;
+    std::unordered_map<std::string, TextureRef> folderTextures;
+    MaterialRef baseMat;  // the lit template MakeMat copies
+    // The fixed meshes: a flat arrowhead along +z, the gem and the gem turned inside out.
+    static MeshRef ArrowMesh();
+    static MeshRef GemMesh();
+    static MeshRef GemInvMesh();
+    // An n x n white texture whose alpha is the coverage (u, v in 0..1, v up) averaged over nine
+    // samples per texel.
+    static TextureRef BakeTexture(int n, const std::function<float(float, float)>& coverage);
+    static TextureRef DiscTex();    // a white disc, 64 x 64
+    static TextureRef ShadowTex();  // a soft round blob, 32 x 32
+    static TextureRef RingTex();    // a rounded-square outline, 64 x 64
+    // A node under the level root showing the builder's mesh in EnvMat(color); none when empty.
+    NodeHandle AddMesh(const MB& mb, const glm::vec4& color, const std::string& name);
+    void AttachMesh(NodeHandle parent, const MB& mb, const glm::vec4& color, const std::string& name);
+    // Gives node a mesh part with one material; shadows switches casting and receiving together.
+    MeshPart& ShowMesh(NodeHandle node, MeshRef mesh, MaterialRef mat, bool shadows = true);
+    // A cached 8-sided cone at pos under parent, casting no shadow.
+    NodeHandle ConeObj(NodeHandle parent, glm::vec3 pos, float radius, float height, const glm::vec4& color);
+    // A square quad of this diameter, facing along the parent's z axis, lift units towards -z.
+    NodeHandle FlatDisc(const std::string& name, NodeHandle parent, float diameter, MaterialRef mat, float lift);
+    // The gold ring on the ground under a VIP passenger.
+    void Disc3Ring(const Passenger& p, const glm::vec4& gold);
+    // Material factories; every one but MakeMat and an uncached GreyMat copy is shared by key.
+    MaterialRef MakeMat(const glm::vec4& color);
+    static void SetColor(Material& m, const glm::vec4& color);
+    MaterialRef SharedMat(const std::string& key, const glm::vec4& color);
+    MaterialRef EnvMat(const glm::vec4& color);
+    MaterialRef TintMat(const std::string& name, int color);
+    // The colour of a model's material slot by the parts of its name (Body, Accent, Glass, ...).
+    static glm::vec4 SlotColor(std::string_view name, int color);
+    MaterialRef UnlitCol(const std::string& key, const glm::vec4& color);
+    MaterialRef SpriteMat(const std::string& key, const glm::vec4& color);
+    MaterialRef ShadowMat();
+    MaterialRef TrailMat();
+    MaterialRef GreyMat(const MaterialRef& src);
+    MaterialRef PropMat(const std::string& name);
+    // The first picture of a resource folder whose name ends in "_texture", or null.
+    TextureRef FolderTexture(const std::string& folder);
+    // Six upper-case hex digits of a colour's RGB.
+    static std::string HexRGB(const glm::vec4& c);
+    MaterialRef Cached(const std::string& key) const;
+    MaterialRef Store(const std::string& key, MaterialRef m);
 
     // ---- Progression (meta/) ----
     // Profile: the coin balance, total experience (only grows) and what the HUD counters show;
