@@ -23,7 +23,7 @@ void TarvaneGame::UseExtraBay() {
     if (tokens > 0) {
         prefs.SetInt(key, tokens - 1);
         prefs.Flush();
-        // The cloud account marks its copy dirty here (CloudDirty) once it exists.
+        CloudDirty();
         UnlockBay();
         GameAudio::Play(Sfx::Unlock, 1.0f, 1.0f);
         return;

@@ -24,6 +24,9 @@ TarvaneGame::TarvaneGame(Platform& platform)
 
 TarvaneGame::~TarvaneGame() {
     tasks.StopAll();
+    // A request still under way must not call back into a game that is gone.
+    if (cloudRequest) platform.Http().Cancel(cloudRequest);
+    if (cloudWatchedStore == &platform.Prefs()) platform.Prefs().onChange = nullptr;
     platform.onPause = nullptr;
     platform.onQuit = nullptr;
 }
@@ -54,6 +57,8 @@ void TarvaneGame::Start() {
     SetupCamera();
     // 8. The level to resume at, built behind the main menu.
     NewLevel();
+    // The cloud copy: watch for changes, and send what the last run left unsent.
+    CloudStart();
 }
 
 void TarvaneGame::Tick() {
@@ -81,7 +86,8 @@ void TarvaneGame::Tick() {
     AutoPlayTick();
     // 7. Music fades.
     GameAudio::Tick(clock.UnscaledDeltaTime());
-    // 8. CloudTick.
+    // 8. The cloud: requests move on, and a pending save goes out.
+    CloudTick();
     // 9. The automatic player never waits in the menu.
     if (autoPlay && inMenu) inMenu = false;
     // 10. UpdateFlyers.

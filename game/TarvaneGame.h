@@ -4,15 +4,15 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
-
+#include "cloud/MiniJson.h"
 #include "game/Board.h"
 #include "level/LevelConfig.h"
 #include "level/LotShapes.h"
@@ -31,7 +31,7 @@ namespace tarvane {
 enum class State : int32_t { Playing = 0, Won = 1, Lost = 2 };
 
 class TarvaneGame {
-public:
+  public:
     // ---- Shared constants (world units; the lot lies in the x-z plane, y up) ----
     static constexpr int QueueRows = 2;
     static constexpr int ExtraBays = 3;
@@ -68,13 +68,14 @@ public:
         {0.97f, 0.52f, 0.8f, 1.0f},   // pink
         {0.6f, 0.38f, 0.2f, 1.0f},    // brown
     }};
-    static constexpr std::array<const char*, 9> TypeModel{"moto", "car",  "bus6",      "bus8", "train10",
+    static constexpr std::array<const char*, 9> TypeModel{"moto",    "car",       "bus6", "bus8", "train10",
                                                           "train12", "ambulance", "limo", "bus12"};
     static constexpr std::array<int, 9> TypeCap{2, 4, 6, 8, 10, 12, 3, 5, 12};
     static constexpr std::array<int, 9> TypeLen{1, 1, 2, 3, 4, 5, 1, 2, 3};
     static constexpr std::array<float, 9> TypeWidth{0.5f, 0.96f, 1.0f, 1.0f, 0.95f, 0.95f, 0.9f, 0.9f, 1.0f};
     static constexpr bool IsTrain(int type) { return type == 4 || type == 5; }
-    static constexpr std::array<glm::vec3, 3> LockColors{{{1.0f, 0.8f, 0.2f}, {0.95f, 0.45f, 0.95f}, {0.3f, 0.9f, 0.9f}}};
+    static constexpr std::array<glm::vec3, 3> LockColors{
+        {{1.0f, 0.8f, 0.2f}, {0.95f, 0.45f, 0.95f}, {0.3f, 0.9f, 0.9f}}};
     static constexpr std::array<glm::vec3, 6> BuildingColors{{{0.93f, 0.78f, 0.62f},
                                                               {0.78f, 0.86f, 0.93f},
                                                               {0.95f, 0.7f, 0.7f},
@@ -131,7 +132,7 @@ public:
     Platform& platform;
     SceneGraph& scene;
     Scheduler tasks;
-    Rng levelRng;  // the level generator: reseeded by every NewLevel, then drawn by effects
+    Rng levelRng;     // the level generator: reseeded by every NewLevel, then drawn by effects
     NodeHandle node;  // the "TarvaneGame" node
 
     // ---- Game shell ----
@@ -231,7 +232,9 @@ public:
     // the smallest grid of 4 to 12 rows; false when none does and a large square is used instead.
     static bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m);
     // The same, stored into shapeId, cols, rows and mask of the level.
-    bool ChooseShape(int preferred, int need) { return ChooseShape(preferred, need, shapeId, cols, rows, mask); }
+    bool ChooseShape(int preferred, int need) {
+        return ChooseShape(preferred, need, shapeId, cols, rows, mask);
+    }
     // True for a cell inside the grid whose mask entry is set.
     bool InMask(int x, int y) const;
 
@@ -239,10 +242,10 @@ public:
     using VehicleList = std::vector<VehicleRef>;
     static constexpr int GenAttempts = 14;
     static constexpr int SimStepLimit = 100000;
-    int genAttempts = 0;      // attempts the last NewLevel made (1 to 14), 0 before any
-    bool genOk = false;       // the last NewLevel delivered a level
-    double genMs = 0;         // milliseconds the generation part of the last NewLevel took
-    double simMs = 0;         // milliseconds its SimulateQueue runs took, all runs together
+    int genAttempts = 0;        // attempts the last NewLevel made (1 to 14), 0 before any
+    bool genOk = false;         // the last NewLevel delivered a level
+    double genMs = 0;           // milliseconds the generation part of the last NewLevel took
+    double simMs = 0;           // milliseconds its SimulateQueue runs took, all runs together
     std::vector<int> genQueue;  // the planned queue, front first: colour, plus 100 for a VIP
     // Builds the level of a recipe from the seed of the effective level (NewLevel uses Cfg).
     void BuildLevel(const LevelCfg& c);
@@ -254,13 +257,15 @@ public:
     bool ObstaclesKeepRays();
     std::optional<VehicleList> FillShape(const std::vector<bool>& shapeMask);
     // Runs inside FillShape, which keeps packBits in step with occ and the free cells.
-    bool TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights, VehicleList& specs);
+    bool TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights,
+                  VehicleList& specs);
     bool HasClearRay(Int2 c) const;
     // The packing's copy of occ and of its free cells as one bit per cell, by row and by column,
     // so that the straight-line tests of a placement are a few bit operations.
     struct PackBits {
         std::array<uint64_t, MaxGrid> rowOcc{}, colOcc{}, rowFree{}, colFree{};
-        void Set(std::array<uint64_t, MaxGrid>& rowBits, std::array<uint64_t, MaxGrid>& colBits, Int2 c, bool on);
+        void Set(std::array<uint64_t, MaxGrid>& rowBits, std::array<uint64_t, MaxGrid>& colBits, Int2 c,
+                 bool on);
         bool ClearRay(Int2 c) const;
     };
     PackBits packBits;
@@ -551,10 +556,80 @@ public:
     std::string GrantSkin(std::string_view id);
     void BuySkin(const Skin& s);
 
+    // ---- Cloud account and sync (cloud/) ----
+    using MiniJson = tarvane::MiniJson;
+    // The 24 integer keys that travel in the profile, in the order they are sent.
+    static const std::array<std::string_view, 24> CloudIntKeys;
+    static constexpr double CloudQuietSeconds = 8;   // a save goes out this long after the last change
+    static constexpr double CloudRetrySeconds = 30;  // extra wait after a failed save
+    static constexpr double CloudMaxDelay = 60;    // a steady stream of changes is saved at least this often
+    static constexpr int CloudStarChunk = 1500;    // levels per packed star field
+    static constexpr int CloudStarLevels = 15000;  // levels above this never travel
+    // Limits on what a received profile may set, so that sums and the level map stay in range.
+    static constexpr int32_t CloudMaxLevel = 100000;
+    static constexpr int32_t CloudMaxCount = 1000000000;
+    static constexpr glm::vec3 CloudOkColor{0.5f, 1.0f, 0.6f};
+    static constexpr glm::vec3 CloudErrorColor{1.0f, 0.6f, 0.55f};
+    using CloudDone = std::function<void(int64_t code, const Json& response)>;
+
+    bool cloudBusy = false;
+    bool cloudDirty = false;
+    double cloudDirtyAt = 0;     // unscaled time of the last change, or from which a retry waits
+    double cloudDirtySince = 0;  // unscaled time of the first change not yet sent
+    int64_t cloudLastSave = 0;   // Unix seconds of the last successful register or save in this run
+    std::optional<std::string> cloudMsg;
+    glm::vec3 cloudMsgCol = CloudOkColor;
+    HttpId cloudRequest = 0;
+    double cloudTimeoutSeconds = 20;
+    bool cloudApplying = false;              // ApplyProfile is writing: its writes are the account's own
+    PrefStore* cloudWatchedStore = nullptr;  // the store whose changes mark the copy dirty
+
+    std::string ApiBase() const { return platform.ApiBase(); }
+    std::string CloudId() const;
+    std::string CloudToken() const;
+    std::string CloudVerify() const;
+    bool CloudLinked() const { return !CloudToken().empty(); }
+    // Start-up: watch the store and pick up a dirty mark left by the last run.
+    void CloudStart();
+    // One request; `done` runs on the game thread when it completes (code -1: no connection).
+    void CloudCall(const std::string& method, const std::string& ep, const Json& body, bool auth,
+                   CloudDone done);
+    void CloudDirty();
+    void CloudTick();
+    void CloudSaveNow(bool manual);
+    Json BuildProfile() const;
+    void ApplyProfile(const Json& d);
+    void CloudMsg(const std::string& m, bool ok);
+    static std::string Str(const Json& d, const std::string& k);
+    static std::string ErrOf(int64_t code, const Json& r);
+    // Every write of a key that travels marks the copy dirty.
+    static bool CloudTravels(std::string_view key);
+
+    // Account operations.
+    int accMode = 0;  // 0 account, 1 recover with key, 2 support ticket, 3 the new recovery key
+    std::string inKey;
+    std::string tkId, tkContact, tkCode, tkLevel, tkCreated, tkMsg;
+    bool confirmRegen = false, confirmUnlink = false;
+    std::optional<std::string> revealKey;  // shown until the player confirms; never stored
+    static constexpr size_t KeyFieldMax = 40;
+    void OpenAccount();
+    void CloudRegister();
+    void CloudRecover(const std::string& key);
+    void CloudRegenerate();
+    void CloudUnlink();
+    void CloudTicket();
+    std::string SecondsAgo(int64_t unix) const;
+    // The recovery key to the clipboard, and the clipboard into the key field (cut to its limit).
+    void CopyRevealKey();
+    void PasteKey();
+    // Forget the key just shown, once the player saved it.
+    void ConfirmKeySaved();
+    // The debug reset: unlinks first, so a blank profile never overwrites the account, then wipes.
+    void DebugReset();
 
     // ---- Audio (audio/) ----
 
-private:
+  private:
     void Start();
     bool started = false;
 };

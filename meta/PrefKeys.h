@@ -55,6 +55,7 @@ inline constexpr std::string_view KeyHaptics = "vrk.haptics";
 inline constexpr std::string_view KeyCloudId = "vrk.cloud.id";
 inline constexpr std::string_view KeyCloudToken = "vrk.cloud.token";  // credential store only
 inline constexpr std::string_view KeyCloudVc = "vrk.cloud.vc";        // credential store only
+inline constexpr std::string_view KeyCloudDirtyMark = "vrk.cloud.dirty";  // a change not yet sent
 inline constexpr std::string_view KeyApi = "vrk.api";  // reserved: never written, never restored
 
 // An absent mission type reads as -1 so that it matches no event.
@@ -62,7 +63,7 @@ inline constexpr int32_t NoMissionType = -1;
 
 // The whole store, one row per key or key family. The equipped keys default to their category's
 // default cosmetic (DefaultSkin), which this table cannot hold in one cell.
-inline constexpr std::array<PrefKeyInfo, 39> PrefKeys{{
+inline constexpr std::array<PrefKeyInfo, 40> PrefKeys{{
     {KeyCoins, false, KeyType::Int, 0, "", KeyCloud::List},
     {KeyXp, false, KeyType::Int, 0, "", KeyCloud::List},
     {KeyLevel, false, KeyType::Int, 1, "", KeyCloud::List},
@@ -101,6 +102,7 @@ inline constexpr std::array<PrefKeyInfo, 39> PrefKeys{{
     {KeyCloudId, false, KeyType::String, 0, "", KeyCloud::No},
     {KeyCloudToken, false, KeyType::Credential, 0, "", KeyCloud::No},
     {KeyCloudVc, false, KeyType::Credential, 0, "", KeyCloud::No},
+    {KeyCloudDirtyMark, false, KeyType::Int, 0, "", KeyCloud::No},
     {KeyApi, false, KeyType::Reserved, 0, "", KeyCloud::No},
 }};
 

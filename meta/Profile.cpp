@@ -29,7 +29,7 @@ void TarvaneGame::SaveProfile() {
     // The highest level only ever rises, so replaying an older level never lowers it.
     if (prefs.GetInt(std::string(KeyMax), 1) < level) prefs.SetInt(std::string(KeyMax), level);
     prefs.Flush();
-    // The cloud account marks its copy dirty here (CloudDirty) once it exists.
+    CloudDirty();
 }
 
 int TarvaneGame::MaxLevel() const {

@@ -59,7 +59,7 @@ void TarvaneGame::SetPremium(bool on) {
     // The premium track is a simulated purchase for this season only; it is saved at once.
     platform.Prefs().SetInt(KeyWith(KeyPremiumPrefix, SeasonId()), on ? 1 : 0);
     platform.Prefs().Flush();
-    // The cloud account marks its copy dirty here (CloudDirty) once it exists.
+    CloudDirty();
 }
 
 int TarvaneGame::TierReached() const {
@@ -120,7 +120,7 @@ std::string TarvaneGame::ClaimPass(bool premium, int t) {
     }
     GameAudio::Play(Sfx::Coin);
     prefs.Flush();
-    // The cloud account marks its copy dirty here (CloudDirty) once it exists.
+    CloudDirty();
     return message;
 }
 

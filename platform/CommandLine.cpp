@@ -21,8 +21,10 @@ std::string CommandLineHelp() {
            "  --level N          play level N (1 or more)\n"
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
+           "  --api-base URL     the cloud save server (https, or http to this machine)\n"
            "  --help             show this text\n"
-           "Environment: TARVANE_DATA_DIR (folder of the saved progress)\n";
+           "Environment: TARVANE_DATA_DIR (folder of the saved progress),\n"
+           "             TARVANE_API_BASE (the cloud save server when --api-base is not given)\n";
 }
 
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
@@ -45,8 +47,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) break;
             size_t x = v->find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) || w < 1 ||
-                h < 1 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) ||
+                w < 1 || h < 1 || w > 16384 || h > 16384)
                 cl.error = "--size wants WIDTHxHEIGHT in pixels, such as 720x1280, not '" + *v + "'";
             cl.platform.width = w;
             cl.platform.height = h;
@@ -67,6 +69,14 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) break;
             if (v->empty()) cl.error = "--screenshot wants a file name";
             cl.platform.screenshot = *v;
+        } else if (a == "--api-base") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            std::string why;
+            if (!CloudUrlAllowed(*v, &why))
+                cl.error = "--api-base wants an https address, or http to this machine, not '" + *v + "' (" +
+                           why + ")";
+            cl.platform.apiBase = *v;
         } else {
             cl.error = "unknown flag '" + a + "'";
         }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <set>
@@ -14,7 +15,7 @@ namespace tarvane {
 // most those changes and never leaves a damaged file. A file that is not a readable store is
 // renamed aside and the store starts empty.
 class PrefStore {
-public:
+  public:
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
@@ -35,11 +36,15 @@ public:
     // the next try.
     bool Flush();
 
+    // Called after a key's value changed (set to a different value, or deleted), with its name;
+    // not for DeleteAll.
+    std::function<void(const std::string& key)> onChange;
+
     // Where a damaged file was moved at Open, or empty.
     const std::string& BrokenPath() const { return brokenPath; }
     const std::string& Path() const { return path; }
 
-private:
+  private:
     struct Value {
         bool isString = false;
         int32_t number = 0;

@@ -73,6 +73,8 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
     if (dir.empty()) return;
     prefs = PrefStore::Open((std::filesystem::path(dir) / "prefs.db").string(), error);
     if (!prefs) return;
+    credentials = CredentialStore::Open((std::filesystem::path(dir) / "credentials.json").string());
+    apiBase = ResolveApiBase(options.apiBase);
 
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -260,5 +262,21 @@ bool DesktopPlatform::SaveScreenshot(const std::string& path) {
     }
     return true;
 }
+
+}  // namespace tarvane
+
+namespace tarvane {
+
+std::string DesktopPlatform::ClipboardText() {
+    if (!SDL_HasClipboardText()) return {};
+    char* text = SDL_GetClipboardText();
+    std::string s = text ? text : "";
+    SDL_free(text);
+    return s;
+}
+
+void DesktopPlatform::SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+
+std::string DesktopPlatform::DeviceModel() const { return SDL_GetPlatform(); }
 
 }  // namespace tarvane

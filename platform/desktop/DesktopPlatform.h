@@ -27,6 +27,9 @@ public:
     void SetRunInBackground(bool run) override { runInBackground = run; }
     void SetFrameRate(int framesPerSecond, bool vsync) override;
     void LockPortrait() override;
+    std::string ClipboardText() override;
+    void SetClipboardText(const std::string& text) override;
+    std::string DeviceModel() const override;
 
     // Handles the window's events and starts a frame; false once the player closed the window.
     bool BeginFrame();

@@ -1,17 +1,25 @@
 // HeadlessPlatform: stepped frames and injected pointer edges.
 #include "platform/headless/HeadlessPlatform.h"
 
+#include <filesystem>
 #include <stdexcept>
 
 namespace tarvane {
 
-HeadlessPlatform::HeadlessPlatform(const std::string& storePath) { ReopenStore(storePath); }
+HeadlessPlatform::HeadlessPlatform(const std::string& storePath) {
+    ReopenStore(storePath);
+}
 
 void HeadlessPlatform::ReopenStore(const std::string& path) {
     prefs.reset();
     std::string error;
     prefs = PrefStore::Open(path, error);
     if (!prefs) throw std::runtime_error(error);
+    // The credential file lives beside a store file, as on the desktop.
+    std::string credentialPath;
+    if (path != ":memory:")
+        credentialPath = (std::filesystem::path(path).parent_path() / "credentials.json").string();
+    credentials = CredentialStore::Open(credentialPath);
 }
 
 void HeadlessPlatform::SetScreenSize(int width, int height) {

@@ -9,7 +9,7 @@
 namespace tarvane {
 
 class HeadlessPlatform : public Platform {
-public:
+  public:
     // A store only in memory, or the file at storePath. Throws std::runtime_error when the store
     // cannot be opened.
     explicit HeadlessPlatform(const std::string& storePath = ":memory:");
@@ -38,7 +38,10 @@ public:
     void InjectPointer(glm::vec2 position, bool down);
     void InjectScroll(float steps) { pendingScroll += steps; }
 
-    // Replaces the store with the file at path, as a restart of the game would see it.
+    std::string DeviceModel() const override { return "headless"; }
+
+    // Replaces the store (and the credential file beside it) with the file at path, as a restart
+    // of the game would see it.
     void ReopenStore(const std::string& path);
 
     // What the game asked of the platform, for tests.
@@ -47,7 +50,7 @@ public:
     bool vsyncOn = true;
     bool portraitLocked = false;
 
-private:
+  private:
     SteppedClock clock;
     HeadlessAudio audio;
     HeadlessHaptics haptics;
