@@ -4,13 +4,14 @@
 #include <array>
 #include <cstdint>
 #include <functional>
-#include <glm/glm.hpp>
-#include <glm/gtc/quaternion.hpp>
 #include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
+
+#include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "cloud/MiniJson.h"
 #include "game/Board.h"
@@ -31,7 +32,7 @@ namespace tarvane {
 enum class State : int32_t { Playing = 0, Won = 1, Lost = 2 };
 
 class TarvaneGame {
-  public:
+public:
     // ---- Shared constants (world units; the lot lies in the x-z plane, y up) ----
     static constexpr int QueueRows = 2;
     static constexpr int ExtraBays = 3;
@@ -68,14 +69,13 @@ class TarvaneGame {
         {0.97f, 0.52f, 0.8f, 1.0f},   // pink
         {0.6f, 0.38f, 0.2f, 1.0f},    // brown
     }};
-    static constexpr std::array<const char*, 9> TypeModel{"moto",    "car",       "bus6", "bus8", "train10",
+    static constexpr std::array<const char*, 9> TypeModel{"moto", "car",  "bus6",      "bus8", "train10",
                                                           "train12", "ambulance", "limo", "bus12"};
     static constexpr std::array<int, 9> TypeCap{2, 4, 6, 8, 10, 12, 3, 5, 12};
     static constexpr std::array<int, 9> TypeLen{1, 1, 2, 3, 4, 5, 1, 2, 3};
     static constexpr std::array<float, 9> TypeWidth{0.5f, 0.96f, 1.0f, 1.0f, 0.95f, 0.95f, 0.9f, 0.9f, 1.0f};
     static constexpr bool IsTrain(int type) { return type == 4 || type == 5; }
-    static constexpr std::array<glm::vec3, 3> LockColors{
-        {{1.0f, 0.8f, 0.2f}, {0.95f, 0.45f, 0.95f}, {0.3f, 0.9f, 0.9f}}};
+    static constexpr std::array<glm::vec3, 3> LockColors{{{1.0f, 0.8f, 0.2f}, {0.95f, 0.45f, 0.95f}, {0.3f, 0.9f, 0.9f}}};
     static constexpr std::array<glm::vec3, 6> BuildingColors{{{0.93f, 0.78f, 0.62f},
                                                               {0.78f, 0.86f, 0.93f},
                                                               {0.95f, 0.7f, 0.7f},
@@ -132,7 +132,7 @@ class TarvaneGame {
     Platform& platform;
     SceneGraph& scene;
     Scheduler tasks;
-    Rng levelRng;     // the level generator: reseeded by every NewLevel, then drawn by effects
+    Rng levelRng;  // the level generator: reseeded by every NewLevel, then drawn by effects
     NodeHandle node;  // the "TarvaneGame" node
 
     // ---- Game shell ----
@@ -232,9 +232,7 @@ class TarvaneGame {
     // the smallest grid of 4 to 12 rows; false when none does and a large square is used instead.
     static bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m);
     // The same, stored into shapeId, cols, rows and mask of the level.
-    bool ChooseShape(int preferred, int need) {
-        return ChooseShape(preferred, need, shapeId, cols, rows, mask);
-    }
+    bool ChooseShape(int preferred, int need) { return ChooseShape(preferred, need, shapeId, cols, rows, mask); }
     // True for a cell inside the grid whose mask entry is set.
     bool InMask(int x, int y) const;
 
@@ -242,10 +240,10 @@ class TarvaneGame {
     using VehicleList = std::vector<VehicleRef>;
     static constexpr int GenAttempts = 14;
     static constexpr int SimStepLimit = 100000;
-    int genAttempts = 0;        // attempts the last NewLevel made (1 to 14), 0 before any
-    bool genOk = false;         // the last NewLevel delivered a level
-    double genMs = 0;           // milliseconds the generation part of the last NewLevel took
-    double simMs = 0;           // milliseconds its SimulateQueue runs took, all runs together
+    int genAttempts = 0;      // attempts the last NewLevel made (1 to 14), 0 before any
+    bool genOk = false;       // the last NewLevel delivered a level
+    double genMs = 0;         // milliseconds the generation part of the last NewLevel took
+    double simMs = 0;         // milliseconds its SimulateQueue runs took, all runs together
     std::vector<int> genQueue;  // the planned queue, front first: colour, plus 100 for a VIP
     // Builds the level of a recipe from the seed of the effective level (NewLevel uses Cfg).
     void BuildLevel(const LevelCfg& c);
@@ -257,15 +255,13 @@ class TarvaneGame {
     bool ObstaclesKeepRays();
     std::optional<VehicleList> FillShape(const std::vector<bool>& shapeMask);
     // Runs inside FillShape, which keeps packBits in step with occ and the free cells.
-    bool TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights,
-                  VehicleList& specs);
+    bool TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights, VehicleList& specs);
     bool HasClearRay(Int2 c) const;
     // The packing's copy of occ and of its free cells as one bit per cell, by row and by column,
     // so that the straight-line tests of a placement are a few bit operations.
     struct PackBits {
         std::array<uint64_t, MaxGrid> rowOcc{}, colOcc{}, rowFree{}, colFree{};
-        void Set(std::array<uint64_t, MaxGrid>& rowBits, std::array<uint64_t, MaxGrid>& colBits, Int2 c,
-                 bool on);
+        void Set(std::array<uint64_t, MaxGrid>& rowBits, std::array<uint64_t, MaxGrid>& colBits, Int2 c, bool on);
         bool ClearRay(Int2 c) const;
     };
     PackBits packBits;
@@ -556,6 +552,7 @@ class TarvaneGame {
     std::string GrantSkin(std::string_view id);
     void BuySkin(const Skin& s);
 
+
     // ---- Cloud account and sync (cloud/) ----
     using MiniJson = tarvane::MiniJson;
     // The 24 integer keys that travel in the profile, in the order they are sent.
@@ -629,7 +626,7 @@ class TarvaneGame {
 
     // ---- Audio (audio/) ----
 
-  private:
+private:
     void Start();
     bool started = false;
 };

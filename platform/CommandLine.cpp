@@ -47,8 +47,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) break;
             size_t x = v->find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) ||
-                w < 1 || h < 1 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) || w < 1 ||
+                h < 1 || w > 16384 || h > 16384)
                 cl.error = "--size wants WIDTHxHEIGHT in pixels, such as 720x1280, not '" + *v + "'";
             cl.platform.width = w;
             cl.platform.height = h;
@@ -74,8 +74,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) break;
             std::string why;
             if (!CloudUrlAllowed(*v, &why))
-                cl.error = "--api-base wants an https address, or http to this machine, not '" + *v + "' (" +
-                           why + ")";
+                cl.error =
+                    "--api-base wants an https address, or http to this machine, not '" + *v + "' (" + why + ")";
             cl.platform.apiBase = *v;
         } else {
             cl.error = "unknown flag '" + a + "'";

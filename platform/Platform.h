@@ -2,9 +2,10 @@
 #pragma once
 
 #include <functional>
-#include <glm/glm.hpp>
 #include <memory>
 #include <string>
+
+#include <glm/glm.hpp>
 
 #include "platform/Audio.h"
 #include "platform/Clock.h"
@@ -27,7 +28,7 @@ struct PlatformOptions {
 };
 
 class Platform {
-  public:
+public:
     virtual ~Platform() = default;
 
     virtual Clock& GetClock() = 0;
@@ -62,47 +63,33 @@ class Platform {
         return devFlag;
 #endif
     }
-    void SetDevFlag(bool on) {
-        devFlag = on;
-    }
+    void SetDevFlag(bool on) { devFlag = on; }
 
     // HTTP requests, moved on once per frame by the game; the real client unless a test set its own.
     HttpClient& Http() {
         if (!http) http = MakeCurlHttp();
         return *http;
     }
-    void SetHttp(std::unique_ptr<HttpClient> client) {
-        http = std::move(client);
-    }
+    void SetHttp(std::unique_ptr<HttpClient> client) { http = std::move(client); }
     // The cloud account's token and verification code; in memory only unless a file was opened.
     CredentialStore& Credentials() {
         if (!credentials) credentials = CredentialStore::Open("");
         return *credentials;
     }
     // The cloud server's base address without a trailing slash; empty when there is none.
-    const std::string& ApiBase() const {
-        return apiBase;
-    }
-    void SetApiBase(std::string url) {
-        apiBase = std::move(url);
-    }
+    const std::string& ApiBase() const { return apiBase; }
+    void SetApiBase(std::string url) { apiBase = std::move(url); }
     // The system clipboard (the recovery key is copied to it and pasted from it).
-    virtual std::string ClipboardText() {
-        return clipboard;
-    }
-    virtual void SetClipboardText(const std::string& text) {
-        clipboard = text;
-    }
+    virtual std::string ClipboardText() { return clipboard; }
+    virtual void SetClipboardText(const std::string& text) { clipboard = text; }
     // The device's model name, sent with support tickets.
-    virtual std::string DeviceModel() const {
-        return "desconocido";
-    }
+    virtual std::string DeviceModel() const { return "desconocido"; }
 
     // Application hooks; the platform calls them from its event handling.
     std::function<void(bool paused)> onPause;
     std::function<void()> onQuit;
 
-  protected:
+protected:
     SceneGraph scene;
     ShaderLibrary shaders;
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};

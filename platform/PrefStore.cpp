@@ -68,8 +68,8 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string&
         sqlite3* db = store->db->handle;
         sqlite3_busy_timeout(db, 2000);
         // WAL keeps the last committed state intact whatever moment the process dies at.
-        const char* setup =
-            inMemory ? "PRAGMA journal_mode=MEMORY;" : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+        const char* setup = inMemory ? "PRAGMA journal_mode=MEMORY;"
+                                     : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
         if (!Exec(db, setup, code)) {
             why = sqlite3_errmsg(db);
             return IsBrokenCode(code) ? OpenResult::Broken : OpenResult::Unwritable;
@@ -95,8 +95,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string&
             return IsBrokenCode(code) ? OpenResult::Broken : OpenResult::Unwritable;
         }
         sqlite3_stmt* read = nullptr;
-        if (sqlite3_prepare_v2(db, "SELECT key, kind, ival, sval FROM prefs", -1, &read, nullptr) !=
-            SQLITE_OK) {
+        if (sqlite3_prepare_v2(db, "SELECT key, kind, ival, sval FROM prefs", -1, &read, nullptr) != SQLITE_OK) {
             why = sqlite3_errmsg(db);
             return OpenResult::Broken;
         }
@@ -139,8 +138,7 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string&
         }
         // The journal files belong to the damaged file; keep them beside it for inspection.
         for (const char* suffix : {"-wal", "-shm"}) {
-            if (std::filesystem::exists(path + suffix))
-                std::filesystem::rename(path + suffix, aside + suffix, ec);
+            if (std::filesystem::exists(path + suffix)) std::filesystem::rename(path + suffix, aside + suffix, ec);
         }
         store->brokenPath = aside;
         LogLine("Preference store " + path + " was unreadable (" + why + "); moved to " + aside +
@@ -186,9 +184,7 @@ void PrefStore::SetString(const std::string& key, const std::string& value) {
     if (!same && onChange) onChange(key);
 }
 
-bool PrefStore::HasKey(const std::string& key) const {
-    return values.count(key) != 0;
-}
+bool PrefStore::HasKey(const std::string& key) const { return values.count(key) != 0; }
 
 void PrefStore::DeleteKey(const std::string& key) {
     if (!values.erase(key)) return;
@@ -216,10 +212,9 @@ bool PrefStore::Flush() {
 
     sqlite3_stmt* put = nullptr;
     sqlite3_stmt* del = nullptr;
-    bool ok =
-        sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO prefs (key, kind, ival, sval) VALUES (?, ?, ?, ?)", -1,
-                           &put, nullptr) == SQLITE_OK &&
-        sqlite3_prepare_v2(h, "DELETE FROM prefs WHERE key = ?", -1, &del, nullptr) == SQLITE_OK;
+    bool ok = sqlite3_prepare_v2(h, "INSERT OR REPLACE INTO prefs (key, kind, ival, sval) VALUES (?, ?, ?, ?)", -1,
+                                 &put, nullptr) == SQLITE_OK &&
+              sqlite3_prepare_v2(h, "DELETE FROM prefs WHERE key = ?", -1, &del, nullptr) == SQLITE_OK;
     for (auto it = dirty.begin(); ok && it != dirty.end(); ++it) {
         auto found = values.find(*it);
         sqlite3_stmt* s = found == values.end() ? del : put;

@@ -15,7 +15,7 @@ namespace tarvane {
 // most those changes and never leaves a damaged file. A file that is not a readable store is
 // renamed aside and the store starts empty.
 class PrefStore {
-  public:
+public:
     ~PrefStore();
     PrefStore(const PrefStore&) = delete;
     PrefStore& operator=(const PrefStore&) = delete;
@@ -44,7 +44,7 @@ class PrefStore {
     const std::string& BrokenPath() const { return brokenPath; }
     const std::string& Path() const { return path; }
 
-  private:
+private:
     struct Value {
         bool isString = false;
         int32_t number = 0;

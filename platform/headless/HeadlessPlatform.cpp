@@ -6,9 +6,7 @@
 
 namespace tarvane {
 
-HeadlessPlatform::HeadlessPlatform(const std::string& storePath) {
-    ReopenStore(storePath);
-}
+HeadlessPlatform::HeadlessPlatform(const std::string& storePath) { ReopenStore(storePath); }
 
 void HeadlessPlatform::ReopenStore(const std::string& path) {
     prefs.reset();

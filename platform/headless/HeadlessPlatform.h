@@ -9,7 +9,7 @@
 namespace tarvane {
 
 class HeadlessPlatform : public Platform {
-  public:
+public:
     // A store only in memory, or the file at storePath. Throws std::runtime_error when the store
     // cannot be opened.
     explicit HeadlessPlatform(const std::string& storePath = ":memory:");
@@ -50,7 +50,7 @@ class HeadlessPlatform : public Platform {
     bool vsyncOn = true;
     bool portraitLocked = false;
 
-  private:
+private:
     SteppedClock clock;
     HeadlessAudio audio;
     HeadlessHaptics haptics;
