@@ -10,7 +10,7 @@ namespace tarvane {
 
 void TarvaneGame::UnlockBay() {
     if (unlocked >= int(bays.size())) return;
-    // The bay's slab and barrier prop follow `unlocked` (BayColor) when the scene draws them.
+    OnBayUnlocked(unlocked);
     ++unlocked;
     ++extraUsed;
 }

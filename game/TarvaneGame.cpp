@@ -49,7 +49,8 @@ void TarvaneGame::Start() {
     lastPortrait = Portrait();
     // 4. 60 frames per second without vertical sync.
     platform.SetFrameRate(60, false);
-    // 5. The scene starts without a light; the scenery issue brings the sun.
+    // 5. The sun, with hard shadows at half strength (made here when the scene has no light).
+    EnsureSun();
     // 6. The profile: coins, experience and the level to resume at.
     LoadProfile();
     // 7. The camera, cleared to the theme's background.

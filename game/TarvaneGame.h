@@ -174,11 +174,6 @@ public:
     float vipRate = 0;
     int vehMix = 0;
 
-    // ---- Theme colours ----
-    std::string themeId = "theme_day";
-    glm::vec4 themeBg{0.4f, 0.65f, 0.4f, 1.0f};
-    glm::vec4 BayOpen{0.4f, 0.43f, 0.49f, 1.0f};
-    glm::vec4 BayLocked{0.45f, 0.24f, 0.24f, 1.0f};
 
     // ---- Calendar ----
     // year * 10000 + month * 100 + day.
@@ -244,6 +239,7 @@ public:
     bool genOk = false;       // the last NewLevel delivered a level
     double genMs = 0;         // milliseconds the generation part of the last NewLevel took
     double simMs = 0;         // milliseconds its SimulateQueue runs took, all runs together
+    double sceneMs = 0;       // milliseconds its scene steps took (the vehicles' objects apart)
     std::vector<int> genQueue;  // the planned queue, front first: colour, plus 100 for a VIP
     // Builds the level of a recipe from the seed of the effective level (NewLevel uses Cfg).
     void BuildLevel(const LevelCfg& c);
@@ -472,6 +468,52 @@ public:
     static std::string HexRGB(const glm::vec4& c);
     MaterialRef Cached(const std::string& key) const;
     MaterialRef Store(const std::string& key, MaterialRef m);
+    // ---- Scene: lot, props and themes (scene/) ----
+    // The theme picks the colours of the lot and the scenery, the sun, the ambient light and the
+    // background. The environment is merged into a few meshes per colour, so the whole town costs
+    // a few dozen draws.
+    std::string themeId = "theme_day";
+    glm::vec4 themeBg{0.4f, 0.65f, 0.4f, 1.0f};
+    glm::vec4 BayOpen{0.4f, 0.43f, 0.49f, 1.0f};
+    glm::vec4 BayLocked{0.45f, 0.24f, 0.24f, 1.0f};
+    glm::vec4 GrassCol, AsphaltCol, TileA, TileB, CurbCol, PaintCol, YellowCol, SidewalkA, SidewalkB, SteelCol,
+        RopeCol, TrunkCol, Leaf1Col, Leaf2Col;
+    // The scene's light as first found, which every theme starts from.
+    NodeHandle sunLight;
+    bool sunRemembered = false;
+    glm::vec3 sunColor0{1.0f};
+    float sunIntensity0 = 1;
+    glm::quat sunRot0{1.0f, 0.0f, 0.0f, 0.0f};
+    AmbientMode ambientMode0 = AmbientMode::Gradient;
+    glm::vec3 ambientLight0{0.55f, 0.6f, 0.7f};
+    glm::vec3 ambientGround0{0.35f, 0.33f, 0.3f};
+    float ambientIntensity0 = 1;
+    std::vector<NodeHandle> baySlabs;     // one slab per bay
+    std::vector<NodeHandle> bayBarriers;  // one gate per bay, shown while the bay is closed
+    // Start-up: a sun with soft-edged shadows and a sky light when the scene brings none.
+    void EnsureSun();
+    static std::string DistrictThemeOf(int level, bool daily);
+    std::string DistrictTheme() const { return DistrictThemeOf(level, daily); }
+    void ApplyTheme();
+    // A box without collider under the level root at world position pos, scaled to size.
+    NodeHandle Plate(const glm::vec4& c, glm::vec3 pos, glm::vec3 size, MaterialRef shared = nullptr);
+    void BuildEnvironment();
+    void BuildScenery(float pl, float pr, float pz0, float pz1);
+    bool SpawnThemeTree(float x, float z, float sc);
+    bool SpawnProp(const std::string& name, glm::vec3 pos, float height, float yaw);
+    void BuildObstacles(int kind);
+    void BuildWaitingArea();
+    void AddLampLight(glm::vec3 pos);
+    void AddBayFlag(int i, glm::vec3 bp, float bw);
+    void OnBayUnlocked(int i);
+    void BuildMechanicProps();
+    void BuildBarrierProps();
+    void BuildLocks(const std::vector<VehicleRef>& specs);
+    NodeHandle MakePadlock(NodeHandle parent, float y, const glm::vec4& c);
+    NodeHandle MakeKey(NodeHandle parent, float y, const glm::vec4& c);
+    void AddIce(Vehicle& v, float length);
+    // Per frame: each barrier's tile and lamps show whether it is open.
+    void AnimateBarriers();
 
     // ---- Progression (meta/) ----
     // Profile: the coin balance, total experience (only grows) and what the HUD counters show;

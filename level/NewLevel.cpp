@@ -20,6 +20,8 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     vehicles.clear();
     queue.clear();
     byBody.clear();
+    baySlabs.clear();
+    bayBarriers.clear();
     plan.clear();
     state = State::Playing;
     planIndex = 0;
@@ -71,9 +73,9 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     bays.assign(size_t(unlocked + ExtraBays), nullptr);
     AssignFixedBays();
     genMs = watch.ElapsedMs();
-    SetupCamera();
-    // Theme and the scene of the lot are built here by the scene code. The district music follows
-    // the level number: ten levels a district, the daily challenge in the first.
+    ApplyTheme();
+    // The district music follows the level number: ten levels a district, the daily challenge in
+    // the first.
     GameAudio::SetZone(GameAudio::ZoneFor(level, daily));
 
     int frozen = 0, chained = 0, fogged = 0, vips = 0;
@@ -94,6 +96,14 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
                   static_cast<long long>(genMs));
     LogLine(line);
 
+    // The world around the puzzle.
+    Stopwatch sceneWatch;
+    SetupCamera();
+    BuildEnvironment();
+    BuildObstacles(c.obsKind);
+    BuildWaitingArea();
+    sceneMs = sceneWatch.ElapsedMs();
+
     for (int p : genQueue) {
         auto passenger = std::make_shared<Passenger>();
         passenger->color = p % 100;
@@ -107,7 +117,12 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     for (const auto& v : specs)
         if (v->hidden)
             if (SceneNode* n = scene.Get(v->root)) n->active = false;
-    // The mechanic props and the help come here with their code.
+    sceneWatch = Stopwatch();
+    BuildMechanicProps();
+    BuildBarrierProps();
+    BuildLocks(specs);
+    sceneMs += sceneWatch.ElapsedMs();
+    // The help comes here with its code.
 
     // The level's routines: the boarding loop, then one motor per belt.
     tasks.Start(BoardLoop());

@@ -90,6 +90,7 @@ void TarvaneGame::AnimateMechanics2() {
             scene.Get(v->keyObj)->localPosition = glm::vec3(0.0f, bob, 0.0f);
         }
     }
+    AnimateBarriers();
 }
 
 }  // namespace tarvane

@@ -41,8 +41,9 @@ struct Barrier {
     float phase = 0;  // seconds
     int need = 0;
     NodeHandle tile;  // the coloured road tile under the barrier
-    // The tile and lamp materials (tileMat, redMat, greenMat) are added with the renderer's
-    // material type; until then no barrier is animated.
+    // The barrier's own materials of its tile and of its red and green lamps; a barrier without
+    // them is not animated.
+    MaterialRef tileMat, redMat, greenMat;
     int last = -1;  // the open state last shown: 1 open, 0 closed, -1 not yet shown
 };
 

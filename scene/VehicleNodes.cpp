@@ -22,6 +22,7 @@ void TarvaneGame::CreateVehicleObject(const VehicleRef& v) {
     scene.Get(v->hit)->collider = BoxCollider{{0.0f, 0.5f, 0.0f}, {1.08f, 1.0f, length}};
     // The scale at which the vehicle fits its bay.
     v->bayScale = std::min({1.0f, 2.8f / length, 0.9f * BayGap() / (TypeWidth[size_t(v->type)] + 0.05f)});
+    if (v->frozen) AddIce(*v, length);
     v->lastPos = centre;
     vehicles.push_back(v);
     byBody[v->hit] = v;
