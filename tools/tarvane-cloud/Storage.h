@@ -1,0 +1,48 @@
+// Storage: the server's accounts and tickets, in SQLite or PostgreSQL; each change one transaction.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace tarvane::cloudserver {
+
+struct NewAccount {
+    std::string id, tokenHash, keyHash, verifySealed, data;
+    int64_t level = 0, coins = 0, now = 0;
+};
+
+struct RecoveredAccount {
+    std::string id, verifySealed, data;
+};
+
+struct Ticket {
+    std::string accountId, contact, message, level, createdApprox, device, address;
+    bool matched = false;  // the id and verification code given belong together
+    int64_t now = 0;
+};
+
+class Storage {
+public:
+    virtual ~Storage() = default;
+    // False when the account id is taken already (the caller draws another).
+    virtual bool Register(const NewAccount& a) = 0;
+    // The account of a recovery key, with the new token replacing (revoking) the old one.
+    virtual std::optional<RecoveredAccount> Recover(const std::string& keyHash, const std::string& newTokenHash,
+                                                    int64_t now) = 0;
+    // False when the token is unknown or revoked.
+    virtual bool Save(const std::string& tokenHash, const std::string& data, int64_t level, int64_t coins,
+                      int64_t now) = 0;
+    // Replaces the recovery key of the token's account; false when the token is unknown.
+    virtual bool Regenerate(const std::string& tokenHash, const std::string& newKeyHash, int64_t now) = 0;
+    // The sealed verification code of an account, for checking a ticket.
+    virtual std::optional<std::string> VerifySealedOf(const std::string& accountId) = 0;
+    virtual void AddTicket(const Ticket& t) = 0;
+};
+
+// Throws std::runtime_error when the database cannot be opened or set up.
+std::unique_ptr<Storage> OpenSqlite(const std::string& path);
+std::unique_ptr<Storage> OpenPostgres(const std::string& connection, int connections);
+
+}  // namespace tarvane::cloudserver
