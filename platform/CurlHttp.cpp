@@ -21,12 +21,12 @@ bool IsLoopbackHost(const std::string& host) {
     if (host == "localhost" || host == "[::1]" || host == "::1") return true;
     // 127.0.0.0/8, written as four decimal parts.
     if (host.rfind("127.", 0) != 0) return false;
-    int parts = 1, digits = 0;
+    int dots = 1, digits = 0;  // the dot after 127 is counted already
     for (size_t i = 4; i < host.size(); ++i) {
         char c = host[i];
         if (c == '.') {
             if (digits == 0) return false;
-            ++parts;
+            ++dots;
             digits = 0;
         } else if (c >= '0' && c <= '9' && digits < 3) {
             ++digits;
@@ -34,7 +34,7 @@ bool IsLoopbackHost(const std::string& host) {
             return false;
         }
     }
-    return parts == 4 && digits > 0;
+    return dots == 3 && digits > 0;
 }
 
 struct UrlParts {

@@ -9,6 +9,10 @@ Packages=(
   libsdl2-dev libepoxy-dev libglm-dev libimgui-dev fonts-dejavu-core libstb-dev libtinygltf-dev
   # storage, network, data
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpcg-cpp-dev
+  # the reference cloud server and its tests: HTTP server, PostgreSQL, cryptography
+  libcpp-httplib-dev libpqxx-dev postgresql libssl-dev
+  # fuzzing
+  clang libfuzzer-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
   # docs: the level chart's SVG turned into the PNG shown in docs/

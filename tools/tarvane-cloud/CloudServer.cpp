@@ -25,15 +25,21 @@ const std::string IdAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 // The recovery key: 24 characters of 62 kinds, 142 random bits.
 const std::string KeyAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
-int64_t Now() { return int64_t(std::time(nullptr)); }
+int64_t Now() {
+    return int64_t(std::time(nullptr));
+}
 
 void Reply(httplib::Response& res, int status, const Json& body) {
     res.status = status;
     res.set_content(body.dump(), "application/json; charset=utf-8");
 }
-void Error(httplib::Response& res, int status, const std::string& text) { Reply(res, status, Json{{"error", text}}); }
+void Error(httplib::Response& res, int status, const std::string& text) {
+    Reply(res, status, Json{{"error", text}});
+}
 
-std::string NewAccountId() { return "VRK-" + RandomText(4, IdAlphabet) + "-" + RandomText(4, IdAlphabet); }
+std::string NewAccountId() {
+    return "VRK-" + RandomText(4, IdAlphabet) + "-" + RandomText(4, IdAlphabet);
+}
 std::string NewRecoveryKey() {
     std::string k;
     for (int g = 0; g < 6; ++g) k += (g ? "-" : "") + RandomText(4, KeyAlphabet);
@@ -73,7 +79,8 @@ bool ProfileFields(const Json& b, std::string& data, int64_t& level, int64_t& co
         return false;
     data = d->dump();
     double lv = l->get<double>(), cv = c->get<double>();
-    if (!(lv >= -2147483648.0 && lv <= 2147483647.0) || !(cv >= -2147483648.0 && cv <= 2147483647.0)) return false;
+    if (!(lv >= -2147483648.0 && lv <= 2147483647.0) || !(cv >= -2147483648.0 && cv <= 2147483647.0))
+        return false;
     level = int64_t(lv);
     coins = int64_t(cv);
     return true;
@@ -133,18 +140,30 @@ int CloudServer::Bind(const std::string& host, int port) {
     return http->bind_to_port(host, port) ? port : -1;
 }
 
-bool CloudServer::Run() { return http->listen_after_bind(); }
-void CloudServer::Stop() { http->stop(); }
+bool CloudServer::Run() {
+    return http->listen_after_bind();
+}
+void CloudServer::Stop() {
+    http->stop();
+}
 
 void CloudServer::Routes() {
     // Every answer that is not a success carries an "error" text in Spanish.
     http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
         if (!res.body.empty()) return;
         switch (res.status) {
-            case 404: Error(res, 404, "ruta desconocida"); break;
-            case 413: Error(res, 413, "peticion demasiado grande"); break;
-            case 400: Error(res, 400, "peticion no valida"); break;
-            default: Error(res, res.status, "error del servidor"); break;
+            case 404:
+                Error(res, 404, "ruta desconocida");
+                break;
+            case 413:
+                Error(res, 413, "peticion demasiado grande");
+                break;
+            case 400:
+                Error(res, 400, "peticion no valida");
+                break;
+            default:
+                Error(res, res.status, "error del servidor");
+                break;
         }
     });
     http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
@@ -180,7 +199,8 @@ void CloudServer::Routes() {
                    auto b = Body(req, res, ProfileBodyMax);
                    if (!b) return;
                    NewAccount a;
-                   if (!ProfileFields(*b, a.data, a.level, a.coins)) return Error(res, 400, "perfil no valido");
+                   if (!ProfileFields(*b, a.data, a.level, a.coins))
+                       return Error(res, 400, "perfil no valido");
                    const std::string tokenText = RandomHex32(), key = NewRecoveryKey();
                    const std::string verify = RandomText(8, IdAlphabet);
                    a.tokenHash = secrets.Hash(tokenText);
@@ -206,7 +226,8 @@ void CloudServer::Routes() {
                    if (k == b->end() || !k->is_string()) return Error(res, 400, "falta la clave");
                    const std::string key = Trim(k->get<std::string>());
                    const std::string tokenText = RandomHex32();
-                   auto a = key.empty() ? std::nullopt : storage->Recover(secrets.Hash(key), secrets.Hash(tokenText), Now());
+                   auto a = key.empty() ? std::nullopt
+                                        : storage->Recover(secrets.Hash(key), secrets.Hash(tokenText), Now());
                    if (!a) return Error(res, 404, "esa clave no es valida");
                    Json data = Json::parse(a->data, nullptr, false);
                    if (!data.is_object()) data = Json::object();
@@ -225,16 +246,19 @@ void CloudServer::Routes() {
                    std::string data;
                    int64_t level = 0, coins = 0;
                    if (!ProfileFields(*b, data, level, coins)) return Error(res, 400, "perfil no valido");
-                   if (!storage->Save(hash, data, level, coins, Now())) return Error(res, 401, "sesion no valida");
+                   if (!storage->Save(hash, data, level, coins, Now()))
+                       return Error(res, 401, "sesion no valida");
                    Reply(res, 200, Json{{"ok", true}});
                }));
 
-    http->Post("/api/v1/regenerate", limited(5, [this, token](const httplib::Request& req, httplib::Response& res) {
+    http->Post("/api/v1/regenerate",
+               limited(5, [this, token](const httplib::Request& req, httplib::Response& res) {
                    std::string hash = token(req, res);
                    if (hash.empty()) return;
                    if (req.body.size() > SmallBodyMax) return Error(res, 413, "peticion demasiado grande");
                    const std::string key = NewRecoveryKey();
-                   if (!storage->Regenerate(hash, secrets.Hash(key), Now())) return Error(res, 401, "sesion no valida");
+                   if (!storage->Regenerate(hash, secrets.Hash(key), Now()))
+                       return Error(res, 401, "sesion no valida");
                    Reply(res, 200, Json{{"recoveryKey", key}});
                }));
 

@@ -24,12 +24,12 @@ struct Limits {
 
 // Token buckets by name, refilled continuously; in memory, one per server process.
 class RateLimiter {
-public:
+  public:
     explicit RateLimiter(int perMinute) : perMinute(perMinute) {}
     // Takes `cost` tokens from the bucket of `who`; false when it has not enough.
     bool Take(const std::string& who, int cost);
 
-private:
+  private:
     struct Bucket {
         double tokens = 0;
         std::chrono::steady_clock::time_point at;
@@ -41,7 +41,7 @@ private:
 };
 
 class CloudServer {
-public:
+  public:
     CloudServer(std::unique_ptr<Storage> storage, Secrets secrets, Limits limits, int threads);
     ~CloudServer();
     // Binds (port 0 picks a free port); the port, or -1 when the address cannot be bound.
@@ -50,7 +50,7 @@ public:
     bool Run();
     void Stop();
 
-private:
+  private:
     void Routes();
     std::unique_ptr<Storage> storage;
     Secrets secrets;

@@ -1,8 +1,8 @@
 // PgStorage: accounts in PostgreSQL through libpqxx, for several server processes sharing one database.
 #include <condition_variable>
-#include <type_traits>
 #include <mutex>
 #include <pqxx/pqxx>
+#include <type_traits>
 #include <vector>
 
 #include "Storage.h"
@@ -23,12 +23,13 @@ CREATE TABLE IF NOT EXISTS tickets (
 )";
 
 class PgStorage : public Storage {
-public:
+  public:
     PgStorage(const std::string& connection, int count) {
-        for (int i = 0; i < std::max(1, count); ++i) pool.push_back(std::make_unique<pqxx::connection>(connection));
+        for (int i = 0; i < std::max(1, count); ++i)
+            pool.push_back(std::make_unique<pqxx::connection>(connection));
         Use([](pqxx::connection& c) {
             pqxx::work tx(c);
-            tx.exec0("SELECT pg_advisory_xact_lock(7731)");  // several processes may start together
+            tx.exec("SELECT pg_advisory_xact_lock(7731)");  // several processes may start together
             tx.exec0(Schema);
             tx.commit();
         });
@@ -38,8 +39,8 @@ public:
         return Use([&](pqxx::connection& c) {
             try {
                 pqxx::work tx(c);
-                tx.exec_params0("INSERT INTO accounts VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $8)", a.id, a.tokenHash,
-                                a.keyHash, a.verifySealed, a.data, a.level, a.coins, a.now);
+                tx.exec_params0("INSERT INTO accounts VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $8)", a.id,
+                                a.tokenHash, a.keyHash, a.verifySealed, a.data, a.level, a.coins, a.now);
                 tx.commit();
                 return true;
             } catch (const pqxx::unique_violation&) {
@@ -58,7 +59,8 @@ public:
                 keyHash, newTokenHash, now);
             tx.commit();
             if (r.empty()) return std::nullopt;
-            return RecoveredAccount{r[0][0].as<std::string>(), r[0][1].as<std::string>(), r[0][2].as<std::string>()};
+            return RecoveredAccount{r[0][0].as<std::string>(), r[0][1].as<std::string>(),
+                                    r[0][2].as<std::string>()};
         });
     }
 
@@ -67,8 +69,8 @@ public:
         return Use([&](pqxx::connection& c) {
             pqxx::work tx(c);
             pqxx::result r = tx.exec_params(
-                "UPDATE accounts SET data = $2, level = $3, coins = $4, updated = $5 WHERE token_hash = $1", tokenHash,
-                data, level, coins, now);
+                "UPDATE accounts SET data = $2, level = $3, coins = $4, updated = $5 WHERE token_hash = $1",
+                tokenHash, data, level, coins, now);
             tx.commit();
             return r.affected_rows() == 1;
         });
@@ -77,8 +79,9 @@ public:
     bool Regenerate(const std::string& tokenHash, const std::string& newKeyHash, int64_t now) override {
         return Use([&](pqxx::connection& c) {
             pqxx::work tx(c);
-            pqxx::result r = tx.exec_params("UPDATE accounts SET key_hash = $2, updated = $3 WHERE token_hash = $1",
-                                            tokenHash, newKeyHash, now);
+            pqxx::result r =
+                tx.exec_params("UPDATE accounts SET key_hash = $2, updated = $3 WHERE token_hash = $1",
+                               tokenHash, newKeyHash, now);
             tx.commit();
             return r.affected_rows() == 1;
         });
@@ -97,15 +100,17 @@ public:
         Use([&](pqxx::connection& c) {
             pqxx::work tx(c);
             tx.exec_params0(
-                "INSERT INTO tickets (account_id, matched, contact, message, level, created_approx, device, address, "
+                "INSERT INTO tickets (account_id, matched, contact, message, level, created_approx, device, "
+                "address, "
                 "created) VALUES ($1, $2, $3, $4, $5, $6, $7, $8, $9)",
-                t.accountId, t.matched, t.contact, t.message, t.level, t.createdApprox, t.device, t.address, t.now);
+                t.accountId, t.matched, t.contact, t.message, t.level, t.createdApprox, t.device, t.address,
+                t.now);
             tx.commit();
             return 0;
         });
     }
 
-private:
+  private:
     // Runs f on a free connection of the pool, waiting for one when all are busy.
     template <typename F>
     auto Use(F&& f) -> std::invoke_result_t<F, pqxx::connection&> {

@@ -75,7 +75,9 @@ std::string RandomText(size_t length, const std::string& alphabet) {
     return out;
 }
 
-std::string RandomHex32() { return Hex(Bytes(32)); }
+std::string RandomHex32() {
+    return Hex(Bytes(32));
+}
 
 std::optional<Secrets> Secrets::Load(const std::string& path, std::string& error) {
     std::string hex;
@@ -104,7 +106,9 @@ std::optional<Secrets> Secrets::Load(const std::string& path, std::string& error
     return s;
 }
 
-std::string Secrets::Hash(const std::string& text) const { return Hex(Hmac(hashKey, text)); }
+std::string Secrets::Hash(const std::string& text) const {
+    return Hex(Hmac(hashKey, text));
+}
 
 std::string Secrets::Seal(const std::string& plain) const {
     const std::string nonce = Bytes(12);
@@ -112,7 +116,8 @@ std::string Secrets::Seal(const std::string& plain) const {
     unsigned char tag[16];
     int len = 0;
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(sealKey.data()),
+    EVP_EncryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr,
+                       reinterpret_cast<const unsigned char*>(sealKey.data()),
                        reinterpret_cast<const unsigned char*>(nonce.data()));
     EVP_EncryptUpdate(ctx, reinterpret_cast<unsigned char*>(ct.data()), &len,
                       reinterpret_cast<const unsigned char*>(plain.data()), int(plain.size()));
@@ -130,7 +135,8 @@ std::optional<std::string> Secrets::Open(const std::string& sealed) const {
     std::string plain(ct.size(), '\0');
     int len = 0;
     EVP_CIPHER_CTX* ctx = EVP_CIPHER_CTX_new();
-    EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr, reinterpret_cast<const unsigned char*>(sealKey.data()),
+    EVP_DecryptInit_ex(ctx, EVP_aes_256_gcm(), nullptr,
+                       reinterpret_cast<const unsigned char*>(sealKey.data()),
                        reinterpret_cast<const unsigned char*>(nonce.data()));
     EVP_DecryptUpdate(ctx, reinterpret_cast<unsigned char*>(plain.data()), &len,
                       reinterpret_cast<const unsigned char*>(ct.data()), int(ct.size()));

@@ -12,7 +12,7 @@ std::string RandomText(size_t length, const std::string& alphabet);
 std::string RandomHex32();
 
 class Secrets {
-public:
+  public:
     // The server secret: 32 random bytes kept in a file (hex); created with mode 0600 when absent.
     // Every server process behind one database must use the same file. Null with a message on error.
     static std::optional<Secrets> Load(const std::string& path, std::string& error);
@@ -24,7 +24,7 @@ public:
     std::string Seal(const std::string& plain) const;
     std::optional<std::string> Open(const std::string& sealed) const;
 
-private:
+  private:
     std::string hashKey, sealKey;  // raw 32-byte keys derived from the secret
 };
 

@@ -22,7 +22,7 @@ CREATE TABLE IF NOT EXISTS tickets (
 )";
 
 class Statement {
-public:
+  public:
     Statement(sqlite3* db, const char* sql) {
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK)
             throw std::runtime_error(std::string("sqlite: ") + sqlite3_errmsg(db));
@@ -43,14 +43,15 @@ public:
         return t ? std::string(reinterpret_cast<const char*>(t), size_t(sqlite3_column_bytes(st, col))) : "";
     }
 
-private:
+  private:
     sqlite3_stmt* st = nullptr;
 };
 
 class SqliteStorage : public Storage {
-public:
+  public:
     explicit SqliteStorage(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+        if (sqlite3_open_v2(path.c_str(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                             nullptr) != SQLITE_OK)
             throw std::runtime_error("cannot open the database " + path + ": " + sqlite3_errmsg(db));
         sqlite3_busy_timeout(db, 5000);  // other server processes on the same file
@@ -93,7 +94,8 @@ public:
               int64_t now) override {
         std::lock_guard lock(mutex);
         Transaction tx(*this);
-        Statement up(db, "UPDATE accounts SET data = ?, level = ?, coins = ?, updated = ? WHERE token_hash = ?");
+        Statement up(db,
+                     "UPDATE accounts SET data = ?, level = ?, coins = ?, updated = ? WHERE token_hash = ?");
         up.Bind(1, data).Bind(2, level).Bind(3, coins).Bind(4, now).Bind(5, tokenHash);
         Check(up.Step() == SQLITE_DONE);
         bool found = sqlite3_changes(db) == 1;
@@ -123,15 +125,20 @@ public:
 
     void AddTicket(const Ticket& t) override {
         std::lock_guard lock(mutex);
-        Statement s(db,
-                    "INSERT INTO tickets (account_id, matched, contact, message, level, created_approx, device, "
-                    "address, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
-        s.Bind(1, t.accountId).Bind(2, int64_t(t.matched)).Bind(3, t.contact).Bind(4, t.message).Bind(5, t.level);
+        Statement s(
+            db,
+            "INSERT INTO tickets (account_id, matched, contact, message, level, created_approx, device, "
+            "address, created) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)");
+        s.Bind(1, t.accountId)
+            .Bind(2, int64_t(t.matched))
+            .Bind(3, t.contact)
+            .Bind(4, t.message)
+            .Bind(5, t.level);
         s.Bind(6, t.createdApprox).Bind(7, t.device).Bind(8, t.address).Bind(9, t.now);
         Check(s.Step() == SQLITE_DONE);
     }
 
-private:
+  private:
     // BEGIN IMMEDIATE takes the write lock at once, so two processes never interleave a change.
     struct Transaction {
         explicit Transaction(SqliteStorage& s) : s(s) { s.Exec("BEGIN IMMEDIATE"); }
@@ -164,6 +171,8 @@ private:
 
 }  // namespace
 
-std::unique_ptr<Storage> OpenSqlite(const std::string& path) { return std::make_unique<SqliteStorage>(path); }
+std::unique_ptr<Storage> OpenSqlite(const std::string& path) {
+    return std::make_unique<SqliteStorage>(path);
+}
 
 }  // namespace tarvane::cloudserver

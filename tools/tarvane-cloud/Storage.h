@@ -24,13 +24,13 @@ struct Ticket {
 };
 
 class Storage {
-public:
+  public:
     virtual ~Storage() = default;
     // False when the account id is taken already (the caller draws another).
     virtual bool Register(const NewAccount& a) = 0;
     // The account of a recovery key, with the new token replacing (revoking) the old one.
-    virtual std::optional<RecoveredAccount> Recover(const std::string& keyHash, const std::string& newTokenHash,
-                                                    int64_t now) = 0;
+    virtual std::optional<RecoveredAccount> Recover(const std::string& keyHash,
+                                                    const std::string& newTokenHash, int64_t now) = 0;
     // False when the token is unknown or revoked.
     virtual bool Save(const std::string& tokenHash, const std::string& data, int64_t level, int64_t coins,
                       int64_t now) = 0;

@@ -53,13 +53,20 @@ int main(int argc, char** argv) {
             return argv[++i];
         };
         bool ok = true;
-        if (a == "--db") db = value();
-        else if (a == "--postgres") postgres = value();
-        else if (a == "--listen") listen = value();
-        else if (a == "--secret-file") secretFile = value();
-        else if (a == "--threads") ok = Number(value(), threads) && threads > 0;
-        else if (a == "--rate-address") ok = Number(value(), limits.perAddress);
-        else if (a == "--rate-account") ok = Number(value(), limits.perAccount);
+        if (a == "--db")
+            db = value();
+        else if (a == "--postgres")
+            postgres = value();
+        else if (a == "--listen")
+            listen = value();
+        else if (a == "--secret-file")
+            secretFile = value();
+        else if (a == "--threads")
+            ok = Number(value(), threads) && threads > 0;
+        else if (a == "--rate-address")
+            ok = Number(value(), limits.perAddress);
+        else if (a == "--rate-account")
+            ok = Number(value(), limits.perAccount);
         else if (a == "--help") {
             std::fputs(Usage, stdout);
             return 0;
@@ -97,8 +104,7 @@ int main(int argc, char** argv) {
         storage = postgres.empty() ? OpenSqlite(db) : OpenPostgres(postgres, threads);
     } catch (const std::exception& e) {
         // The connection string may hold a password: say only what failed.
-        std::fprintf(stderr, "tarvane-cloud: cannot open the database: %s\n",
-                     postgres.empty() ? e.what() : "PostgreSQL refused the connection");
+        std::fprintf(stderr, "tarvane-cloud: cannot open the database: %s\n", e.what());
         return 1;
     }
     CloudServer server(std::move(storage), std::move(*secrets), limits, threads);
@@ -110,7 +116,8 @@ int main(int argc, char** argv) {
     running = &server;
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
-    std::printf("tarvane-cloud listening on %s:%d (%s)\n", host.c_str(), bound, postgres.empty() ? "sqlite" : "postgresql");
+    std::printf("tarvane-cloud listening on %s:%d (%s)\n", host.c_str(), bound,
+                postgres.empty() ? "sqlite" : "postgresql");
     std::fflush(stdout);
     bool ok = server.Run();
     running = nullptr;
