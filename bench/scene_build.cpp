@@ -1,0 +1,76 @@
+// Benchmark of the scene steps of NewLevel (theme, lot, town, props) and of NewLevel as a whole over
+// levels 1 to 2000, and what the scene of a few levels asks of the renderer.
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "game/TarvaneGame.h"
+#include "platform/Log.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace {
+
+using namespace tarvane;
+
+struct Silence {
+    LogSink old = SetLogSink([](const std::string&) {});
+    ~Silence() { SetLogSink(old); }
+};
+
+double Percentile(std::vector<double> v, double p) {
+    std::sort(v.begin(), v.end());
+    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
+    return v[i];
+}
+
+void BM_SceneSpread(benchmark::State& state) {
+    Silence quiet;
+    HeadlessPlatform platform;
+    TarvaneGame game{platform};
+    std::vector<double> sceneMs, wholeMs;
+    for (auto _ : state) {
+        sceneMs.clear();
+        wholeMs.clear();
+        for (int level = 1; level <= 2000; ++level) {
+            game.level = level;
+            Stopwatch watch;
+            game.NewLevel();
+            wholeMs.push_back(watch.ElapsedMs());
+            sceneMs.push_back(game.sceneMs);
+        }
+    }
+    state.counters["scene_median_ms"] = Percentile(sceneMs, 0.5);
+    state.counters["scene_max_ms"] = Percentile(sceneMs, 1.0);
+    state.counters["newlevel_median_ms"] = Percentile(wholeMs, 0.5);
+    state.counters["newlevel_max_ms"] = Percentile(wholeMs, 1.0);
+}
+BENCHMARK(BM_SceneSpread)->Iterations(1)->Unit(benchmark::kMillisecond);
+
+// Nodes, drawn meshes, distinct mesh and material pairs (what an instancing renderer draws at
+// most, shadow pass apart) and triangles of one level's scene.
+void BM_SceneStats(benchmark::State& state) {
+    Silence quiet;
+    HeadlessPlatform platform;
+    TarvaneGame game{platform};
+    game.level = int(state.range(0));
+    for (auto _ : state) game.NewLevel();
+    size_t drawn = 0, triangles = 0;
+    std::set<std::pair<uint64_t, uint64_t>> batches;
+    game.scene.ForEach([&](NodeHandle h, const SceneNode& n) {
+        if (!n.mesh || !n.mesh->mesh || !game.scene.ActiveInHierarchy(h)) return;
+        ++drawn;
+        triangles += n.mesh->mesh->TriangleCount();
+        for (const MaterialRef& m : n.mesh->materials) batches.insert({n.mesh->mesh->id, m ? m->id : 0});
+    });
+    state.counters["nodes"] = double(game.scene.Count());
+    state.counters["mesh_nodes"] = double(drawn);
+    state.counters["batches"] = double(batches.size());
+    state.counters["triangles"] = double(triangles);
+    state.counters["materials_cached"] = double(game.matCache.size());
+}
+BENCHMARK(BM_SceneStats)->Arg(1)->Arg(40)->Arg(8260)->Unit(benchmark::kMillisecond);
+
+}  // namespace
