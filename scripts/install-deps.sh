@@ -28,7 +28,14 @@ for p in "${Packages[@]}"; do
   fi
 done
 
+# The arm64 check's cross compiler, emulator and packages; that check is skipped without them.
+arm64() {
+  bash "$(dirname "$0")/install-arm64.sh" ||
+    echo "install-deps: the arm64 packages could not be installed; the arm64 check will be skipped" >&2
+}
+
 if [ ${#missing[@]} -eq 0 ]; then
+  arm64
   exit 0
 fi
 
@@ -40,3 +47,4 @@ fi
 echo "install-deps: installing ${missing[*]}" >&2
 $sudo apt-get update
 DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y --no-install-recommends "${missing[@]}"
+arm64

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: unit and headless game tests, render tests
-# under Xvfb, generation and sounds rebuilt for a CPU with FMA, and the same suite built with the
-# address and undefined-behaviour sanitizers.
+# under Xvfb, generation and sounds rebuilt for a CPU with FMA, the headless game and its tests
+# cross-built for 64-bit ARM and run under qemu, and the same suite built with the address and
+# undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -17,6 +18,9 @@ ctest --preset dev -j "$jobs"
 
 echo "== FMA build: generation and sounds for a CPU with fused multiply-add"
 bash scripts/check-fma.sh "$werror"
+
+echo "== arm64 build: the headless game and its tests under qemu-aarch64"
+bash scripts/check-arm64.sh "$werror"
 
 echo "== sanitizer build and tests"
 cmake --preset asan -DTARVANE_WERROR=$werror >/dev/null

@@ -27,8 +27,8 @@ class TarvaneSfxTest : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
     int Run(const std::string& args) {
-        std::string cmd =
-            std::string("'") + TARVANE_SFX_EXE + "' " + args + " >'" + (dir / "out.txt").string() + "' 2>&1";
+        // The tool's command line may start with an emulator (cross builds): not quoted as one word.
+        std::string cmd = std::string(TARVANE_SFX_EXE) + " " + args + " >'" + (dir / "out.txt").string() + "' 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     }
