@@ -52,7 +52,9 @@ void TarvaneGame::BuildEnvironment() {
         for (int x = 0; x < cols; ++x) {
             if (!InMask(x, y)) continue;
             glm::vec3 c(Cell * float(x), TileTop - 0.03f, Cell * float(y) + LotZ0);
-            ((x + y) % 2 == 0 ? tilesA : tilesB).Box(c, {1.194f, 0.06f, 1.194f});
+            // Neighbouring tiles overlap a hair: a thin seam would flicker as a broken line of
+            // asphalt pixels. The checkerboard alone shows the cells.
+            ((x + y) % 2 == 0 ? tilesA : tilesB).Box(c, {1.204f, 0.06f, 1.204f});
             const float cy = TileTop + 0.03f;
             if (!InMask(x - 1, y)) lotCurbs.Box({c.x - 0.6f, cy, c.z}, {0.1f, 0.1f, 1.2f});
             if (!InMask(x + 1, y)) lotCurbs.Box({c.x + 0.6f, cy, c.z}, {0.1f, 0.1f, 1.2f});
@@ -175,7 +177,7 @@ void TarvaneGame::BuildWaitingArea() {
         for (int k = 0; k < across; ++k)
             ((r + k) % 2 == 0 ? swA : swB)
                 .Box({x0 + step * (float(k) + 0.5f), -0.06f, -2.2f - 0.2f + step * float(r)},
-                     {0.79f, 0.08f, 0.79f});
+                     {0.804f, 0.08f, 0.804f});
     const float zNear = -2.2f - 0.6f, zFar = zNear + 4 * step;
     MB& swCurb = batch("SidewalkCurb", CurbCol);
     swCurb.Box({x0 + wide / 2, -0.04f, zNear - 0.06f}, {wide + 0.24f, 0.12f, 0.12f});
