@@ -84,6 +84,21 @@ TEST_F(CameraInput, LandscapeHudAndSafeArea) {
         EXPECT_GE(r->width, 0.0f);
 }
 
+TEST_F(CameraInput, TurningTheScreenRelaysTheHudAndRefitsInTheSameFrame) {
+    Framed(6, 6);
+    platform.SetScreenSize(1280, 720);
+    Frames(1);
+    EXPECT_FLOAT_EQ(game->hudTopPx, 58 + 44);
+    EXPECT_GT(game->hMoves.width, 0.0f);
+    // The rebuilt level is framed for the new shape: its bays are on screen between the bands.
+    for (int i = 0; i < int(game->bays.size()); ++i) {
+        glm::vec2 s = ScreenOf(game->BayPos(i));
+        EXPECT_GE(s.x, 0.0f);
+        EXPECT_LE(s.x, 1280.0f);
+        EXPECT_LE(s.y, 720.0f - game->hudBottomPx);
+    }
+}
+
 // The whole content (lot, bays, queue) lies inside the screen and between the HUD bands.
 TEST_F(CameraInput, WholeLevelFitsBetweenTheBands) {
     struct Case {
