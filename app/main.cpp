@@ -6,6 +6,7 @@
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "platform/CommandLine.h"
+#include "platform/Version.h"
 #include "platform/desktop/DesktopPlatform.h"
 
 int main(int argc, char** argv) {
@@ -17,6 +18,10 @@ int main(int argc, char** argv) {
     }
     if (cl.help) {
         std::fputs(CommandLineHelp().c_str(), stdout);
+        return 0;
+    }
+    if (cl.version) {
+        std::printf("tarvane %s\n", TarvaneVersion());
         return 0;
     }
 

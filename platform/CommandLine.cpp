@@ -22,6 +22,7 @@ std::string CommandLineHelp() {
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --api-base URL     the cloud save server (https, or http to this machine)\n"
+           "  --version          print the version\n"
            "  --help             show this text\n"
            "Environment: TARVANE_DATA_DIR (folder of the saved progress),\n"
            "             TARVANE_API_BASE (the cloud save server when --api-base is not given)\n";
@@ -40,6 +41,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         const std::string& a = args[i];
         if (a == "--help" || a == "-h") {
             cl.help = true;
+        } else if (a == "--version") {
+            cl.version = true;
         } else if (a == "--dev") {
             cl.platform.devFlag = true;
         } else if (a == "--size") {
@@ -47,8 +50,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) break;
             size_t x = v->find('x');
             int w = 0, h = 0;
-            if (x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) || w < 1 ||
-                h < 1 || w > 16384 || h > 16384)
+            if (x == std::string::npos || !ParseInt(v->substr(0, x), w) || !ParseInt(v->substr(x + 1), h) ||
+                w < 1 || h < 1 || w > 16384 || h > 16384)
                 cl.error = "--size wants WIDTHxHEIGHT in pixels, such as 720x1280, not '" + *v + "'";
             cl.platform.width = w;
             cl.platform.height = h;

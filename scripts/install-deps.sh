@@ -19,6 +19,9 @@ Packages=(
   librsvg2-bin
   # render tests: a virtual X server with Mesa's software GL
   xvfb xauth libgl1-mesa-dri libglx-mesa0 mesa-utils
+  # packaging: manual pages from Markdown and their check, the validators of the desktop entry,
+  # the AppStream metadata and the Debian package (dpkg-dev makes the shared-library dependencies)
+  go-md2man man-db desktop-file-utils appstream lintian dpkg-dev
 )
 
 missing=()

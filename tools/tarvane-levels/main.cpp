@@ -1,6 +1,7 @@
 // tarvane-levels: command-line look at the generated levels (recipes, daily challenges).
 #include <iostream>
 
+#include "platform/Version.h"
 #include "tools/tarvane-levels/Commands.h"
 
 namespace tarvane::levels {
@@ -30,7 +31,7 @@ const std::vector<Command>& AllCommands() {
 std::string UsageText() {
     std::string text = "usage:\n";
     for (const Command& c : AllCommands()) text += std::string("  tarvane-levels ") + c.usage + "\n";
-    text += "  tarvane-levels --help\n";
+    text += "  tarvane-levels --help | --version\n";
     return text;
 }
 
@@ -45,6 +46,10 @@ int main(int argc, char** argv) {
     const std::string name = argv[1];
     if (name == "--help" || name == "-h" || name == "help") {
         std::cout << UsageText();
+        return 0;
+    }
+    if (name == "--version") {
+        std::cout << "tarvane-levels " << tarvane::TarvaneVersion() << "\n";
         return 0;
     }
     for (const Command& c : AllCommands()) {

@@ -6,13 +6,19 @@
 
 #include "audio/GameAudio.h"
 #include "platform/AudioFiles.h"
+#include "platform/Version.h"
 
 int main(int argc, char** argv) {
     using namespace tarvane;
     const char* usage =
-        "usage: tarvane-sfx OUTDIR\n  writes each synthesised sound effect as OUTDIR/<name>.wav\n";
+        "usage: tarvane-sfx OUTDIR\n  writes each synthesised sound effect as OUTDIR/<name>.wav\n"
+        "       tarvane-sfx --help | --version\n";
     if (argc == 2 && (std::string(argv[1]) == "--help" || std::string(argv[1]) == "-h")) {
         std::fputs(usage, stdout);
+        return 0;
+    }
+    if (argc == 2 && std::string(argv[1]) == "--version") {
+        std::printf("tarvane-sfx %s\n", TarvaneVersion());
         return 0;
     }
     if (argc != 2 || std::string(argv[1]).empty() || argv[1][0] == '-') {

@@ -1,0 +1,77 @@
+#!/usr/bin/env bash
+# Makes the Debian packages of the build with CPack, checks their fields, unpacks the game's
+# package into a temporary folder and runs the unpacked game and level tool, and runs lintian,
+# which must report no error (the warnings kept are listed in docs/packaging.md).
+# Usage: DebTest.sh BUILD_DIR VERSION WITH_CLOUD(ON|OFF)
+set -euo pipefail
+build=$(cd "$1" && pwd) version=$2 cloud=$3
+tmp=$(mktemp -d)
+trap 'rm -rf "$tmp"' EXIT
+(cd "$build" && cpack -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; exit 1; }
+arch=$(dpkg --print-architecture)
+deb=$tmp/out/tarvane_${version}_$arch.deb
+fail=0
+[ -f "$deb" ] || { echo "FAIL: no $deb"; ls "$tmp/out"; exit 1; }
+
+field() { dpkg-deb -f "$1" "$2"; }
+[ "$(field "$deb" Package)" = tarvane ] || { echo "FAIL: Package is $(field "$deb" Package)"; fail=1; }
+[ "$(field "$deb" Version)" = "$version" ] || { echo "FAIL: Version is $(field "$deb" Version)"; fail=1; }
+[ "$(field "$deb" Section)" = games ] || { echo "FAIL: Section is $(field "$deb" Section)"; fail=1; }
+depends=$(field "$deb" Depends)
+depnames=$(sed 's/ ([^)]*)//g; s/ *| */\n/g; s/, /\n/g' <<<"$depends")
+# The fonts the game reads at run time, and shared libraries found by dpkg-shlibdeps.
+for dep in fonts-dejavu-core libsdl2-2.0-0 libsqlite3-0 libc6 libstdc++6; do
+  if ! grep -Fqx "$dep" <<<"$depnames"; then
+    echo "FAIL: Depends lacks $dep: $depends"
+    fail=1
+  fi
+done
+if [ "$(field "$deb" Description | head -1)" = "" ]; then
+  echo "FAIL: no description"
+  fail=1
+fi
+
+# The unpacked programs run.
+dpkg-deb -x "$deb" "$tmp/root"
+if ! help=$("$tmp/root/usr/games/tarvane" --help) || ! grep -q -- "--version" <<<"$help"; then
+  echo "FAIL: the unpacked tarvane --help: $help"
+  fail=1
+fi
+unpacked=$("$tmp/root/usr/bin/tarvane-levels" cfg 1 3) || { echo "FAIL: the unpacked tarvane-levels cfg 1 3 failed"; fail=1; }
+built=$("$build/tarvane-levels" cfg 1 3)
+if [ "$unpacked" != "$built" ] || [ "$(wc -l <<<"$unpacked")" -ne 3 ]; then
+  echo "FAIL: the unpacked tarvane-levels cfg 1 3 printed:"
+  echo "$unpacked"
+  fail=1
+fi
+
+debs=("$deb")
+if [ "$cloud" = ON ]; then
+  cdeb=$tmp/out/tarvane-cloud_${version}_$arch.deb
+  if [ ! -f "$cdeb" ]; then
+    echo "FAIL: no $cdeb"
+    fail=1
+  else
+    debs+=("$cdeb")
+    contents=$(dpkg-deb -c "$cdeb")
+    for f in ./usr/bin/tarvane-cloud ./usr/lib/systemd/system/tarvane-cloud.service; do
+      grep -q " $f\$" <<<"$contents" || { echo "FAIL: $cdeb lacks $f"; fail=1; }
+    done
+    if grep -q " ./usr/games/" <<<"$contents"; then
+      echo "FAIL: the server package holds the game"
+      fail=1
+    fi
+  fi
+fi
+
+if command -v lintian >/dev/null; then
+  # Lintian says it would rather not run as root (CI runs as root); that note is no finding.
+  rc=0
+  report=$(lintian --fail-on error "${debs[@]}" 2>&1) || rc=$?
+  grep -v 'running with root privileges' <<<"$report" || true
+  [ $rc -eq 0 ] || { echo "FAIL: lintian reports errors"; fail=1; }
+else
+  echo "lintian not installed (run scripts/install-deps.sh): the lintian check is left out"
+fi
+[ $fail -eq 0 ] && echo "packages ${debs[*]##*/} built and checked"
+exit $fail
