@@ -7,6 +7,7 @@
 
 #include "platform/Log.h"
 #include "tools/tarvane-levels/LevelBuild.h"
+#include "tools/tarvane-levels/Progress.h"
 
 namespace tarvane::levels {
 
@@ -14,8 +15,11 @@ int RunPlay(const Args& args) {
     int from = 0, to = 0, dateKey = 0;
     if (!ParseLevelRange(args, 0, from, to) || !ParseDailyOption(args, 2, dateKey)) return ExitUsage;
     // The end of each level writes its result line to the log; only those lines are the output.
-    LogSink old = SetLogSink([](const std::string& line) {
-        if (line.rfind("[Resultado]", 0) == 0) std::cout << line << '\n';
+    Progress progress("play", int64_t(to) - from + 1);
+    LogSink old = SetLogSink([&progress](const std::string& line) {
+        if (line.rfind("[Resultado]", 0) != 0) return;
+        progress.Hide();
+        std::cout << line << '\n';
     });
     LevelBuilder builder(dateKey);
     TarvaneGame& game = *builder.game;
@@ -34,10 +38,14 @@ int RunPlay(const Args& args) {
             ++frames;
         }
         if (game.state != State::Won) ++notWon;
-        if (game.state == State::Playing)
+        if (game.state == State::Playing) {
+            progress.Hide();
             std::cout << "[Resultado] Nivel " << L << " SIN TERMINAR tras " << frames << " fotogramas\n";
+        }
+        progress.Step();
     }
     SetLogSink(old);
+    progress.Finish();
     if (!frameMs.empty()) {
         std::vector<double> sorted = frameMs;
         std::nth_element(sorted.begin(), sorted.begin() + long(sorted.size() / 2), sorted.end());

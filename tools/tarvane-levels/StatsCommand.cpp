@@ -10,6 +10,7 @@
 
 #include "platform/Log.h"
 #include "tools/tarvane-levels/LevelBuild.h"
+#include "tools/tarvane-levels/Progress.h"
 
 namespace tarvane::levels {
 
@@ -217,6 +218,7 @@ int RunStats(const Args& args) {
     StepFrame(builder);  // start-up
     std::vector<LevelStats> all;
     std::cout << Header << '\n';
+    Progress progress("stats", int64_t(to) - from + 1);
     const auto start = std::chrono::steady_clock::now();
     for (int64_t L = from; L <= to; L++) {
         builder.Build(int(L));
@@ -228,9 +230,12 @@ int RunStats(const Args& args) {
         } else {
             s.result = "failed";
         }
+        progress.Hide();
         std::cout << TableLine(s) << '\n';
         all.push_back(s);
+        progress.Step();
     }
+    progress.Finish();
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     SetLogSink(old);
     std::fprintf(stderr, "%zu levels in %.2f s, %.1f levels per second\n", all.size(), seconds,
