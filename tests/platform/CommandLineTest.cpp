@@ -7,8 +7,7 @@ namespace tarvane {
 namespace {
 
 TEST(CommandLine, ReadsEveryFlag) {
-    CommandLine cl =
-        ParseCommandLine({"--dev", "--size", "1280x720", "--frames", "120", "--screenshot", "out.png"});
+    CommandLine cl = ParseCommandLine({"--dev", "--size", "1280x720", "--frames", "120", "--screenshot", "out.png"});
     EXPECT_EQ(cl.error, "");
     EXPECT_TRUE(cl.platform.devFlag);
     EXPECT_EQ(cl.platform.width, 1280);
@@ -32,25 +31,10 @@ TEST(CommandLine, ReadsEveryFlag) {
 
 TEST(CommandLine, BadFlagsAndValuesAreErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--nope"},
-        {"level"},
-        {"--size"},
-        {"--size", "720"},
-        {"--size", "0x10"},
-        {"--size", "10x"},
-        {"--size", "axb"},
-        {"--size", "720x1280x3"},
-        {"--frames"},
-        {"--frames", "0"},
-        {"--frames", "-1"},
-        {"--frames", "12k"},
-        {"--screenshot"},
-        {"--screenshot", ""},
-        {"--level"},
-        {"--level", "0"},
-        {"--level", "-3"},
-        {"--level", "7b"},
-        {"--level", "99999999999"},
+        {"--nope"}, {"level"},          {"--size"},         {"--size", "720"}, {"--size", "0x10"},
+        {"--size", "10x"}, {"--size", "axb"}, {"--size", "720x1280x3"}, {"--frames"}, {"--frames", "0"},
+        {"--frames", "-1"}, {"--frames", "12k"}, {"--screenshot"}, {"--screenshot", ""},
+        {"--level"}, {"--level", "0"}, {"--level", "-3"}, {"--level", "7b"}, {"--level", "99999999999"},
     };
     for (const auto& args : bad) {
         std::string joined;
