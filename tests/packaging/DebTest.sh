@@ -61,6 +61,35 @@ if [ "$cloud" = ON ]; then
       echo "FAIL: the server package holds the game"
       fail=1
     fi
+    dpkg-deb -x "$cdeb" "$tmp/cloud"
+    unit=$tmp/cloud/usr/lib/systemd/system/tarvane-cloud.service
+    # An unprivileged user of systemd's making, and the SQLite file in its state folder under /var/lib.
+    for line in DynamicUser=yes User=tarvane-cloud StateDirectory=tarvane-cloud \
+      "ExecStart=/usr/bin/tarvane-cloud --db /var/lib/tarvane-cloud/cloud.db --listen 127.0.0.1:8080"; do
+      grep -Fqx "$line" "$unit" || { echo "FAIL: the unit lacks '$line'"; fail=1; }
+    done
+    # The unit's command, with the state folder and port moved into the test, starts the unpacked
+    # server, which keeps its database and secret there and stops on SIGTERM as systemd stops it.
+    cmd=$(sed -n 's/^ExecStart=//p' "$unit")
+    cmd=${cmd//\/usr\/bin\/tarvane-cloud/$tmp/cloud/usr/bin/tarvane-cloud}
+    cmd=${cmd//\/var\/lib\/tarvane-cloud/$tmp/state}
+    cmd=${cmd//127.0.0.1:8080/127.0.0.1:0}
+    mkdir -m 700 "$tmp/state"
+    $cmd >"$tmp/server.log" 2>&1 &
+    server=$!
+    for _ in $(seq 50); do
+      grep -q "listening on" "$tmp/server.log" && break
+      sleep 0.1
+    done
+    if ! grep -q "listening on 127.0.0.1:" "$tmp/server.log" || [ ! -f "$tmp/state/cloud.db" ]; then
+      echo "FAIL: the unit's command did not start the server:"
+      cat "$tmp/server.log"
+      fail=1
+    fi
+    kill -TERM $server 2>/dev/null || true
+    rc=0
+    wait $server || rc=$?
+    [ $rc -eq 0 ] || { echo "FAIL: the server stopped with status $rc on SIGTERM"; fail=1; }
   fi
 fi
 
