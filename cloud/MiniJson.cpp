@@ -199,9 +199,21 @@ void MiniJson::W(std::string& sb, const Json& o) {
             sb += '}';
             break;
         }
+        case Json::value_t::array: {
+            // A list is written as its text, in a string (the game never sends one). The text is
+            // built by this writer too: a library dump would refuse text that is not UTF-8.
+            std::string text = "[";
+            for (size_t i = 0; i < o.size(); ++i) {
+                if (i) text += ',';
+                W(text, o[i]);
+            }
+            text += ']';
+            WriteString(sb, text);
+            break;
+        }
         default:
-            WriteString(sb, o.dump());
-            break;  // arrays and binary: their text, as a string
+            sb += "null";
+            break;  // binary values have no JSON text
     }
 }
 

@@ -28,6 +28,8 @@ TEST(MiniJson, WritesCompactTextWithItsOwnEscapes) {
         {true, "true"},
         {nullptr, "null"},
         {Json::object(), "{}"},
+        // A list travels as its text, even when a string in it is not UTF-8.
+        {Json::array({1, "a\xff"}), "\"[1,\\\"a\xff\\\"]\""},
     };
     for (const Case& c : cases) EXPECT_EQ(MiniJson::Write(c.value), c.text) << c.text;
 }
