@@ -99,7 +99,7 @@ void TarvaneGame::Tap(const VehicleRef& v) {
     GameAudio::Play(Sfx::Tap, 1.0f, 1.0f);
     if (SceneNode* n = scene.Get(v->arrow)) n->active = false;
     if (SceneNode* n = scene.Get(v->num)) n->active = false;
-    // The trail of the equipped trail cosmetic (AddTrail) joins here with the vehicle's look.
+    AddTrail(*v);
     tasks.Start(Send(v));
 }
 

@@ -94,8 +94,9 @@ void TarvaneGame::Tick() {
     // 10. UpdateFlyers.
     // 11. The help tick, which pays out a finished advert.
     UpdateHelp();
-    // 12. Queue and vehicle animation (AnimateVehicles comes with the scene).
+    // 12. Queue and vehicle animation.
     AnimateQueue();
+    AnimateVehicles();
     // 13. Mechanics: belt chevrons, then fog, locks and keys.
     AnimateMechanics();
     AnimateMechanics2();

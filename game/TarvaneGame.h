@@ -8,6 +8,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -22,6 +23,7 @@
 #include "meta/Skins.h"
 #include "platform/Camera.h"
 #include "platform/Platform.h"
+#include "platform/Model.h"
 #include "platform/Rng.h"
 #include "platform/Tasks.h"
 #include "scene/MeshBuilder.h"
@@ -514,6 +516,55 @@ public:
     void AddIce(Vehicle& v, float length);
     // Per frame: each barrier's tile and lamps show whether it is open.
     void AnimateBarriers();
+
+    // ---- Scene: vehicles and passengers (scene/) ----
+    static constexpr std::array<const char*, 4> PassengerVariants{"passenger_A", "passenger_B", "passenger_C",
+                                                                  "passenger_D"};
+    // Models by name for the whole run: "Models/" files or the built-in models, and the optional
+    // "Models/Meshy/" ones; null when absent. A missing model is reported once per name.
+    std::unordered_map<std::string, ModelRef> models;
+    std::unordered_map<std::string, ModelRef> meshyModels;
+    std::unordered_set<std::string> missingModels;
+    MaterialRef numTextMat;  // the seat numbers' material, made on first use
+    std::vector<std::string> passengerModels;
+    bool passengerModelsKnown = false;
+    uint32_t passengerSeed = 0;  // passengers decorated since start-up; wraps, never reset
+    glm::vec3 lastMeshySize{0.0f};
+    static glm::vec4 PaletteColor(int color);
+    NodeHandle SpawnVehicleModel(Vehicle& v, float length);
+    NodeHandle SpawnTrain(Vehicle& v, float length, const Model& loco, const Model& wagon);
+    static MeshRef CouplingMesh();
+    // The model under parent with every material slot tinted by TintMat; a missing model shows as a
+    // box of fallbackSize standing on the ground.
+    NodeHandle Spawn(const std::string& modelName, NodeHandle parent, int color,
+                     glm::vec3 fallbackSize = {0.8f, 0.5f, 1.0f});
+    ModelRef LoadModel(const std::string& name);
+    static std::string MeshyPath(const std::string& name);
+    static float MeshyYaw(const std::string& name);
+    ModelRef LoadMeshy(const std::string& name);
+    NodeHandle SpawnMeshy(const std::string& name, const Model& source, NodeHandle parent, int color,
+                          float targetLength, float targetHeight, float maxWidth, float forcedScale,
+                          MaterialRef overrideMat);
+    MaterialRef MeshyMat(const std::string& name, int color, const Model& source);
+    void ApplyPaint(Material& m, const std::string& paint, const Model& source);
+    // The finish properties of a paint (gloss, two-tone, neon, frost).
+    static void PaintFinish(Material& m, const std::string& paint);
+    bool IsBelow(NodeHandle node, NodeHandle ancestor) const;
+    void ForEachBelow(NodeHandle top, const std::function<void(SceneNode&)>& f);
+    float RoofHeightAt(NodeHandle visual, float z) const;
+    void AddArrow(Vehicle& v, float length);
+    void AddNumberSticker(Vehicle& v, float length);
+    MaterialRef NumTextMat();
+    void SyncNumberFont();
+    void AddTrail(Vehicle& v);
+    void AnimateVehicles();
+    NodeHandle SpawnPassengerModel(NodeHandle parent, int color);
+    void DecoratePassenger(Passenger& p);
+    void AddTeamDisc(Passenger& p);
+    void AddPassengerSkin(Passenger& p, Rng& rnd);
+    NodeHandle AccessoryPrim(PrimitiveKind kind, NodeHandle parent, glm::vec3 pos, glm::vec3 scale,
+                             const glm::vec4& color);
+    void AnimatePassengerIdle(Passenger& p, int index, bool walking);
 
     // ---- Progression (meta/) ----
     // Profile: the coin balance, total experience (only grows) and what the HUD counters show;

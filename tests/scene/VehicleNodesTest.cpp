@@ -40,18 +40,23 @@ TEST_F(VehicleNodes, SkeletonOfAVehicle) {
 
 TEST_F(VehicleNodes, QueueWalksUpAfterABoarding) {
     Queue({0, 1, 2, 3});
-    Frames(1);
-    for (int i = 0; i < 4; ++i)
-        EXPECT_EQ(game->scene.Get(game->queue[size_t(i)]->t)->localPosition, game->QueuePos(i));
+    // Each stands at its place plus its own small offset.
+    Frames(3);
+    for (int i = 0; i < 4; ++i) {
+        const PassengerRef& q = game->queue[size_t(i)];
+        EXPECT_EQ(game->scene.Get(q->t)->localPosition, game->QueuePos(i) + q->jitter);
+        EXPECT_LE(std::abs(q->jitter.x), 0.05f);
+        EXPECT_LE(std::abs(q->jitter.z), 0.07f);
+    }
     auto second = game->queue[1];
     game->queue.erase(game->queue.begin());
     // 4 units per second towards the new place, turning along the walk.
     float gap = glm::length(game->QueuePos(0) - game->QueuePos(1));
     Frames(3);
     glm::vec3 p = game->scene.Get(second->t)->localPosition;
-    EXPECT_NEAR(glm::length(p - game->QueuePos(1)), 3 * 4.0f / 60.0f, 1e-4f);
+    EXPECT_NEAR(glm::length(p - game->QueuePos(1) - second->jitter), 3 * 4.0f / 60.0f, 1e-4f);
     Run(gap / 4.0f + 0.1f);
-    EXPECT_EQ(game->scene.Get(second->t)->localPosition, game->QueuePos(0));
+    EXPECT_EQ(game->scene.Get(second->t)->localPosition, game->QueuePos(0) + second->jitter);
     // Only the visible part of the queue has nodes.
     Lot(5, 5, 2);
     std::vector<int> many(30, 0);
