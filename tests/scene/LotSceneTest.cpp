@@ -260,6 +260,11 @@ TEST_F(LotScene, BarrierTilesAndLampsShowTheirState) {
 }
 
 TEST_F(LotScene, BuildingLevelAfterLevelLeavesNothingBehind) {
+    // Passengers are dressed differently on every build (a backpack or not); with an accessory
+    // equipped every one wears the same pieces, so the count of nodes is the level's own.
+    game->GrantSkin("acc_cap");
+    game->EquipSkin(*FindSkin("acc_cap"));
+    ASSERT_EQ(game->Equipped(SkinCat::Passenger), "acc_cap");
     Build(45);
     const size_t nodes = game->scene.Count();
     for (int n = 1; n <= 50; ++n) Build(n);
