@@ -86,11 +86,11 @@ void AddAxles(Model& m, std::initializer_list<float> axles, float x, float radiu
     }
 }
 
-// Head and tail lamps on the front and back faces.
+// Head and tail lamps set into the front and back faces (their outer faces at zFront and zBack).
 void Lamps(Parts& p, float zFront, float zBack, float x, float y, float w) {
     for (float s : {-1.0f, 1.0f}) {
-        p["Lights"].Box({s * x, y, zFront}, {w, 0.06f, 0.03f});
-        p["Accent"].Box({s * x, y, zBack}, {w, 0.05f, 0.03f});
+        p["Lights"].Box({s * x, y, zFront - 0.014f}, {w, 0.06f, 0.03f});
+        p["Accent"].Box({s * x, y, zBack + 0.014f}, {w, 0.05f, 0.03f});
     }
 }
 
@@ -120,9 +120,9 @@ void CarBody(Parts& p, float L, float halfW, float bodyTop, float cabinFront, fl
     RoundBox(p["Body"], {0, roofY + 0.025f, (rf + rb) * 0.5f}, {gw * 2 + 0.03f, 0.05f, rf - rb + 0.03f},
              0.02f);
     // Bumpers.
-    p["Trim"].Box({0, y0 + 0.06f, h - 0.005f}, {halfW * 2 - 0.04f, 0.07f, 0.04f});
-    p["Trim"].Box({0, y0 + 0.06f, -h + 0.005f}, {halfW * 2 - 0.04f, 0.07f, 0.04f});
-    Lamps(p, h + 0.002f, -h - 0.002f, halfW - 0.12f, y0 + 0.16f, 0.14f);
+    p["Trim"].Box({0, y0 + 0.06f, h - 0.02f}, {halfW * 2 - 0.04f, 0.07f, 0.04f});
+    p["Trim"].Box({0, y0 + 0.06f, -h + 0.02f}, {halfW * 2 - 0.04f, 0.07f, 0.04f});
+    Lamps(p, h, -h, halfW - 0.12f, y0 + 0.16f, 0.14f);
 }
 
 ModelRef MakeCar() {
@@ -149,7 +149,7 @@ ModelRef MakeLimo() {
         p["Metal"].Box({s * 0.43f, 0.33f, 0}, {0.02f, 0.02f, L * 0.8f});  // chrome trim
     }
     AddParts(*m, p, -1, "limo");
-    AddAxles(*m, {0.78f, -0.78f}, 0.38f, 0.16f, 0.07f);
+    AddAxles(*m, {0.78f, -0.78f}, 0.36f, 0.16f, 0.07f);
     return m;
 }
 
@@ -169,9 +169,9 @@ ModelRef MakeAmbulance() {
     RoundBox(p["Lights"], {0, 0.8f, 0.24f}, {0.36f, 0.06f, 0.1f}, 0.02f);
     RoundBox(p["Body"], {0.13f, 0.805f, 0.24f}, {0.1f, 0.07f, 0.11f}, 0.02f);
     RoundBox(p["Body"], {-0.13f, 0.805f, 0.24f}, {0.1f, 0.07f, 0.11f}, 0.02f);
-    p["Trim"].Box({0, 0.15f, h - 0.005f}, {hw * 2 - 0.04f, 0.07f, 0.04f});
-    p["Trim"].Box({0, 0.15f, -h + 0.005f}, {hw * 2 - 0.04f, 0.07f, 0.04f});
-    Lamps(p, h + 0.002f, -h + 0.025f, hw - 0.1f, 0.25f, 0.12f);
+    p["Trim"].Box({0, 0.15f, h - 0.02f}, {hw * 2 - 0.04f, 0.07f, 0.04f});
+    p["Trim"].Box({0, 0.15f, -h + 0.02f}, {hw * 2 - 0.04f, 0.07f, 0.04f});
+    Lamps(p, h, -h + 0.025f, hw - 0.1f, 0.25f, 0.12f);
     AddParts(*m, p, -1, "ambulance");
     AddAxles(*m, {0.3f, -0.3f}, 0.37f, 0.16f, 0.07f);
     return m;
@@ -230,13 +230,13 @@ ModelRef MakeBus(const char* name, float L, int decks, std::initializer_list<flo
         if (d + 1 < decks) p["Body"].Box({0, y0 + deck, 0}, {hw * 2 + 0.004f, 0.06f, L + 0.004f});
     }
     RoundBox(p["Body"], {0, top - 0.04f, 0}, {hw * 2, 0.08f, L}, 0.04f);
-    // A white band under the windows and the roof hatch.
+    // A white band under the windows, and the air conditioning at the back of the roof.
     for (float s : {-1.0f, 1.0f})
         p["Accent"].Box({s * (hw + 0.003f), base + 0.27f, 0}, {0.01f, 0.05f, L - 0.1f});
-    RoundBox(p["Accent"], {0, top + 0.01f, -h * 0.4f}, {0.42f, 0.03f, 0.36f}, 0.01f);
-    p["Trim"].Box({0, base + 0.03f, h}, {hw * 2 - 0.03f, 0.08f, 0.04f});
-    p["Trim"].Box({0, base + 0.03f, -h}, {hw * 2 - 0.03f, 0.08f, 0.04f});
-    Lamps(p, h + 0.004f, -h - 0.004f, hw - 0.11f, base + 0.15f, 0.13f);
+    RoundBox(p["Metal"], {0, top + 0.015f, -h * 0.74f}, {0.5f, 0.05f, 0.3f}, 0.02f);
+    p["Trim"].Box({0, base + 0.03f, h - 0.02f}, {hw * 2 - 0.03f, 0.08f, 0.04f});
+    p["Trim"].Box({0, base + 0.03f, -h + 0.02f}, {hw * 2 - 0.03f, 0.08f, 0.04f});
+    Lamps(p, h + 0.01f, -h - 0.01f, hw - 0.11f, base + 0.15f, 0.13f);
     AddParts(*m, p, -1, name);
     AddAxles(*m, axles, 0.41f, 0.2f, 0.07f);
     return m;

@@ -1,10 +1,11 @@
 // Tests of the material factories: cache keys, colours, shader fallbacks and the prop textures.
 #include <stb_image_write.h>
 
-#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 
 #include "tests/TestSupport.h"
+#include "tests/audio/AudioFixture.h"
 #include "tests/game/PlayFixture.h"
 
 namespace tarvane {
@@ -111,43 +112,29 @@ TEST_F(Materials, GreyMatIsOneCopyPerSharedSource) {
     EXPECT_EQ(game->matCache.size(), cached);
 }
 
-// A folder of optional resources for one test, removed afterwards.
-struct ResourceDir {
-    std::filesystem::path root = std::filesystem::temp_directory_path() /
-                                 ("tarvane-res-" + std::to_string(::getpid()) + "-" + std::to_string(rand()));
-    ResourceDir() { setenv("TARVANE_RESOURCES", root.c_str(), 1); }
-    ~ResourceDir() {
-        unsetenv("TARVANE_RESOURCES");
-        std::error_code ec;
-        std::filesystem::remove_all(root, ec);
+// Writes a 4 x 4 picture of one colour, or any bytes, under the test's resource folder.
+void Png(const std::filesystem::path& p, uint8_t r, uint8_t g, uint8_t b) {
+    std::filesystem::create_directories(p.parent_path());
+    uint8_t px[4 * 4 * 4];
+    for (int i = 0; i < 16; ++i) {
+        px[i * 4] = r;
+        px[i * 4 + 1] = g;
+        px[i * 4 + 2] = b;
+        px[i * 4 + 3] = 255;
     }
-    void Png(const std::string& rel, uint8_t r, uint8_t g, uint8_t b) {
-        std::filesystem::path p = root / rel;
-        std::filesystem::create_directories(p.parent_path());
-        uint8_t px[4 * 4 * 4];
-        for (int i = 0; i < 16; ++i) {
-            px[i * 4] = r;
-            px[i * 4 + 1] = g;
-            px[i * 4 + 2] = b;
-            px[i * 4 + 3] = 255;
-        }
-        ASSERT_TRUE(stbi_write_png(p.c_str(), 4, 4, 4, px, 16));
-    }
-    void Write(const std::string& rel, const std::string& bytes) {
-        std::filesystem::path p = root / rel;
-        std::filesystem::create_directories(p.parent_path());
-        FILE* f = std::fopen(p.c_str(), "wb");
-        std::fwrite(bytes.data(), 1, bytes.size(), f);
-        std::fclose(f);
-    }
-};
+    ASSERT_TRUE(stbi_write_png(p.c_str(), 4, 4, 4, px, 16));
+}
+void Bytes(const std::filesystem::path& p, const std::string& bytes) {
+    std::filesystem::create_directories(p.parent_path());
+    std::ofstream(p, std::ios::binary) << bytes;
+}
 
 TEST_F(Materials, PropMatTakesTheFirstTextureInSortedOrder) {
-    ResourceDir res;
-    res.Png("Models/Meshy/shop/b_texture.png", 0, 255, 0);
-    res.Png("Models/Meshy/shop/a_texture.png", 255, 0, 0);
-    res.Png("Models/Meshy/shop/0_normal.png", 0, 0, 255);
-    res.Write("Models/Meshy/palm/palm_texture.png", "not a picture");
+    TempResources res;
+    Png(res.dir / "Models/Meshy/shop/b_texture.png", 0, 255, 0);
+    Png(res.dir / "Models/Meshy/shop/a_texture.png", 255, 0, 0);
+    Png(res.dir / "Models/Meshy/shop/0_normal.png", 0, 0, 255);
+    Bytes(res.dir / "Models/Meshy/palm/palm_texture.png", "not a picture");
     MaterialRef m = game->PropMat("shop");
     EXPECT_EQ(m->shader, game->platform.Shaders().Find("VRK/TintWhites"));
     ExpectColor(m->GetColor("_Tint"), {1, 1, 1, 1});

@@ -1,0 +1,289 @@
+// Tests of a vehicle's look: built-in models, arrow and sticker, model files, trains, trails and the
+// per-frame roll and bounce.
+#include <glm/gtc/constants.hpp>
+
+#include "scene/VehicleModels.h"
+#include "tests/TestSupport.h"
+#include "tests/audio/AudioFixture.h"
+#include "tests/game/PlayFixture.h"
+#include "tests/platform/GltfWriter.h"
+
+namespace tarvane {
+namespace {
+
+struct VehicleLook : PlayLot {
+    // The start-up level looked the models up already: look again in the test's own folder.
+    void ForgetModels() {
+        game->models.clear();
+        game->meshyModels.clear();
+        game->folderTextures.clear();
+    }
+    int Missing() {
+        return int(std::count_if(log.begin(), log.end(),
+                                 [](const std::string& l) { return l.rfind("Falta", 0) == 0; }));
+    }
+    void Equip(SkinCat cat, const std::string& id) {
+        game->GrantSkin(id);
+        game->EquipSkin(*FindSkin(id));
+        ASSERT_EQ(game->Equipped(cat), id);
+    }
+    // The box round everything drawn below node, in node's space.
+    std::pair<glm::vec3, glm::vec3> Bounds(NodeHandle node) {
+        glm::vec3 lo(1e30f), hi(-1e30f);
+        glm::mat4 inv = glm::inverse(game->scene.WorldMatrix(node));
+        game->scene.ForEach([&](NodeHandle h, const SceneNode& n) {
+            if (!n.mesh || !game->IsBelow(h, node)) return;
+            glm::mat4 to = inv * game->scene.WorldMatrix(h);
+            for (int i = 0; i < 8; ++i) {
+                const Mesh& m = *n.mesh->mesh;
+                glm::vec3 c((i & 1) ? m.boundsMax.x : m.boundsMin.x, (i & 2) ? m.boundsMax.y : m.boundsMin.y,
+                            (i & 4) ? m.boundsMax.z : m.boundsMin.z);
+                glm::vec3 p(to * glm::vec4(c, 1));
+                lo = glm::min(lo, p);
+                hi = glm::max(hi, p);
+            }
+        });
+        return {lo, hi};
+    }
+};
+
+TEST_F(VehicleLook, BuiltInModelsFitTheirCellsAndCarryTheirSlots) {
+    Lot(8, 8, 2);
+    for (int type = 0; type < 9; ++type) {
+        SCOPED_TRACE(TarvaneGame::TypeModel[size_t(type)]);
+        auto v = Add(type, type, {type % 2 == 0 ? 1 : 5, 7}, 2, false);
+        float length = 1.2f * float(v->len) - 0.15f;
+        auto [lo, hi] = Bounds(v->modelT);
+        EXPECT_NEAR(hi.z - lo.z, length, 0.03f);
+        EXPECT_NEAR(lo.z + hi.z, 0.0f, 0.03f) << "centred on the vehicle";
+        EXPECT_LE(hi.x - lo.x, TarvaneGame::TypeWidth[size_t(type)] + 0.011f);
+        EXPECT_GT(hi.x - lo.x, TarvaneGame::TypeWidth[size_t(type)] * 0.85f);
+        EXPECT_NEAR(lo.y, 0.0f, 0.005f) << "stands on the ground";
+        EXPECT_GE(v->wheels.size(), 2u);
+        for (NodeHandle w : v->wheels) EXPECT_EQ(game->scene.Get(w)->name.rfind("Wheel_", 0), 0u);
+        // Every slot is tinted from the cache: the body in the vehicle's colour, glass dark blue.
+        bool body = false, glass = false;
+        game->scene.ForEach([&](NodeHandle h, const SceneNode& n) {
+            if (!n.mesh || !game->IsBelow(h, v->modelT)) return;
+            for (const MaterialRef& m : n.mesh->materials) {
+                EXPECT_EQ(game->matCache.at(game->matKeys.at(m->id)), m);
+                if (n.name == "Body") body = m == game->TintMat("Body", type);
+                if (n.name == "Glass") glass = m == game->TintMat("Glass", type);
+            }
+        });
+        EXPECT_TRUE(body);
+        EXPECT_TRUE(glass);
+        game->scene.Destroy(v->root);
+    }
+    EXPECT_TRUE(BuiltInModel("passenger"));
+    EXPECT_FALSE(BuiltInModel("rocket"));
+    EXPECT_EQ(Missing(), 0);
+}
+
+TEST_F(VehicleLook, ArrowAndStickerSitOnTheRoof) {
+    struct Case {
+        int type;
+        float length, arrowScale, arrowZ, stickerD, stickerZ;
+    } cases[] = {
+        {1, 1.05f, 0.34f, 0.315f, 0.64f, -0.1f},
+        {3, 3.45f, 0.5f, 1.035f, 0.78f, 0.0f},
+        {5, 5.85f, 0.5f, -0.34f * 5.85f, 0.78f, 0.05f * 5.85f},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.type);
+        Lot(6, 6, 2);
+        auto v = Add(c.type, 3, {2, 5}, 2, false);
+        const SceneNode* arrow = game->scene.Get(v->arrow);
+        ASSERT_TRUE(arrow);
+        EXPECT_EQ(arrow->parent, v->visual);
+        EXPECT_FLOAT_EQ(arrow->localScale.x, c.arrowScale);
+        EXPECT_FLOAT_EQ(arrow->localScale.z, c.arrowScale);
+        EXPECT_NEAR(arrow->localPosition.z, c.arrowZ, 1e-4f);
+        // Heights measured on the model alone, as they were before the sticker went on.
+        NodeHandle numNode = v->num;
+        game->scene.Get(numNode)->active = true;
+        const glm::vec3 numAt = game->scene.Get(numNode)->localPosition;
+        game->scene.SetParent(numNode, game->root);
+        EXPECT_NEAR(arrow->localPosition.y, game->RoofHeightAt(v->visual, c.arrowZ) + 0.02f, 1e-5f);
+        EXPECT_FLOAT_EQ(v->roofY, game->RoofHeightAt(v->visual, 0));
+        EXPECT_NEAR(numAt.y, game->RoofHeightAt(v->visual, c.stickerZ) + 0.04f, 1e-5f);
+        game->scene.SetParent(numNode, v->visual);
+        game->scene.Get(numNode)->localPosition = numAt;
+        EXPECT_GT(arrow->localPosition.y, 0.45f) << "above the roof, not in it";
+        EXPECT_FALSE(arrow->mesh->castShadows);
+        glm::vec4 pale = TarvaneGame::Palette[3] + (glm::vec4(1) - TarvaneGame::Palette[3]) * 0.8f;
+        EXPECT_NEAR(arrow->mesh->materials[0]->Color().b, pale.b, 1e-5f);
+
+        const SceneNode* num = game->scene.Get(v->num);
+        ASSERT_TRUE(num);
+        EXPECT_NEAR(num->localPosition.z, c.stickerZ, 1e-4f);
+        const SceneNode* ring = game->scene.Get(game->scene.FindChild(v->num, "Ring"));
+        const SceneNode* face = game->scene.Get(game->scene.FindChild(v->num, "Face"));
+        ASSERT_TRUE(ring && face);
+        EXPECT_FLOAT_EQ(ring->localScale.x, c.stickerD);
+        EXPECT_FLOAT_EQ(face->localScale.x, 0.82f * c.stickerD);
+        EXPECT_NEAR(face->localPosition.z, -0.004f, 1e-6f);
+        EXPECT_EQ(ring->mesh->materials[0], game->matCache.at("numring3"));
+        NodeHandle text = game->scene.FindChild(v->num, "Text");
+        EXPECT_EQ(text.IsNone(), game->NumTextMat() == nullptr);
+        if (!text.IsNone()) {
+            const TextPart& t = *game->scene.Get(text)->text;
+            EXPECT_EQ(t.text, std::to_string(v->cap));
+            EXPECT_NEAR(t.characterSize, c.stickerD / 0.68f * 0.052f, 1e-6f)
+                << "one or two digits: full size";
+        }
+        // Laid flat in the world, face up, whatever the heading.
+        game->scene.SetWorldRotation(v->num, TarvaneGame::FlatRot);
+        ExpectNear(game->scene.WorldRotation(v->num) * glm::vec3(0, 0, -1), {0, 1, 0});
+    }
+}
+
+TEST_F(VehicleLook, AMissingModelIsABoxOfTheVehiclesSizeReportedOnce) {
+    NodeHandle a = game->Spawn("rocket", game->root, 2, {0.96f, 0.5f, 1.05f});
+    NodeHandle b = game->Spawn("rocket", game->root, 3, {0.96f, 0.5f, 1.05f});
+    const SceneNode* box = game->scene.Get(a);
+    ExpectNear(box->localScale, {0.96f, 0.5f, 1.05f});
+    EXPECT_FLOAT_EQ(box->localPosition.y, 0.25f) << "standing on the ground";
+    EXPECT_EQ(box->mesh->mesh, Primitive(PrimitiveKind::Box));
+    EXPECT_EQ(game->scene.Get(b)->mesh->materials[0]->Color(), TarvaneGame::Palette[3]);
+    EXPECT_EQ(Missing(), 1);
+    EXPECT_NE(std::find(log.begin(), log.end(), "Falta el modelo Resources/Models/rocket"), log.end());
+}
+
+TEST_F(VehicleLook, ModelFilesReplaceTheBuiltInModelsAndMeshyModelsAreScaled) {
+    TempResources res;
+    GltfBox box;
+    box.material = "CarBody";
+    box.Write(res.dir / "Models/car.gltf");
+    // A broken file for the bus: the built-in bus stays, and the reason is logged.
+    std::filesystem::create_directories(res.dir / "Models");
+    std::ofstream(res.dir / "Models/bus6.gltf") << "{ broken";
+    ForgetModels();
+    Lot(6, 6, 2);
+    auto car = Add(1, 4, {1, 1}, 0, false);
+    NodeHandle shell = game->scene.FindChild(car->modelT, "Shell");
+    ASSERT_FALSE(shell.IsNone());
+    EXPECT_EQ(game->scene.Get(shell)->mesh->materials[0], game->TintMat("CarBody", 4));
+    EXPECT_TRUE(car->wheels.empty());
+    auto bus = Add(2, 4, {3, 3}, 0, false);
+    EXPECT_FALSE(game->scene.FindChild(bus->modelT, "Body").IsNone());
+    EXPECT_EQ(std::count_if(log.begin(), log.end(),
+                            [](const std::string& l) { return l.find("bus6.gltf") != std::string::npos; }),
+              1);
+
+    // A Meshy limo 1 x 0.5 x 2 is turned by its yaw, scaled to the vehicle's length (or its
+    // width limit), centred and stood on the ground; its material is the tinted, painted one.
+    Equip(SkinCat::Paint, "paint_two");
+    GltfBox limo;
+    limo.size = {2.0f, 0.5f, 0.6f};  // long along x: the yaw of -90 degrees turns it along z
+    limo.Write(res.dir / "Models/Meshy/limo/limo.gltf");
+    auto v = Add(7, 1, {3, 5}, 0, false);
+    EXPECT_EQ(game->scene.Get(v->modelT)->name, "limo");
+    ExpectNear(game->lastMeshySize, {0.6f, 0.5f, 2.0f}, 1e-4f);
+    auto [lo, hi] = Bounds(v->modelT);
+    EXPECT_NEAR(hi.z - lo.z, 2.25f, 1e-3f);
+    EXPECT_NEAR(lo.y, 0.0f, 1e-4f);
+    EXPECT_NEAR(lo.x + hi.x, 0.0f, 1e-4f);
+    MaterialRef m = game->matCache.at("meshy:limo1paint_two");
+    EXPECT_EQ(m->shader, game->platform.Shaders().Find("VRK/TintWhites"));
+    EXPECT_EQ(m->GetColor("_Tint"), TarvaneGame::Palette[1]);
+    EXPECT_FLOAT_EQ(m->GetFloat("_TwoTone"), 1.0f);
+    EXPECT_FLOAT_EQ(m->GetFloat("_Waist"), 0.4f);
+    EXPECT_FLOAT_EQ(m->GetFloat("_ZMin"), -0.3f);
+    // A wide model is held to the width limit.
+    NodeHandle wide =
+        game->SpawnMeshy("crate", *game->LoadMeshy("limo"), game->root, 0, 10.0f, 0, 1.1f, 0, nullptr);
+    auto [wlo, whi] = Bounds(wide);
+    EXPECT_NEAR(whi.x - wlo.x, 1.1f, 1e-3f);
+}
+
+TEST_F(VehicleLook, TrainsFromLocomotiveAndWagonModels) {
+    TempResources res;
+    GltfBox loco, wagon;
+    // Long along x: the models' yaw turns them along the vehicle.
+    loco.size = {1.6f, 0.6f, 0.5f};
+    wagon.size = {1.4f, 0.5f, 0.5f};
+    loco.Write(res.dir / "Models/Meshy/loco/loco.gltf");
+    wagon.Write(res.dir / "Models/Meshy/wagon/wagon.gltf");
+    ForgetModels();
+    Lot(8, 8, 2);
+    for (int type : {4, 5}) {
+        SCOPED_TRACE(type);
+        auto v = Add(type, 0, {type == 4 ? 1 : 4, 7}, 2, false);
+        int locos = 0, wagons = 0, couplings = 0;
+        for (NodeHandle c : game->scene.Get(v->modelT)->children) {
+            const std::string& n = game->scene.Get(c)->name;
+            locos += n == "loco";
+            wagons += n == "wagon";
+            couplings += n == "Coupling";
+        }
+        EXPECT_EQ(locos, 1);
+        EXPECT_EQ(wagons, type == 4 ? 1 : 2);
+        EXPECT_EQ(couplings, wagons);
+        // Front to back, the parts overlapping by 0.14, the whole as long as the vehicle.
+        auto [lo, hi] = Bounds(v->modelT);
+        EXPECT_NEAR(hi.z - lo.z, 1.2f * float(v->len) - 0.15f, 0.01f);
+    }
+}
+
+TEST_F(VehicleLook, TrailsFollowTheEquippedTrail) {
+    Lot(6, 6, 2);
+    auto v = Add(1, 2, {2, 5}, 0);
+    game->AddTrail(*v);
+    EXPECT_TRUE(game->scene.FindChild(v->root, "Trail").IsNone()) << "trail_none leaves nothing";
+    struct Case {
+        const char* id;
+        glm::vec3 head, tail;
+        size_t keys;
+    } cases[] = {
+        {"trail_team", glm::vec3(TarvaneGame::Palette[2]), glm::vec3(0.61f, 0.88f, 0.64f), 2},
+        {"trail_gold", {1, 0.9f, 0.3f}, {1, 0.5f, 0.1f}, 2},
+        {"trail_rainbow", {1, 0, 0}, {0.7f, 0.2f, 0.9f}, 7},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.id);
+        Equip(SkinCat::Trail, c.id);
+        auto w = Add(2, 2, {4, 5}, 0);
+        game->AddTrail(*w);
+        const SceneNode* n = game->scene.Get(game->scene.FindChild(w->root, "Trail"));
+        ASSERT_TRUE(n && n->trail);
+        ExpectNear(n->localPosition, {0, 0.12f, -0.42f * 1.2f * 2});
+        const TrailPart& t = *n->trail;
+        EXPECT_FLOAT_EQ(t.width, 0.55f);
+        EXPECT_FLOAT_EQ(t.time, 0.75f);
+        EXPECT_EQ(t.material, game->TrailMat());
+        ASSERT_EQ(t.colorCurve.size(), c.keys);
+        ExpectNear(glm::vec3(t.colorCurve.front().color), c.head, 1e-4f);
+        ExpectNear(glm::vec3(t.colorCurve.back().color), c.tail, 1e-4f);
+        EXPECT_FLOAT_EQ(t.colorCurve.front().color.a, 0.9f);
+        EXPECT_FLOAT_EQ(t.colorCurve.back().color.a, 0.0f);
+        EXPECT_FLOAT_EQ(Evaluate(t.widthCurve, 0.5f), 0.5f);
+        game->scene.Destroy(w->root);
+        for (Int2 cell : w->cells) game->occ[size_t(game->Idx(cell))] = nullptr;
+    }
+}
+
+TEST_F(VehicleLook, WheelsRollBodiesBounceAndNumbersStayUpright) {
+    Lot(6, 6, 2);
+    auto v = Add(1, 0, {2, 2}, 1);  // facing +x
+    ASSERT_FALSE(v->wheels.empty());
+    Frames(1);
+    SceneNode* r = game->scene.Get(v->root);
+    glm::quat before = game->scene.Get(v->wheels[0])->localRotation;
+    r->localPosition += glm::vec3(0.1f, 0, 0);  // 0.1 forward
+    Frames(1);
+    glm::quat turn = glm::inverse(before) * game->scene.Get(v->wheels[0])->localRotation;
+    EXPECT_NEAR(glm::angle(turn), 0.1f / TarvaneGame::WheelRadius, 1e-4f);
+    ExpectNear(glm::axis(turn), {1, 0, 0}, 1e-4f);
+    EXPECT_GE(game->scene.Get(v->visual)->localPosition.y, 0.0f);
+    // Turned about, the sticker still lies flat and reads the same way.
+    r->localRotation = glm::angleAxis(1.0f, glm::vec3(0, 1, 0));
+    Frames(1);
+    ExpectNear(game->scene.WorldRotation(v->num) * glm::vec3(0, 1, 0), {0, 0, 1}, 1e-5f);
+    // At rest, and once arrived, the body sits still.
+    Frames(1);
+    EXPECT_EQ(game->scene.Get(v->visual)->localPosition.y, 0.0f);
+}
+
+}  // namespace
+}  // namespace tarvane
