@@ -8,7 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include <regex>
+#include <cctype>
 #include <string>
 #include <vector>
 
@@ -99,8 +99,19 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args, bool outputOnTer
 // The output with the build times of gen's summary lines ("(1 intentos, 9 ms)") taken out: they
 // are the only part that differs from run to run.
 std::string WithoutTimes(const std::string& text) {
-    static const std::regex Ms(", [0-9]+ ms\\)");
-    return std::regex_replace(text, Ms, ")");
+    std::string out;
+    for (size_t i = 0; i < text.size();) {
+        size_t j = i + 2;
+        if (text.compare(i, 2, ", ") == 0 && j < text.size() && std::isdigit((unsigned char)text[j])) {
+            while (j < text.size() && std::isdigit((unsigned char)text[j])) ++j;
+            if (text.compare(j, 4, " ms)") == 0) {
+                i = j + 3;
+                continue;
+            }
+        }
+        out += text[i++];
+    }
+    return out;
 }
 
 std::string Piped(const std::string& args, const char* err) {
