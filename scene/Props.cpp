@@ -2,16 +2,8 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
-#include "platform/Resources.h"
 
 namespace tarvane {
-
-namespace {
-// The model file of an optional prop under "Models/Meshy/", or empty when it is absent.
-std::string PropFile(const std::string& name) {
-    return FindResource("Models/Meshy/" + name + "/" + name, {".glb", ".gltf"});
-}
-}  // namespace
 
 bool TarvaneGame::SpawnThemeTree(float x, float z, float sc) {
     const char* first = nullptr;
@@ -24,17 +16,21 @@ bool TarvaneGame::SpawnThemeTree(float x, float z, float sc) {
     } else {
         return false;
     }
-    if (PropFile(first).empty() || PropFile(second).empty()) return false;
+    if (!LoadMeshy(first) || !LoadMeshy(second)) return false;
     bool useSecond = int(std::floor(7.3f * std::abs(x) + 3.1f * std::abs(z))) % 3 == 0;
     float yaw = 360.0f * levelRng.Value();
     return SpawnProp(useSecond ? second : first, {x, -0.4f, z}, (useSecond ? h2 : h1) * sc, yaw);
 }
 
 bool TarvaneGame::SpawnProp(const std::string& name, glm::vec3 pos, float height, float yaw) {
-    (void)pos, (void)height, (void)yaw;
-    // Placing a model needs the model loader; without the file there is nothing to place.
-    if (PropFile(name).empty()) return false;
-    return false;
+    ModelRef model = LoadMeshy(name);
+    if (!model) return false;
+    NodeHandle prop = SpawnMeshy(name, *model, root, 0, 0, height, 0, 0, PropMat(name));
+    SceneNode* n = scene.Get(prop);
+    if (!n) return false;
+    n->localPosition = pos;
+    n->localRotation = glm::angleAxis(glm::radians(yaw), glm::vec3(0, 1, 0));
+    return true;
 }
 
 }  // namespace tarvane

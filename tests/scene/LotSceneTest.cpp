@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <functional>
 
+#include "audio/AudioFixture.h"
 #include "game/PlayFixture.h"
 #include "meta/PrefKeys.h"
+#include "tests/platform/GltfWriter.h"
 
 namespace tarvane {
 namespace {
@@ -30,6 +32,17 @@ struct LotScene : PlayLot {
             if (n.name == name && game->scene.ActiveInHierarchy(h)) ++k;
         });
         return k;
+    }
+    // Props placed straight under the level root (a model's own nodes may repeat its name).
+    int Props(const std::string& name) {
+        int k = 0;
+        for (NodeHandle c : game->scene.Get(game->root)->children) k += game->scene.Get(c)->name == name;
+        return k;
+    }
+    static void Model(const std::filesystem::path& file, glm::vec3 size) {
+        GltfBox box;
+        box.size = size;
+        box.Write(file);
     }
     void Equip(const std::string& theme) {
         game->GrantSkin(theme);
@@ -257,6 +270,42 @@ TEST_F(LotScene, BarrierTilesAndLampsShowTheirState) {
     EXPECT_EQ(rgb(toll->tileMat), glm::vec3(0.45f, 0.85f, 0.52f));
     EXPECT_EQ(rgb(toll->greenMat), glm::vec3(0.25f, 1, 0.4f));
     EXPECT_NE(toll->tileMat, light->tileMat);
+}
+
+// Prop and tree models are optional: present, they stand in the town at their heights; the
+// desert's palms and cacti replace the procedural pines only when both models exist.
+TEST_F(LotScene, OptionalPropAndTreeModelsAreUsedWhenPresent) {
+    Build(15);
+    EXPECT_EQ(Props("shop"), 0);
+    EXPECT_EQ(Props("palm") + Props("cactus"), 0);
+    const double pinesAlone = Digest([](const std::string& n) { return n == "Trunks"; });
+    EXPECT_NE(pinesAlone, 0.0);
+
+    TempResources res;
+    Model(res.dir / "Models/Meshy/shop/shop.gltf", {2, 1, 3});
+    Model(res.dir / "Models/Meshy/palm/palm.gltf", {0.4f, 1, 0.4f});
+    // One of the pair alone keeps the pines.
+    game->meshyModels.clear();
+    Build(15);
+    EXPECT_EQ(Props("palm"), 0);
+    ASSERT_EQ(Props("shop"), 1);
+    for (NodeHandle h : game->scene.Get(game->root)->children) {
+        const SceneNode* n = game->scene.Get(h);
+        if (n->name != "shop") continue;
+        EXPECT_NEAR(n->localPosition.z, game->LotTop() + 2.0f + 3.4f, 1e-4f);
+        // Scaled to its height of 3.2: the model is 1 high.
+        glm::vec3 top = game->scene.WorldMatrix(game->scene.FindChild(h, "fix")) * glm::vec4(0, 1, 0, 1);
+        EXPECT_NEAR(top.y - n->localPosition.y, 3.2f, 1e-3f);
+    }
+
+    Model(res.dir / "Models/Meshy/cactus/cactus.gltf", {0.6f, 0.8f, 0.6f});
+    game->meshyModels.clear();
+    Build(15);
+    EXPECT_GT(Props("palm") + Props("cactus"), 4);
+    EXPECT_NE(Digest([](const std::string& n) { return n == "Trunks"; }), pinesAlone);
+    // Day and night keep their pines whatever models exist.
+    Build(5);
+    EXPECT_EQ(Props("palm") + Props("cactus"), 0);
 }
 
 TEST_F(LotScene, BuildingLevelAfterLevelLeavesNothingBehind) {
