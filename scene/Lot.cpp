@@ -34,20 +34,23 @@ void TarvaneGame::BuildEnvironment() {
     MeshBatch batch;
 
     // 1. Grass under everything.
-    Plate(GrassCol, {W / 2, GrassTop - 0.1f, (top + 0.3f) / 2}, {260, 0.2f, 260}, EnvMat(GrassCol));
+    NodeHandle ground =
+        Plate(GrassCol, {W / 2, GrassTop - 0.1f, (top + 0.3f) / 2}, {260, 0.2f, 260}, EnvMat(GrassCol));
+    scene.Get(ground)->name = "Ground";
+    scene.Get(ground)->mesh->castShadows = false;
     // 2. The asphalt the vehicles drive on, framed by curbs.
     const float ax = (roadL + right) / 2, az = (top + 0.3f) / 2, aw = right - roadL, ad = top - 0.3f;
-    batch("Asphalt", AsphaltCol).Box({ax, AsphaltTop - 0.06f, az}, {aw, 0.12f, ad});
-    MB& curbs = batch("RoadCurbs", CurbCol);
+    batch.Flat("Asphalt", AsphaltCol).Box({ax, AsphaltTop - 0.06f, az}, {aw, 0.12f, ad});
+    MB& curbs = batch.Flat("RoadCurbs", CurbCol);
     curbs.Box({roadL - 0.15f, AsphaltTop - 0.04f, az}, {0.3f, 0.2f, ad + 0.6f});
     curbs.Box({right + 0.15f, AsphaltTop - 0.04f, az}, {0.3f, 0.2f, ad + 0.6f});
     curbs.Box({ax, AsphaltTop - 0.04f, 0.15f}, {aw, 0.2f, 0.3f});
     curbs.Box({ax, AsphaltTop - 0.04f, top + 0.15f}, {aw, 0.2f, 0.3f});
 
     // 3. The lot: a checkerboard of tiles, with a curb wherever the shape ends.
-    MB& tilesA = batch("TilesA", TileA);
-    MB& tilesB = batch("TilesB", TileB);
-    MB& lotCurbs = batch("Curbs", CurbCol);
+    MB& tilesA = batch.Flat("TilesA", TileA);
+    MB& tilesB = batch.Flat("TilesB", TileB);
+    MB& lotCurbs = batch.Flat("Curbs", CurbCol);
     for (int y = 0; y < rows; ++y)
         for (int x = 0; x < cols; ++x) {
             if (!InMask(x, y)) continue;
@@ -64,8 +67,8 @@ void TarvaneGame::BuildEnvironment() {
 
     // 4. Road paint: the feeder lanes, the exit road in yellow, and the two side roads. The dashes
     // end at the lot's right edge rather than running on under the trees.
-    MB& paint = batch("Paint", PaintCol);
-    MB& yellow = batch("PaintYellow", YellowCol);
+    MB& paint = batch.Flat("Paint", PaintCol);
+    MB& yellow = batch.Flat("PaintYellow", YellowCol);
     const float paintY = AsphaltTop + 0.01f;
     for (float x = -3.0f; x <= LotRight() + 1e-3f; x += 1.0f) {
         paint.Box({x, paintY, 5.45f}, {0.5f, 0.02f, 0.07f});
@@ -83,11 +86,18 @@ void TarvaneGame::BuildEnvironment() {
     const float bw = 0.82f * BayGap();
     MaterialRef slabMat = EnvMat(BayOpen);
     MaterialRef gateMat = EnvMat(GateOrange);
+    // Every gate of the row is the same bar on two posts: one mesh, drawn as instances.
+    MB gateParts;
+    gateParts.Box({0, 0.38f, 0}, {0.95f * bw, 0.09f, 0.09f});
+    gateParts.Box({-0.42f * bw, 0.18f, 0}, {0.08f, 0.36f, 0.08f});
+    gateParts.Box({0.42f * bw, 0.18f, 0}, {0.08f, 0.36f, 0.08f});
+    MeshRef gateMesh = gateParts.Build("Gate");
     for (int i = 0; i < int(bays.size()); ++i) {
         glm::vec3 bp = BayPos(i);
         NodeHandle slab = Plate(BayColor(i), bp + glm::vec3(0, -0.12f, 0), {bw, 0.06f, 3.0f}, slabMat);
         scene.Get(slab)->name = "BaySlab";
         scene.Get(slab)->mesh->OverrideColor(BayColor(i));
+        scene.Get(slab)->mesh->castShadows = false;
         baySlabs.push_back(slab);
         paint.Box({bp.x - bw / 2, -0.08f, bp.z}, {0.06f, 0.02f, 3.0f});
         paint.Box({bp.x + bw / 2, -0.08f, bp.z}, {0.06f, 0.02f, 3.0f});
@@ -96,11 +106,7 @@ void TarvaneGame::BuildEnvironment() {
         if (i < int(bayFixed.size()) && bayFixed[size_t(i)] >= 0) AddBayFlag(i, bp, bw);
         NodeHandle gate = scene.Create("Barrier" + std::to_string(i), root);
         scene.Get(gate)->localPosition = {bp.x, 0.0f, bp.z + 1.2f};
-        MB g;
-        g.Box({0, 0.38f, 0}, {0.95f * bw, 0.09f, 0.09f});
-        g.Box({-0.42f * bw, 0.18f, 0}, {0.08f, 0.36f, 0.08f});
-        g.Box({0.42f * bw, 0.18f, 0}, {0.08f, 0.36f, 0.08f});
-        ShowMesh(gate, g.Build("Gate"), gateMat);
+        ShowMesh(gate, gateMesh, gateMat);
         scene.Get(gate)->active = i >= unlocked;
         bayBarriers.push_back(gate);
     }
@@ -120,9 +126,6 @@ void TarvaneGame::BuildEnvironment() {
             leaves2.Cone({x, GrassTop + 1.35f * sc, z}, 0.7f * sc, 1.3f * sc, 6);
         }
     batch.Flush(*this);
-    // The ground takes shadows but throws none worth a shadow-map draw.
-    for (const char* flat : {"Asphalt", "TilesA", "TilesB", "Paint", "PaintYellow"})
-        if (SceneNode* n = scene.Get(scene.FindChild(root, flat))) n->mesh->castShadows = false;
 
     // 7. The town around it.
     BuildScenery(roadL, right, 0.3f, top);
@@ -168,8 +171,8 @@ void TarvaneGame::BuildWaitingArea() {
     MeshBatch batch;
     // The sidewalk: a checkerboard of slabs over four rows, edged by a curb. Its top is the ground
     // the passengers stand on.
-    MB& swA = batch("SidewalkA", SidewalkA);
-    MB& swB = batch("SidewalkB", SidewalkB);
+    MB& swA = batch.Flat("SidewalkA", SidewalkA);
+    MB& swB = batch.Flat("SidewalkB", SidewalkB);
     const float step = 0.8f;
     const int across = int(std::ceil((x1 - x0) / step));
     const float wide = step * float(across);
@@ -179,7 +182,7 @@ void TarvaneGame::BuildWaitingArea() {
                 .Box({x0 + step * (float(k) + 0.5f), -0.06f, -2.2f - 0.2f + step * float(r)},
                      {0.804f, 0.08f, 0.804f});
     const float zNear = -2.2f - 0.6f, zFar = zNear + 4 * step;
-    MB& swCurb = batch("SidewalkCurb", CurbCol);
+    MB& swCurb = batch.Flat("SidewalkCurb", CurbCol);
     swCurb.Box({x0 + wide / 2, -0.04f, zNear - 0.06f}, {wide + 0.24f, 0.12f, 0.12f});
     swCurb.Box({x0 + wide / 2, -0.04f, zFar + 0.06f}, {wide + 0.24f, 0.12f, 0.12f});
     swCurb.Box({x0 - 0.06f, -0.04f, (zNear + zFar) / 2}, {0.12f, 0.12f, zFar - zNear});
@@ -215,8 +218,8 @@ void TarvaneGame::BuildWaitingArea() {
     const float px = q0 - 0.65f, pz = -0.35f;
     steel.Box({px, 0.7f, pz}, {0.07f, 1.8f, 0.07f});
     batch("SignBlue", {0.15f, 0.4f, 0.85f, 1}).Box({px, 1.5f, pz - 0.05f}, {0.5f, 0.5f, 0.04f});
-    batch("SignWhite", {0.96f, 0.97f, 0.98f, 1}).Box({px, 1.5f, pz - 0.075f}, {0.34f, 0.24f, 0.02f});
-    MB& dark = batch("SignDark", {0.12f, 0.13f, 0.16f, 1});
+    batch.Flat("SignWhite", {0.96f, 0.97f, 0.98f, 1}).Box({px, 1.5f, pz - 0.075f}, {0.34f, 0.24f, 0.02f});
+    MB& dark = batch.Flat("SignDark", {0.12f, 0.13f, 0.16f, 1});
     dark.Box({px - 0.09f, 1.4f, pz - 0.09f}, {0.08f, 0.08f, 0.02f});
     dark.Box({px + 0.09f, 1.4f, pz - 0.09f}, {0.08f, 0.08f, 0.02f});
 
@@ -229,7 +232,7 @@ void TarvaneGame::BuildWaitingArea() {
         if (night) AddLampLight({lx, 1.8f, -1.7f});
     }
     // The green mark where the head of the queue stands.
-    batch("QueueHead", {0.25f, 0.85f, 0.4f, 1}).Box({q0, 0.0f, QueueZ0}, {0.55f, 0.04f, 0.7f});
+    batch.Flat("QueueHead", {0.25f, 0.85f, 0.4f, 1}).Box({q0, 0.0f, QueueZ0}, {0.55f, 0.04f, 0.7f});
     batch.Flush(*this);
 }
 

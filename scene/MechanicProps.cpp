@@ -73,8 +73,9 @@ void TarvaneGame::BuildMechanicProps() {
     MeshBatch batch;
     for (const auto& g : garages) {
         glm::vec3 c = CellPos(g->cell);
-        batch("GarageSlab", Rgb(0.22f, 0.24f, 0.3f)).Box(c + glm::vec3(0, -0.1f, 0), {1.164f, 0.05f, 1.164f});
-        MB& hazard = batch("GarageHazard", Rgb(0.98f, 0.78f, 0.12f));
+        batch.Flat("GarageSlab", Rgb(0.22f, 0.24f, 0.3f))
+            .Box(c + glm::vec3(0, -0.1f, 0), {1.164f, 0.05f, 1.164f});
+        MB& hazard = batch.Flat("GarageHazard", Rgb(0.98f, 0.78f, 0.12f));
         hazard.Box(c + glm::vec3(-0.56f, -0.07f, 0), {0.06f, 0.03f, 1.18f});
         hazard.Box(c + glm::vec3(0.56f, -0.07f, 0), {0.06f, 0.03f, 1.18f});
         hazard.Box(c + glm::vec3(0, -0.07f, -0.56f), {1.18f, 0.03f, 0.06f});
@@ -100,8 +101,9 @@ void TarvaneGame::BuildMechanicProps() {
         auto sized = [&](float l, float h, float w) {
             return b->vertical ? glm::vec3(w, h, l) : glm::vec3(l, h, w);
         };
-        batch("Belt", Rgb(0.16f, 0.17f, 0.2f)).Box(mid + glm::vec3(0, -0.095f, 0), sized(len, 0.07f, 1.152f));
-        MB& rail = batch("BeltRail", Rgb(0.95f, 0.55f, 0.12f));
+        batch.Flat("Belt", Rgb(0.16f, 0.17f, 0.2f))
+            .Box(mid + glm::vec3(0, -0.095f, 0), sized(len, 0.07f, 1.152f));
+        MB& rail = batch.Flat("BeltRail", Rgb(0.95f, 0.55f, 0.12f));
         for (float s : {-1.0f, 1.0f}) {
             rail.Box(mid + side * (0.6f * s) + glm::vec3(0, -0.04f, 0), sized(len, 0.12f, 0.06f));
             rail.Box(mid + along * (len / 2 * s) + glm::vec3(0, -0.04f, 0), sized(0.06f, 0.12f, 1.2f));

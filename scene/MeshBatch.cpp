@@ -6,7 +6,7 @@ namespace tarvane {
 MeshBatch::Part& MeshBatch::Find(const std::string& name) {
     for (Part& p : parts)
         if (p.name == name) return p;
-    parts.push_back(Part{name, glm::vec4(1.0f), nullptr, {}});
+    parts.push_back(Part{name, glm::vec4(1.0f), nullptr, {}, true});
     return parts.back();
 }
 
@@ -15,6 +15,12 @@ MB& MeshBatch::operator()(const std::string& name, const glm::vec4& color) {
     Part& p = Find(name);
     if (parts.size() != before) p.color = color;
     return p.mb;
+}
+
+MB& MeshBatch::Flat(const std::string& name, const glm::vec4& color) {
+    MB& mb = (*this)(name, color);
+    Find(name).casts = false;
+    return mb;
 }
 
 MB& MeshBatch::With(const std::string& name, MaterialRef material) {
@@ -29,7 +35,7 @@ void MeshBatch::Flush(TarvaneGame& game, NodeHandle parent, bool castShadows) {
         if (p.mb.Empty()) continue;
         NodeHandle n = game.scene.Create(p.name, parent);
         MeshPart& m = game.ShowMesh(n, p.mb.Build(p.name), p.material ? p.material : game.EnvMat(p.color));
-        m.castShadows = castShadows;
+        m.castShadows = castShadows && p.casts;
     }
     parts.clear();
 }

@@ -15,6 +15,8 @@ class MeshBatch {
   public:
     // The builder of a name; the first colour given for a name wins.
     MB& operator()(const std::string& name, const glm::vec4& color);
+    // The same for flat pieces lying on the ground or on a wall, which throw no shadow worth a draw.
+    MB& Flat(const std::string& name, const glm::vec4& color);
     // The builder of a name drawn with a material of its own (lit windows at night).
     MB& With(const std::string& name, MaterialRef material);
     // One node per non-empty name under parent (the level root when none), in the order first used.
@@ -26,6 +28,7 @@ class MeshBatch {
         glm::vec4 color;
         MaterialRef material;
         MB mb;
+        bool casts = true;
     };
     Part& Find(const std::string& name);
     std::deque<Part> parts;  // builders handed out stay where they are as parts are added

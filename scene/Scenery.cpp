@@ -55,7 +55,7 @@ void AddBuilding(MeshBatch& batch, Rng& rng, float x, float z, float w, float h,
     int columns = int(std::floor(w / 1.1f));
     if (columns < 3) columns = 2;
     const int doorCol = columns / 2;
-    MB& windows = batch("Windows", {0.55f, 0.75f, 0.9f, 1});
+    MB& windows = batch.Flat("Windows", {0.55f, 0.75f, 0.9f, 1});
     for (int r = 0; r < windowRows; ++r) {
         float up = 0.75f + float(r) * (h - 1.4f) / float(std::max(1, windowRows - 1));
         for (int c = 0; c < columns; ++c) {
@@ -65,11 +65,12 @@ void AddBuilding(MeshBatch& batch, Rng& rng, float x, float z, float w, float h,
         }
     }
     const float doorA = -w / 2 + (float(doorCol) + 0.5f) * w / float(columns);
-    batch("Doors", {0.4f, 0.27f, 0.18f, 1}).Box(onFacade(doorA, 0.45f, 0.02f), flat(0.6f, 0.9f, 0.05f));
+    batch.Flat("Doors", {0.4f, 0.27f, 0.18f, 1}).Box(onFacade(doorA, 0.45f, 0.02f), flat(0.6f, 0.9f, 0.05f));
     if (Draw(rng) < 0.6f) {
         batch("Awnings", {0.88f, 0.28f, 0.28f, 1})
             .Box(onFacade(doorA, 1.05f, 0.25f), flat(1.0f, 0.08f, 0.5f));
-        batch("Signs", {0.98f, 0.85f, 0.25f, 1}).Box(onFacade(doorA, 1.35f, 0.04f), flat(1.2f, 0.3f, 0.06f));
+        batch.Flat("Signs", {0.98f, 0.85f, 0.25f, 1})
+            .Box(onFacade(doorA, 1.35f, 0.04f), flat(1.2f, 0.3f, 0.06f));
     }
 }
 
@@ -87,7 +88,7 @@ void TarvaneGame::BuildScenery(float pl, float pr, float pz0, float pz1) {
     MeshBatch batch;
 
     // Mown stripes across the grass.
-    MB& stripes = batch("GrassStripes", Lighten(GrassCol, 0.07f));
+    MB& stripes = batch.Flat("GrassStripes", Lighten(GrassCol, 0.07f));
     for (float z = pz0 - 4; z < pz1 + 14; z += 3.2f)
         stripes.Box({cx, Ground + 0.006f, z}, {70, 0.012f, 1.6f});
 
@@ -110,11 +111,11 @@ void TarvaneGame::BuildScenery(float pl, float pr, float pz0, float pz1) {
     }
 
     // The south road behind the waiting area, and a row of trees beyond it.
-    batch("SouthRoad", Darken(AsphaltCol, 0.15f)).Box({cx, Ground + 0.05f, -5.6f}, {90, 0.1f, 3});
-    MB& southCurb = batch("SouthCurb", CurbCol);
+    batch.Flat("SouthRoad", Darken(AsphaltCol, 0.15f)).Box({cx, Ground + 0.05f, -5.6f}, {90, 0.1f, 3});
+    MB& southCurb = batch.Flat("SouthCurb", CurbCol);
     southCurb.Box({cx, Ground + 0.08f, -4.0f}, {90, 0.16f, 0.3f});
     southCurb.Box({cx, Ground + 0.08f, -7.2f}, {90, 0.16f, 0.3f});
-    MB& southLine = batch("SouthLine", PaintCol);
+    MB& southLine = batch.Flat("SouthLine", PaintCol);
     for (float x = cx - 45; x < cx + 45; x += 1.6f)
         southLine.Box({x, Ground + 0.11f, -5.6f}, {0.8f, 0.02f, 0.08f});
     for (float x = cx - 24; x <= cx + 24;) {
@@ -146,7 +147,7 @@ void TarvaneGame::BuildScenery(float pl, float pr, float pz0, float pz1) {
                 for (int f = 0; f < 3; ++f) {
                     float a = 6.2831853f * (float(f) / 3 + Draw(rng) * 0.2f);
                     glm::vec3 at(x + 0.62f * sc * std::cos(a), Ground + 0.06f, z + 0.62f * sc * std::sin(a));
-                    batch(Flowers[f], FlowerCol[f]).Box(at, {0.14f, 0.12f, 0.14f});
+                    batch.Flat(Flowers[f], FlowerCol[f]).Box(at, {0.14f, 0.12f, 0.14f});
                 }
                 z += 2.2f + 1.6f * Draw(rng);
             }
@@ -154,8 +155,6 @@ void TarvaneGame::BuildScenery(float pl, float pr, float pz0, float pz1) {
     // Lit windows at night.
     if (themeId == "theme_night") batch.With("Windows", UnlitCol("windowslit", {1.0f, 0.85f, 0.45f, 1}));
     batch.Flush(*this);
-    for (const char* flat : {"GrassStripes", "SouthRoad", "SouthLine"})
-        if (SceneNode* n = scene.Get(scene.FindChild(root, flat))) n->mesh->castShadows = false;
 }
 
 }  // namespace tarvane
