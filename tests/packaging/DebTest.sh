@@ -7,7 +7,10 @@ set -euo pipefail
 build=$(cd "$1" && pwd) version=$2 cloud=$3
 tmp=$(mktemp -d)
 trap 'rm -rf "$tmp"' EXIT
-(cd "$build" && cpack -G DEB -B "$tmp/out" >"$tmp/cpack.log" 2>&1) || { cat "$tmp/cpack.log"; exit 1; }
+# gzip instead of the packages' xz: the same contents, made in a quarter of the time (xz of the
+# sanitizer build's large binaries alone takes about 20 s).
+(cd "$build" && cpack -G DEB -B "$tmp/out" -D CPACK_DEBIAN_COMPRESSION_TYPE=gzip >"$tmp/cpack.log" 2>&1) ||
+  { cat "$tmp/cpack.log"; exit 1; }
 arch=$(dpkg --print-architecture)
 deb=$tmp/out/tarvane_${version}_$arch.deb
 fail=0
