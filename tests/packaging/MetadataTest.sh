@@ -25,4 +25,6 @@ if [ -n "$report" ]; then
   fail=1
 fi
 appstreamcli validate --no-net --no-color "$tmp/root/usr/share/metainfo/$id.metainfo.xml" || fail=1
+# The tree as installed: the metadata together with the desktop entry and icon it points to.
+appstreamcli validate-tree --no-net --no-color "$tmp/root" || fail=1
 exit $fail
