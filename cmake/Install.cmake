@@ -17,6 +17,9 @@ file(MAKE_DIRECTORY ${PackagingOut})
 set(TarvaneReleaseDate 2026-12-23)
 set(TarvaneReleaseRfc2822 "Wed, 23 Dec 2026 12:00:00 +0000")
 set(TarvaneManDate "December 2026")
+# Who answers for the packages: their Maintainer field and the changelog's signature.
+set(TARVANE_PACKAGE_MAINTAINER "Tarvane developers <dev@tarvane.org>" CACHE STRING
+  "Maintainer field of the Debian packages: name and e-mail address")
 
 # The game goes where Debian keeps games (/usr/games), its tools with the other programs.
 set(TARVANE_INSTALL_GAMESDIR games CACHE STRING "Folder of the game executable, relative to the prefix")

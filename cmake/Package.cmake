@@ -3,8 +3,6 @@
 # when it is built.
 set(CPACK_PACKAGE_NAME tarvane)
 set(CPACK_PACKAGE_VENDOR "Tarvane")
-set(TARVANE_PACKAGE_MAINTAINER "Tarvane developers <dev@tarvane.org>" CACHE STRING
-  "Maintainer field of the Debian packages: name and e-mail address")
 set(CPACK_PACKAGE_CONTACT "${TARVANE_PACKAGE_MAINTAINER}")
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 # No package-wide summary: each package's description begins with its own synopsis line.

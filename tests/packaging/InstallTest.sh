@@ -85,6 +85,21 @@ for page in "$root"/usr/share/man/man*/*.gz; do
   fi
 done
 
+# Each changelog opens with this version and ends with a maintainer's signature line.
+for log in "$root"/usr/share/doc/*/changelog.gz; do
+  first=$(zcat "$log" | head -1)
+  last=$(zcat "$log" | tail -1)
+  pkg=$(basename "$(dirname "$log")")
+  if [ "$first" != "$pkg ($version) unstable; urgency=medium" ]; then
+    echo "FAIL: $pkg's changelog opens with '$first'"
+    fail=1
+  fi
+  if ! grep -Eq '^ -- [^<]+ <[^@>]+@[^>]+>  [A-Z][a-z]{2}, [0-9]{1,2} [A-Z][a-z]{2} [0-9]{4} [0-9:]{8} [+-][0-9]{4}$' <<<"$last"; then
+    echo "FAIL: $pkg's changelog ends with '$last', not a signature line"
+    fail=1
+  fi
+done
+
 # The metadata carries this version as its latest release.
 if ! grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml"; then
   echo "FAIL: the AppStream metadata has no release $version"
