@@ -21,6 +21,7 @@ std::string CommandLineHelp() {
            "  --level N          play level N (1 or more)\n"
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
+           "  --gles             draw through OpenGL ES 3.0, as on a phone\n"
            "  --api-base URL     the cloud save server (https, or http to this machine)\n"
            "  --version          print the version\n"
            "  --help             show this text\n"
@@ -65,6 +66,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) break;
             if (!ParseInt(*v, cl.level) || cl.level < 1)
                 cl.error = "--level wants a level number of 1 or more, not '" + *v + "'";
+        } else if (a == "--gles") {
+            cl.platform.gles = true;
         } else if (a == "--autoplay") {
             cl.autoplay = true;
         } else if (a == "--screenshot") {

@@ -9,6 +9,7 @@
 
 #include "platform/Audio.h"
 #include "platform/Clock.h"
+#include "platform/DrawList.h"
 #include "platform/Credentials.h"
 #include "platform/Http.h"
 #include "platform/Input.h"
@@ -24,6 +25,7 @@ struct PlatformOptions {
     std::string dataDir;        // empty: $TARVANE_DATA_DIR, else the per-user data folder
     std::string screenshot;     // PNG written from the last frame, when set
     bool devFlag = false;       // --dev
+    bool gles = false;          // --gles: draw through OpenGL ES 3.0, as on a phone
     std::string apiBase;        // --api-base: the cloud server, overriding $TARVANE_API_BASE
 };
 
@@ -54,6 +56,10 @@ public:
     // Colour the frame is cleared to before the scene is drawn.
     void SetClearColor(const glm::vec4& color) { clearColor = color; }
     const glm::vec4& ClearColor() const { return clearColor; }
+    // What the last drawn frame cost: draw calls and triangles of every pass, and the CPU
+    // milliseconds of the scene walk and submission. All zero on a platform that does not draw.
+    const RenderStats& LastRenderStats() const { return renderStats; }
+    double LastRenderCpuMs() const { return renderCpuMs; }
 
     // A development build, or --dev on the command line.
     bool DevTools() const {
@@ -93,6 +99,8 @@ protected:
     SceneGraph scene;
     ShaderLibrary shaders;
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
+    RenderStats renderStats;
+    double renderCpuMs = 0;
     bool devFlag = false;
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<CredentialStore> credentials;

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/desktop/GlRenderer.h"
 
 namespace tarvane {
 
@@ -29,6 +30,8 @@ struct DesktopPlatform::Impl {
     bool sdlStarted = false;
     uint64_t lastCounter = 0;
     uint64_t nextDeadline = 0;
+    GlRenderer renderer;
+    bool rendererOk = false;
     std::vector<unsigned char> capture;
     int captureWidth = 0, captureHeight = 0;
 };
@@ -92,29 +95,51 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
         float scale = 1.0f;
         SDL_Rect usable;
         if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0)
-            scale = std::min({1.0f, float(usable.w) * 0.95f / LogicalWidth, float(usable.h) * 0.92f / LogicalHeight});
+            scale = std::min(
+                {1.0f, float(usable.w) * 0.95f / LogicalWidth, float(usable.h) * 0.92f / LogicalHeight});
         width = std::max(1, int(float(LogicalWidth) * scale));
         height = std::max(1, int(float(LogicalHeight) * scale));
     }
 
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_CORE);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 3);
-    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-    impl->window = SDL_CreateWindow("Tarvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    // Phones draw through OpenGL ES 3.0; the desktop through 3.3 core. The same shaders serve both.
+    auto requestContext = [&](bool multisample) {
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                            options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
+        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
+    };
+    const char* api = options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3";
+    // Smooth edges where the display offers them; without, plain.
+    for (bool multisample : {true, false}) {
+        requestContext(multisample);
+        impl->window =
+            SDL_CreateWindow("Tarvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+        if (!impl->window) continue;
+        impl->context = SDL_GL_CreateContext(impl->window);
+        if (impl->context) break;
+        SDL_DestroyWindow(impl->window);
+        impl->window = nullptr;
+    }
     if (!impl->window) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return;
     }
-    impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->context) {
-        error = std::string("cannot create an OpenGL 3.3 context: ") + SDL_GetError();
+        error = std::string("cannot create an ") + api + " context: " + SDL_GetError();
         return;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
     SDL_GL_SetSwapInterval(0);
+    // A shader can be broken on purpose to see the game fall back (development only).
+    const char* broken = DevTools() ? std::getenv("TARVANE_BREAK_SHADER") : nullptr;
+    impl->rendererOk = impl->renderer.Init(options.gles, shaders, broken ? broken : "");
+    if (!impl->rendererOk)
+        LogLine(std::string("Nothing can be drawn: the basic shaders do not compile for ") + api);
     UpdateScreenSize();
     impl->lastCounter = SDL_GetPerformanceCounter();
 }
@@ -131,7 +156,9 @@ void DesktopPlatform::SetFrameRate(int framesPerSecond, bool vsync) {
     if (impl->context) SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 }
 
-void DesktopPlatform::LockPortrait() { SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait"); }
+void DesktopPlatform::LockPortrait() {
+    SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+}
 
 void DesktopPlatform::UpdateScreenSize() {
     int w = 0, h = 0;
@@ -218,17 +245,24 @@ bool DesktopPlatform::BeginFrame() {
 }
 
 void DesktopPlatform::EndFrame(bool capture) {
-    glViewport(0, 0, screen.width, screen.height);
-    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    scene.UpdateTrails(clock.Time());
+    if (impl->rendererOk) {
+        impl->renderer.Render(scene, clearColor, screen.width, screen.height, clock.Time());
+        renderStats = impl->renderer.Stats();
+        renderCpuMs = impl->renderer.CpuMs();
+    } else {
+        glViewport(0, 0, screen.width, screen.height);
+        glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
     // The back buffer is undefined once shown: copy it first.
     if (capture) {
-    impl->captureWidth = screen.width;
-    impl->captureHeight = screen.height;
-    impl->capture.resize(size_t(screen.width) * size_t(screen.height) * 4);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadBuffer(GL_BACK);
-    glReadPixels(0, 0, screen.width, screen.height, GL_RGBA, GL_UNSIGNED_BYTE, impl->capture.data());
+        impl->captureWidth = screen.width;
+        impl->captureHeight = screen.height;
+        impl->capture.resize(size_t(screen.width) * size_t(screen.height) * 4);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadBuffer(GL_BACK);
+        glReadPixels(0, 0, screen.width, screen.height, GL_RGBA, GL_UNSIGNED_BYTE, impl->capture.data());
     }
     SDL_GL_SwapWindow(impl->window);
 

@@ -1,0 +1,88 @@
+// DrawList: one frame of the scene turned into batched draws (opaque, shadow and translucent),
+// with the lights, the shadow projection and the counts; the same on every platform, so batching
+// is tested and measured without a GPU.
+#pragma once
+
+#include <cstdint>
+#include <glm/glm.hpp>
+#include <vector>
+
+#include "platform/Camera.h"
+#include "platform/Render.h"
+#include "platform/SceneGraph.h"
+
+namespace tarvane {
+
+// What one drawn copy of a mesh needs: its world matrix and its main colour.
+struct InstanceData {
+    glm::mat4 model{1.0f};
+    glm::vec4 color{1.0f};
+};
+
+// Camera-facing ribbons (trails, lines) and text quads, built on the CPU every frame.
+struct DynamicVertex {
+    glm::vec3 position{0.0f};
+    glm::vec2 uv{0.0f};
+    glm::vec4 color{1.0f};
+};
+
+// One draw call: instances of a submesh with one material, or a run of dynamic triangles.
+struct DrawBatch {
+    const MeshRef* mesh = nullptr;  // null for dynamic geometry
+    uint32_t submesh = 0;
+    const Material* material = nullptr;  // null: plain white lit
+    ShaderRole role = ShaderRole::Lit;
+    bool receiveShadows = true;
+    uint32_t first = 0, count = 0;  // instances, or dynamic vertices
+    size_t triangles = 0;           // drawn by this call
+};
+
+struct PointLightData {
+    glm::vec3 position{0.0f};
+    glm::vec3 color{1.0f};  // times intensity
+    float range = 10.0f;
+};
+
+struct RenderStats {
+    int drawCalls = 0;  // every pass, shadow pass included
+    int shadowDrawCalls = 0;
+    int opaqueDrawCalls = 0;
+    int translucentDrawCalls = 0;
+    size_t triangles = 0;  // every pass
+    size_t instances = 0;  // mesh copies drawn in the colour pass
+    int nodesVisited = 0;
+};
+
+struct DrawList {
+    CameraView camera;
+    glm::vec4 clearColor{0, 0, 0, 1};
+
+    std::vector<InstanceData> instances;  // opaque first, then translucent, each batch a run
+    std::vector<DynamicVertex> vertices;  // triangles, three vertices each
+    std::vector<DrawBatch> opaque;
+    std::vector<DrawBatch> shadow;       // runs of opaque instances grouped by submesh only
+    std::vector<DrawBatch> translucent;  // back to front
+
+    bool hasSun = false;
+    glm::vec3 sunDirection{0, -1, 0};  // the way the light travels
+    glm::vec3 sunColor{1.0f};          // times intensity
+    bool sunShadows = false;
+    float shadowStrength = 0.5f;
+    glm::mat4 shadowViewProjection{1.0f};
+    std::vector<PointLightData> points;  // the strongest near the view, at most MaxPointLights
+    Ambient ambient;
+
+    RenderStats stats;
+
+    static constexpr size_t MaxPointLights = 16;
+};
+
+// Walks the scene once (inactive subtrees skipped, world matrices composed on the way down) and
+// fills list for the camera on a screen of width x height. Reuses list's storage.
+void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::vec4& clearColor,
+                   DrawList& list);
+
+// The main colour of a material as the shaders read it: "_Tint" for tinting shaders, else "_Color".
+glm::vec4 MainColorOf(const Material* material);
+
+}  // namespace tarvane

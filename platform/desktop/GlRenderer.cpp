@@ -1,0 +1,596 @@
+// GlRenderer: programs, uploads of meshes and textures (once, again only when changed), the
+// instance buffer, the shadow map and the passes of a frame.
+#include "platform/desktop/GlRenderer.h"
+
+#include <epoxy/gl.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <glm/gtc/type_ptr.hpp>
+
+#include "platform/Clock.h"
+#include "platform/Log.h"
+#include "platform/TextAtlas.h"
+#include "platform/desktop/GlShaders.h"
+
+namespace tarvane {
+
+namespace {
+
+constexpr int ShadowMapSize = 2048;
+constexpr int RoleCount = 6;
+// Frames between sweeps of the uploads whose meshes or textures the game has let go.
+constexpr int SweepInterval = 120;
+
+struct Program {
+    GLuint id = 0;
+    GLint viewProjection = -1, shadowMatrix = -1, mainTex = -1, hasTex = -1, shadowMap = -1, shadowOn = -1,
+          shadowStrength = -1, shadowTexel = -1, sunDir = -1, sunColor = -1, ambientSky = -1,
+          ambientGround = -1, eye = -1, viewForward = -1, ortho = -1, pointCount = -1, pointPos = -1,
+          pointColor = -1, time = -1, gloss = -1, metallic = -1, glow = -1, twoTone = -1, lowColor = -1,
+          waist = -1, frost = -1, zMin = -1, zMax = -1, meshMinY = -1, meshMaxY = -1;
+    uint64_t frame = 0;  // the frame whose view and lights it holds
+};
+
+GLuint CompileStage(GLenum stage, const std::string& source, std::string& log) {
+    GLuint s = glCreateShader(stage);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {0};
+        glGetShaderInfoLog(s, sizeof buf - 1, nullptr, buf);
+        log = buf;
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+// The linked program, or 0 with the first line of the compiler's complaint in log.
+GLuint Link(const std::string& vs, const std::string& fs, std::string& log) {
+    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, log);
+    if (!v) return 0;
+    GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, log);
+    if (!f) {
+        glDeleteShader(v);
+        return 0;
+    }
+    GLuint p = glCreateProgram();
+    glAttachShader(p, v);
+    glAttachShader(p, f);
+    glLinkProgram(p);
+    glDeleteShader(v);
+    glDeleteShader(f);
+    GLint ok = 0;
+    glGetProgramiv(p, GL_LINK_STATUS, &ok);
+    if (!ok) {
+        char buf[1024] = {0};
+        glGetProgramInfoLog(p, sizeof buf - 1, nullptr, buf);
+        log = buf;
+        glDeleteProgram(p);
+        return 0;
+    }
+    return p;
+}
+
+std::string FirstLine(const std::string& s) {
+    std::string line = s.substr(0, s.find('\n'));
+    return line.empty() ? "no reason given" : line;
+}
+
+Program Locate(GLuint id) {
+    Program p;
+    p.id = id;
+    auto at = [id](const char* name) { return glGetUniformLocation(id, name); };
+    p.viewProjection = at("uViewProjection");
+    p.shadowMatrix = at("uShadowMatrix");
+    p.mainTex = at("uMainTex");
+    p.hasTex = at("uHasTex");
+    p.shadowMap = at("uShadowMap");
+    p.shadowOn = at("uShadowOn");
+    p.shadowStrength = at("uShadowStrength");
+    p.shadowTexel = at("uShadowTexel");
+    p.sunDir = at("uSunDir");
+    p.sunColor = at("uSunColor");
+    p.ambientSky = at("uAmbientSky");
+    p.ambientGround = at("uAmbientGround");
+    p.eye = at("uEye");
+    p.viewForward = at("uViewForward");
+    p.ortho = at("uOrtho");
+    p.pointCount = at("uPointCount");
+    p.pointPos = at("uPointPos");
+    p.pointColor = at("uPointColor");
+    p.time = at("uTime");
+    p.gloss = at("uGloss");
+    p.metallic = at("uMetallic");
+    p.glow = at("uGlow");
+    p.twoTone = at("uTwoTone");
+    p.lowColor = at("uLowColor");
+    p.waist = at("uWaist");
+    p.frost = at("uFrost");
+    p.zMin = at("uZMin");
+    p.zMax = at("uZMax");
+    p.meshMinY = at("uMeshMinY");
+    p.meshMaxY = at("uMeshMaxY");
+    glUseProgram(id);
+    glUniform1i(p.mainTex, 0);
+    glUniform1i(p.shadowMap, 1);
+    return p;
+}
+
+struct GpuMesh {
+    std::weak_ptr<Mesh> owner;
+    uint32_t version = 0;
+    GLuint vao = 0, vbo = 0, ibo = 0;
+    GLenum indexType = GL_UNSIGNED_INT;
+    struct Range {
+        size_t offset = 0;  // bytes
+        GLsizei count = 0;
+    };
+    std::vector<Range> ranges;
+    float minY = 0, maxY = 0;
+};
+
+struct GpuTexture {
+    std::weak_ptr<Texture> owner;
+    uint32_t version = 0;
+    GLuint id = 0;
+};
+
+}  // namespace
+
+struct GlRenderer::Impl {
+    bool ready = false;
+    Program programs[RoleCount];
+    bool roleOk[RoleCount] = {};
+    Program dynamic;      // ribbons and sprites over dynamic vertices
+    Program dynamicText;  // labels over dynamic vertices
+    Program depth;
+    GLuint instanceBuffer = 0;
+    size_t instanceCapacity = 0;
+    std::vector<InstanceData> uploaded;  // what the instance buffer holds
+    GLuint dynamicVao = 0, dynamicBuffer = 0;
+    size_t dynamicCapacity = 0;
+    GLuint shadowFbo = 0, shadowTex = 0;
+    GLuint whiteTex = 0;
+    std::unordered_map<uint64_t, GpuMesh> meshes;
+    std::unordered_map<uint64_t, GpuTexture> textures;
+    uint64_t frame = 0;
+
+    ~Impl();
+    const GpuMesh* MeshFor(const MeshRef& m);
+    GLuint TextureFor(const TextureRef& t);
+    void Sweep();
+    void BindInstances(uint32_t first);
+    void UploadInstances(const std::vector<InstanceData>& data);
+    void FrameUniforms(Program& p, const DrawList& list, double time);
+    void MaterialUniforms(const Program& p, const Material* m, const GpuMesh* mesh, bool receive,
+                          bool shadowsOn);
+};
+
+GlRenderer::Impl::~Impl() {
+    if (!ready) return;
+    for (auto& [id, m] : meshes) {
+        glDeleteVertexArrays(1, &m.vao);
+        glDeleteBuffers(1, &m.vbo);
+        glDeleteBuffers(1, &m.ibo);
+    }
+    for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
+    for (Program& p : programs)
+        if (p.id) glDeleteProgram(p.id);
+    for (Program* p : {&dynamic, &dynamicText, &depth})
+        if (p->id) glDeleteProgram(p->id);
+    glDeleteBuffers(1, &instanceBuffer);
+    glDeleteBuffers(1, &dynamicBuffer);
+    glDeleteVertexArrays(1, &dynamicVao);
+    glDeleteFramebuffers(1, &shadowFbo);
+    glDeleteTextures(1, &shadowTex);
+    glDeleteTextures(1, &whiteTex);
+}
+
+const GpuMesh* GlRenderer::Impl::MeshFor(const MeshRef& m) {
+    auto it = meshes.find(m->id);
+    if (it != meshes.end() && it->second.version == m->version) return &it->second;
+    GpuMesh& g = meshes[m->id];
+    g.owner = m;
+    g.version = m->version;
+    if (!g.vao) {
+        glGenVertexArrays(1, &g.vao);
+        glGenBuffers(1, &g.vbo);
+        glGenBuffers(1, &g.ibo);
+    }
+    // Interleaved position, normal, uv; missing normals point up, missing uvs are 0.
+    const Mesh& mesh = *m;
+    size_t n = mesh.positions.size();
+    std::vector<float> vertices(n * 8);
+    for (size_t i = 0; i < n; ++i) {
+        float* v = &vertices[i * 8];
+        glm::vec3 p = mesh.positions[i];
+        glm::vec3 nn = i < mesh.normals.size() ? mesh.normals[i] : glm::vec3(0, 1, 0);
+        glm::vec2 uv = i < mesh.uvs.size() ? mesh.uvs[i] : glm::vec2(0);
+        v[0] = p.x, v[1] = p.y, v[2] = p.z, v[3] = nn.x, v[4] = nn.y, v[5] = nn.z, v[6] = uv.x, v[7] = uv.y;
+    }
+    g.minY = mesh.boundsMin.y;
+    g.maxY = mesh.boundsMax.y;
+    // Triangles naming a vertex that does not exist are dropped rather than handed to the GPU.
+    bool small = n <= 65535;
+    g.indexType = small ? GL_UNSIGNED_SHORT : GL_UNSIGNED_INT;
+    size_t indexSize = small ? 2 : 4;
+    std::vector<uint8_t> indices;
+    g.ranges.clear();
+    for (const auto& sub : mesh.submeshes) {
+        GpuMesh::Range r{indices.size(), 0};
+        for (size_t i = 0; i + 2 < sub.size(); i += 3) {
+            if (sub[i] >= n || sub[i + 1] >= n || sub[i + 2] >= n) continue;
+            for (int k = 0; k < 3; ++k) {
+                uint32_t idx = sub[i + size_t(k)];
+                size_t at = indices.size();
+                indices.resize(at + indexSize);
+                if (small) {
+                    auto s = uint16_t(idx);
+                    std::memcpy(&indices[at], &s, 2);
+                } else {
+                    std::memcpy(&indices[at], &idx, 4);
+                }
+            }
+            r.count += 3;
+        }
+        g.ranges.push_back(r);
+    }
+    glBindVertexArray(g.vao);
+    glBindBuffer(GL_ARRAY_BUFFER, g.vbo);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(vertices.size() * sizeof(float)), vertices.data(),
+                 GL_STATIC_DRAW);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(1);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, 32, reinterpret_cast<void*>(24));
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, g.ibo);
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size()), indices.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    for (GLuint k = 0; k < 5; ++k) {
+        glEnableVertexAttribArray(3 + k);
+        glVertexAttribDivisor(3 + k, 1);
+    }
+    glBindVertexArray(0);
+    return &g;
+}
+
+GLuint GlRenderer::Impl::TextureFor(const TextureRef& t) {
+    if (!t || t->width <= 0 || t->height <= 0 || t->rgba.size() < size_t(t->width) * size_t(t->height) * 4)
+        return whiteTex;
+    auto it = textures.find(t->id);
+    if (it != textures.end() && it->second.version == t->version) return it->second.id;
+    GpuTexture& g = textures[t->id];
+    g.owner = t;
+    g.version = t->version;
+    if (!g.id) glGenTextures(1, &g.id);
+    glBindTexture(GL_TEXTURE_2D, g.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t->width, t->height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 t->rgba.data());
+    if (t->linear) {
+        glGenerateMipmap(GL_TEXTURE_2D);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    } else {
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+    }
+    GLint wrap = t->repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+    return g.id;
+}
+
+void GlRenderer::Impl::Sweep() {
+    for (auto it = meshes.begin(); it != meshes.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteVertexArrays(1, &it->second.vao);
+            glDeleteBuffers(1, &it->second.vbo);
+            glDeleteBuffers(1, &it->second.ibo);
+            it = meshes.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = textures.begin(); it != textures.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// Sends only the part of the instance list that changed since the last frame.
+void GlRenderer::Impl::UploadInstances(const std::vector<InstanceData>& data) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    size_t bytes = data.size() * sizeof(InstanceData);
+    if (data.size() > instanceCapacity) {
+        instanceCapacity = std::max<size_t>(data.size() * 3 / 2, 1024);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity * sizeof(InstanceData)), nullptr,
+                     GL_DYNAMIC_DRAW);
+        uploaded.clear();
+    }
+    if (bytes == 0) return;
+    size_t same = uploaded.size() == data.size() ? 0 : data.size();
+    size_t lo = 0, hi = data.size();
+    if (same == 0) {
+        while (lo < hi && std::memcmp(&uploaded[lo], &data[lo], sizeof(InstanceData)) == 0) ++lo;
+        while (hi > lo && std::memcmp(&uploaded[hi - 1], &data[hi - 1], sizeof(InstanceData)) == 0) --hi;
+    }
+    if (hi > lo)
+        glBufferSubData(GL_ARRAY_BUFFER, GLintptr(lo * sizeof(InstanceData)),
+                        GLsizeiptr((hi - lo) * sizeof(InstanceData)), &data[lo]);
+    uploaded = data;
+}
+
+void GlRenderer::Impl::BindInstances(uint32_t first) {
+    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
+    size_t base = size_t(first) * sizeof(InstanceData);
+    for (GLuint k = 0; k < 5; ++k)
+        glVertexAttribPointer(3 + k, 4, GL_FLOAT, GL_FALSE, sizeof(InstanceData),
+                              reinterpret_cast<void*>(base + size_t(k) * 16));
+}
+
+void GlRenderer::Impl::FrameUniforms(Program& p, const DrawList& list, double time) {
+    glUseProgram(p.id);
+    if (p.frame == frame) return;
+    p.frame = frame;
+    glm::mat4 vp = list.camera.projection * list.camera.view;
+    glUniformMatrix4fv(p.viewProjection, 1, GL_FALSE, glm::value_ptr(vp));
+    // From world to shadow-map coordinates in -1..1.
+    glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(list.shadowViewProjection));
+    glUniform1f(p.shadowStrength, list.shadowStrength);
+    glUniform2f(p.shadowTexel, 1.0f / ShadowMapSize, 1.0f / ShadowMapSize);
+    glm::vec3 sunColor = list.hasSun ? list.sunColor : glm::vec3(0.0f);
+    glUniform3fv(p.sunDir, 1, glm::value_ptr(list.sunDirection));
+    glUniform3fv(p.sunColor, 1, glm::value_ptr(sunColor));
+    const Ambient& a = list.ambient;
+    glm::vec3 sky = a.color * a.intensity;
+    glm::vec3 ground = (a.mode == AmbientMode::Flat ? a.color : a.groundColor) * a.intensity;
+    glUniform3fv(p.ambientSky, 1, glm::value_ptr(sky));
+    glUniform3fv(p.ambientGround, 1, glm::value_ptr(ground));
+    glUniform3fv(p.eye, 1, glm::value_ptr(list.camera.position));
+    glUniform3fv(p.viewForward, 1, glm::value_ptr(list.camera.forward));
+    glUniform1f(p.ortho, list.camera.projection[3][3] > 0.5f ? 1.0f : 0.0f);
+    glUniform1i(p.pointCount, GLint(list.points.size()));
+    glm::vec4 pos[DrawList::MaxPointLights];
+    glm::vec3 col[DrawList::MaxPointLights];
+    for (size_t i = 0; i < list.points.size(); ++i) {
+        pos[i] = glm::vec4(list.points[i].position, list.points[i].range);
+        col[i] = list.points[i].color;
+    }
+    if (!list.points.empty()) {
+        glUniform4fv(p.pointPos, GLsizei(list.points.size()), glm::value_ptr(pos[0]));
+        glUniform3fv(p.pointColor, GLsizei(list.points.size()), glm::value_ptr(col[0]));
+    }
+    glUniform1f(p.time, float(std::fmod(time, 3600.0)));
+}
+
+void GlRenderer::Impl::MaterialUniforms(const Program& p, const Material* m, const GpuMesh* mesh,
+                                        bool receive, bool shadowsOn) {
+    TextureRef tex = m ? m->MainTexture() : nullptr;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
+    glUniform1f(p.hasTex, tex ? 1.0f : 0.0f);
+    glUniform1f(p.shadowOn, receive && shadowsOn ? 1.0f : 0.0f);
+    auto f = [m](const char* name, float fallback) { return m ? m->GetFloat(name, fallback) : fallback; };
+    float gloss = m && m->floats.count("_Glossiness") ? f("_Glossiness", 0.25f) : f("_Smoothness", 0.25f);
+    glUniform1f(p.gloss, gloss);
+    glUniform1f(p.metallic, f("_Metallic", 0.0f));
+    glUniform1f(p.glow, f("_Glow", 0.0f));
+    glUniform1f(p.twoTone, f("_TwoTone", 0.0f));
+    glm::vec4 low = m && m->colors.count("_LowColor")       ? m->GetColor("_LowColor")
+                    : m && m->colors.count("_TwoToneColor") ? m->GetColor("_TwoToneColor")
+                                                            : glm::vec4(0.11f, 0.12f, 0.15f, 1.0f);
+    glUniform4fv(p.lowColor, 1, glm::value_ptr(low));
+    glUniform1f(p.waist, f("_Waist", 0.4f));
+    glUniform1f(p.frost, f("_Frost", 0.0f));
+    glUniform1f(p.zMin, f("_ZMin", mesh ? -1.0f : 0.0f));
+    glUniform1f(p.zMax, f("_ZMax", 1.0f));
+    glUniform1f(p.meshMinY, mesh ? mesh->minY : 0.0f);
+    glUniform1f(p.meshMaxY, mesh ? mesh->maxY : 1.0f);
+}
+
+GlRenderer::GlRenderer() : impl(std::make_unique<Impl>()) {}
+GlRenderer::~GlRenderer() = default;
+
+bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken) {
+    Impl& r = *impl;
+    std::string header = ShaderHeader(es);
+    for (int role = 0; role < RoleCount; ++role) {
+        auto shaderRole = ShaderRole(role);
+        std::string fs = header + ShaderRoleDefine(shaderRole) + SurfaceFragmentSource;
+        for (const auto& s : shaders.All())
+            if (s->role == shaderRole && s->name == broken) fs += "\nthis does not compile\n";
+        std::string log;
+        GLuint id = Link(header + MeshVertexSource, fs, log);
+        if (!id) {
+            for (const auto& s : shaders.All()) {
+                if (s->role != shaderRole) continue;
+                LogLine("Shader " + s->name + " failed to compile and is not offered: " + FirstLine(log));
+                shaders.Hide(s->name);
+            }
+            continue;
+        }
+        r.programs[role] = Locate(id);
+        r.roleOk[role] = true;
+    }
+    std::string log;
+    if (GLuint id = Link(header + DynamicVertexSource,
+                         header + ShaderRoleDefine(ShaderRole::Sprite) + SurfaceFragmentSource, log))
+        r.dynamic = Locate(id);
+    else
+        LogLine("The trail and line shader failed to compile: " + FirstLine(log));
+    if (GLuint id = Link(header + DynamicVertexSource,
+                         header + ShaderRoleDefine(ShaderRole::Text3D) + SurfaceFragmentSource, log))
+        r.dynamicText = Locate(id);
+    else
+        LogLine("The 3D text shader failed to compile: " + FirstLine(log));
+    if (GLuint id = Link(header + DepthVertexSource, header + DepthFragmentSource, log))
+        r.depth = Locate(id);
+    else
+        LogLine("The shadow shader failed to compile; shadows are off: " + FirstLine(log));
+
+    glGenBuffers(1, &r.instanceBuffer);
+    glGenBuffers(1, &r.dynamicBuffer);
+    glGenVertexArrays(1, &r.dynamicVao);
+    glBindVertexArray(r.dynamicVao);
+    glBindBuffer(GL_ARRAY_BUFFER, r.dynamicBuffer);
+    glEnableVertexAttribArray(0);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(0));
+    glEnableVertexAttribArray(2);
+    glVertexAttribPointer(2, 2, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(12));
+    glEnableVertexAttribArray(7);
+    glVertexAttribPointer(7, 4, GL_FLOAT, GL_FALSE, sizeof(DynamicVertex), reinterpret_cast<void*>(20));
+    glBindVertexArray(0);
+
+    const uint8_t white[4] = {255, 255, 255, 255};
+    glGenTextures(1, &r.whiteTex);
+    glBindTexture(GL_TEXTURE_2D, r.whiteTex);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, 1, 1, 0, GL_RGBA, GL_UNSIGNED_BYTE, white);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
+
+    if (r.depth.id) {
+        glGenTextures(1, &r.shadowTex);
+        glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0,
+                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glGenFramebuffers(1, &r.shadowFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            LogLine("The shadow map cannot be drawn on this device; shadows are off");
+            glDeleteProgram(r.depth.id);
+            r.depth = {};
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+    r.ready = true;
+    return r.roleOk[int(ShaderRole::Lit)] || r.roleOk[int(ShaderRole::UnlitColor)];
+}
+
+void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, int width, int height,
+                        double time) {
+    Impl& r = *impl;
+    Stopwatch watch;
+    ++r.frame;
+    BuildDrawList(scene, width, height, clearColor, list);
+    if (!r.depth.id) {
+        list.sunShadows = false;
+        list.stats.drawCalls -= list.stats.shadowDrawCalls;
+        list.stats.shadowDrawCalls = 0;
+    }
+    r.UploadInstances(list.instances);
+
+    // Every mesh this frame draws is on the GPU before the passes start.
+    auto programFor = [&r](ShaderRole role) -> Program* {
+        if (r.roleOk[int(role)]) return &r.programs[int(role)];
+        return r.roleOk[0] ? &r.programs[0] : nullptr;
+    };
+
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    glDepthMask(GL_TRUE);
+
+    if (list.sunShadows) {
+        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
+        glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        glEnable(GL_POLYGON_OFFSET_FILL);
+        glPolygonOffset(1.5f, 3.0f);
+        glUseProgram(r.depth.id);
+        glUniformMatrix4fv(r.depth.viewProjection, 1, GL_FALSE, glm::value_ptr(list.shadowViewProjection));
+        for (const DrawBatch& b : list.shadow) {
+            const GpuMesh* g = r.MeshFor(*b.mesh);
+            if (b.submesh >= g->ranges.size() || g->ranges[b.submesh].count == 0) continue;
+            glBindVertexArray(g->vao);
+            r.BindInstances(b.first);
+            glDrawElementsInstanced(GL_TRIANGLES, g->ranges[b.submesh].count, g->indexType,
+                                    reinterpret_cast<void*>(g->ranges[b.submesh].offset), GLsizei(b.count));
+        }
+        glDisable(GL_POLYGON_OFFSET_FILL);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
+
+    glViewport(0, 0, width, height);
+    glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, r.shadowTex);
+
+    auto drawMesh = [&](const DrawBatch& b) {
+        Program* p = programFor(b.role);
+        if (!p) return;
+        const GpuMesh* g = r.MeshFor(*b.mesh);
+        if (b.submesh >= g->ranges.size() || g->ranges[b.submesh].count == 0) return;
+        r.FrameUniforms(*p, list, time);
+        r.MaterialUniforms(*p, b.material, g, b.receiveShadows, list.sunShadows);
+        glBindVertexArray(g->vao);
+        r.BindInstances(b.first);
+        glDrawElementsInstanced(GL_TRIANGLES, g->ranges[b.submesh].count, g->indexType,
+                                reinterpret_cast<void*>(g->ranges[b.submesh].offset), GLsizei(b.count));
+    };
+    for (const DrawBatch& b : list.opaque) drawMesh(b);
+
+    if (!list.translucent.empty()) {
+        glEnable(GL_BLEND);
+        glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDepthMask(GL_FALSE);
+        if (!list.vertices.empty()) {
+            glBindBuffer(GL_ARRAY_BUFFER, r.dynamicBuffer);
+            size_t bytes = list.vertices.size() * sizeof(DynamicVertex);
+            if (bytes > r.dynamicCapacity) {
+                r.dynamicCapacity = bytes * 3 / 2;
+                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.dynamicCapacity), nullptr, GL_STREAM_DRAW);
+            }
+            glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), list.vertices.data());
+        }
+        for (const DrawBatch& b : list.translucent) {
+            if (b.mesh) {
+                drawMesh(b);
+                continue;
+            }
+            bool text = b.role == ShaderRole::Text3D;
+            Program& p = text ? r.dynamicText : r.dynamic;
+            if (!p.id) continue;
+            r.FrameUniforms(p, list, time);
+            r.MaterialUniforms(p, b.material, nullptr, false, false);
+            if (text) {
+                glActiveTexture(GL_TEXTURE0);
+                glBindTexture(GL_TEXTURE_2D, r.TextureFor(TextAtlas::Shared().Texture()));
+                glUniform1f(p.hasTex, 1.0f);
+            }
+            glBindVertexArray(r.dynamicVao);
+            glDrawArrays(GL_TRIANGLES, GLint(b.first), GLsizei(b.count));
+        }
+        glDepthMask(GL_TRUE);
+        glDisable(GL_BLEND);
+    }
+    glBindVertexArray(0);
+    if (r.frame % SweepInterval == 0) r.Sweep();
+    cpuMs = watch.ElapsedMs();
+}
+
+}  // namespace tarvane

@@ -1,0 +1,43 @@
+// GlRenderer: the forward renderer of the desktop (and phone) platform: shadow pass, opaque parts,
+// then translucent ones back to front, all from one DrawList per frame.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+#include "platform/DrawList.h"
+#include "platform/Render.h"
+#include "platform/SceneGraph.h"
+
+namespace tarvane {
+
+class GlRenderer {
+  public:
+    GlRenderer();
+    ~GlRenderer();
+    GlRenderer(const GlRenderer&) = delete;
+    GlRenderer& operator=(const GlRenderer&) = delete;
+
+    // Compiles every role's program for the current context (es: GLSL ES 3.00). The shaders of a
+    // role whose program fails are hidden from the library, with one log line each, so that the
+    // game falls back as if they were missing. broken names a shader to fail on purpose (tests).
+    // False only when nothing at all can be drawn.
+    bool Init(bool es, ShaderLibrary& shaders, const std::string& broken = {});
+
+    // Draws the scene for its main camera into the current framebuffer of width x height.
+    void Render(const SceneGraph& scene, const glm::vec4& clearColor, int width, int height, double time);
+    const RenderStats& Stats() const { return list.stats; }
+    // Milliseconds of the CPU side of the last frame: the scene walk, batching and submission.
+    double CpuMs() const { return cpuMs; }
+
+  private:
+    struct Impl;
+    std::unique_ptr<Impl> impl;
+    DrawList list;
+    double cpuMs = 0;
+};
+
+}  // namespace tarvane

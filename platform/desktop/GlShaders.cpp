@@ -1,0 +1,230 @@
+// GlShaders: vertex and fragment sources of the lit, unlit, sprite, translucent, tint-whites and
+// text roles, and of the shadow pass.
+#include "platform/desktop/GlShaders.h"
+
+namespace tarvane {
+
+std::string ShaderHeader(bool es) {
+    return es ? "#version 300 es\nprecision highp float;\nprecision highp int;\nprecision highp "
+                "sampler2DShadow;\n"
+              : "#version 330 core\n";
+}
+
+const char* const MeshVertexSource = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 1) in vec3 aNormal;
+layout(location = 2) in vec2 aUV;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+layout(location = 7) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShadowPos;
+out vec3 vObjectPos;
+void main() {
+    mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
+    vec4 world = model * vec4(aPosition, 1.0);
+    mat3 m = mat3(model);
+    // The cofactor matrix turns normals right under any scale without a division.
+    mat3 cof = mat3(cross(m[1], m[2]), cross(m[2], m[0]), cross(m[0], m[1]));
+    float det = dot(m[0], cof[0]);
+    vec3 n = cof * aNormal * (det < 0.0 ? -1.0 : 1.0);
+    float len = length(n);
+    vNormal = len > 1e-12 ? n / len : vec3(0.0, 1.0, 0.0);
+    vWorldPos = world.xyz;
+    vUV = aUV;
+    vColor = aColor;
+    vObjectPos = aPosition;
+    // A small push along the normal keeps lit faces free of shadow acne.
+    vShadowPos = uShadowMatrix * vec4(world.xyz + vNormal * 0.03, 1.0);
+    gl_Position = uViewProjection * world;
+}
+)";
+
+const char* const DynamicVertexSource = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 2) in vec2 aUV;
+layout(location = 7) in vec4 aColor;
+uniform mat4 uViewProjection;
+uniform mat4 uShadowMatrix;
+out vec3 vWorldPos;
+out vec3 vNormal;
+out vec2 vUV;
+out vec4 vColor;
+out vec4 vShadowPos;
+out vec3 vObjectPos;
+void main() {
+    vWorldPos = aPosition;
+    vNormal = vec3(0.0, 1.0, 0.0);
+    vUV = aUV;
+    vColor = aColor;
+    vObjectPos = aPosition;
+    vShadowPos = uShadowMatrix * vec4(aPosition, 1.0);
+    gl_Position = uViewProjection * vec4(aPosition, 1.0);
+}
+)";
+
+const char* ShaderRoleDefine(ShaderRole role) {
+    switch (role) {
+        case ShaderRole::Lit:
+            return "#define ROLE_LIT 1\n";
+        case ShaderRole::UnlitColor:
+            return "#define ROLE_UNLIT 1\n";
+        case ShaderRole::Sprite:
+            return "#define ROLE_SPRITE 1\n";
+        case ShaderRole::Translucent:
+            return "#define ROLE_TRANSLUCENT 1\n";
+        case ShaderRole::TintWhites:
+            return "#define ROLE_TINTWHITES 1\n";
+        case ShaderRole::Text3D:
+            return "#define ROLE_TEXT 1\n";
+    }
+    return "#define ROLE_LIT 1\n";
+}
+
+const char* const SurfaceFragmentSource = R"(
+in vec3 vWorldPos;
+in vec3 vNormal;
+in vec2 vUV;
+in vec4 vColor;
+in vec4 vShadowPos;
+in vec3 vObjectPos;
+out vec4 fragColor;
+
+uniform sampler2D uMainTex;
+uniform float uHasTex;
+uniform sampler2DShadow uShadowMap;
+uniform float uShadowOn;
+uniform float uShadowStrength;
+uniform vec2 uShadowTexel;
+uniform vec3 uSunDir;
+uniform vec3 uSunColor;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uEye;
+uniform vec3 uViewForward;
+uniform float uOrtho;
+uniform int uPointCount;
+uniform vec4 uPointPos[16];
+uniform vec3 uPointColor[16];
+uniform float uTime;
+// Material.
+uniform float uGloss;
+uniform float uMetallic;
+uniform float uGlow;
+uniform float uTwoTone;
+uniform vec4 uLowColor;
+uniform float uWaist;
+uniform float uFrost;
+uniform float uZMin;
+uniform float uZMax;
+uniform float uMeshMinY;
+uniform float uMeshMaxY;
+
+vec4 MainTex() { return uHasTex > 0.5 ? texture(uMainTex, vUV) : vec4(1.0); }
+
+float SunVisibility() {
+    if (uShadowOn < 0.5) return 1.0;
+    vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
+    if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
+    // 3 x 3 filtered taps: hard-edged shadows with a soft rim.
+    float sum = 0.0;
+    for (int y = -1; y <= 1; ++y)
+        for (int x = -1; x <= 1; ++x)
+            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - 0.0008));
+    float lit = sum / 9.0;
+    return 1.0 - uShadowStrength * (1.0 - lit);
+}
+
+vec3 ViewDir() { return uOrtho > 0.5 ? -uViewForward : normalize(uEye - vWorldPos); }
+
+// Sun, points and sky on a surface: half-Lambert-softened diffuse for a bright, friendly look,
+// a Blinn-Phong highlight that tightens with gloss, and a faint sky rim.
+vec3 Shade(vec3 albedo, vec3 N, float gloss, float metal, out float highlight) {
+    vec3 V = ViewDir();
+    if (dot(N, V) < 0.0) N = -N;
+    vec3 L = -uSunDir;
+    float ndl = max(dot(N, L), 0.0);
+    float vis = SunVisibility();
+    vec3 ambient = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
+    vec3 diffuse = ambient + uSunColor * ndl * vis;
+    for (int i = 0; i < 16; ++i) {
+        if (i >= uPointCount) break;
+        vec3 d = uPointPos[i].xyz - vWorldPos;
+        float dist = length(d);
+        float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
+        diffuse += uPointColor[i] * fall * fall * max(dot(N, d / max(dist, 1e-4)), 0.0);
+    }
+    vec3 H = normalize(L + V);
+    float power = exp2(3.0 + gloss * 8.0);
+    float spec = pow(max(dot(N, H), 0.0), power) * (0.15 + gloss * 1.1) * ndl * vis;
+    highlight = spec;
+    vec3 specColor = mix(vec3(1.0), albedo, metal);
+    float rim = pow(1.0 - max(dot(N, V), 0.0), 4.0) * 0.12;
+    return albedo * diffuse * (1.0 - 0.45 * metal) + specColor * spec * uSunColor + uAmbientSky * rim;
+}
+
+void main() {
+    float highlight = 0.0;
+#if defined(ROLE_UNLIT)
+    fragColor = vec4(vColor.rgb, 1.0);
+#elif defined(ROLE_SPRITE) || defined(ROLE_TEXT)
+    vec4 c = vColor * MainTex();
+    if (c.a < 0.004) discard;
+    fragColor = c;
+#elif defined(ROLE_TINTWHITES)
+    vec4 tex = MainTex();
+    // The light parts of the texture take the tint; coloured details keep their own colours.
+    float lightness = min(min(tex.r, tex.g), tex.b);
+    float w = smoothstep(0.45, 0.85, lightness);
+    vec3 albedo = mix(tex.rgb, vColor.rgb * (0.75 + 0.25 * lightness), w);
+    float height = clamp((vObjectPos.y - uMeshMinY) / max(uMeshMaxY - uMeshMinY, 1e-4), 0.0, 1.0);
+    if (uTwoTone > 0.5) albedo = mix(albedo, uLowColor.rgb, (1.0 - smoothstep(uWaist - 0.02, uWaist + 0.02, height)) * w);
+    vec3 N = normalize(vNormal);
+    vec3 V = ViewDir();
+    float fres = pow(1.0 - abs(dot(N, V)), 3.0);
+    albedo = mix(albedo, vec3(0.86, 0.95, 1.0), uFrost * (0.5 + 0.5 * fres));
+    vec3 rgb = Shade(albedo, N, uGloss, uMetallic, highlight);
+    // Glow: the paint lights itself, with a soft band running from nose to tail.
+    float along = clamp((vObjectPos.z - uZMin) / max(uZMax - uZMin, 1e-4), 0.0, 1.0);
+    float band = 0.5 + 0.5 * sin(along * 6.2832 - uTime * 3.0);
+    rgb += vColor.rgb * uGlow * (0.55 + 0.35 * band) * w;
+    rgb += vec3(0.75, 0.9, 1.0) * uFrost * (fres * 0.6 + pow(highlight, 0.5) * 0.35);
+    fragColor = vec4(rgb, 1.0);
+#elif defined(ROLE_TRANSLUCENT)
+    vec4 base = vColor * MainTex();
+    vec3 N = normalize(vNormal);
+    vec3 rgb = Shade(base.rgb, N, uGloss, 0.0, highlight);
+    float fres = pow(1.0 - abs(dot(N, ViewDir())), 3.0);
+    fragColor = vec4(rgb + vec3(highlight), clamp(base.a + fres * 0.35 + highlight, 0.0, 1.0));
+#else
+    vec4 base = vColor * MainTex();
+    fragColor = vec4(Shade(base.rgb, normalize(vNormal), uGloss, uMetallic, highlight), 1.0);
+#endif
+}
+)";
+
+const char* const DepthVertexSource = R"(
+layout(location = 0) in vec3 aPosition;
+layout(location = 3) in vec4 aModel0;
+layout(location = 4) in vec4 aModel1;
+layout(location = 5) in vec4 aModel2;
+layout(location = 6) in vec4 aModel3;
+uniform mat4 uViewProjection;
+void main() {
+    gl_Position = uViewProjection * mat4(aModel0, aModel1, aModel2, aModel3) * vec4(aPosition, 1.0);
+}
+)";
+
+const char* const DepthFragmentSource = R"(
+out vec4 fragColor;
+void main() { fragColor = vec4(1.0); }
+)";
+
+}  // namespace tarvane

@@ -1,0 +1,25 @@
+// GlShaders: the GLSL of the forward renderer, written once for GLSL 3.30 core and GLSL ES 3.00.
+#pragma once
+
+#include <string>
+
+#include "platform/Render.h"
+
+namespace tarvane {
+
+// The first lines of every shader for the context: its #version and, on ES, the precisions.
+std::string ShaderHeader(bool es);
+
+// Instanced mesh vertex shader: position, normal and uv per vertex, world matrix and colour per
+// instance.
+extern const char* const MeshVertexSource;
+// Ribbons and labels: world positions, uv and colour per vertex.
+extern const char* const DynamicVertexSource;
+// The fragment shader of every role; ShaderRoleDefine picks the role's branch.
+extern const char* const SurfaceFragmentSource;
+const char* ShaderRoleDefine(ShaderRole role);
+// Depth only, for the sun's shadow map.
+extern const char* const DepthVertexSource;
+extern const char* const DepthFragmentSource;
+
+}  // namespace tarvane
