@@ -30,7 +30,7 @@ struct DesktopPlatform::Impl {
     bool sdlStarted = false;
     uint64_t lastCounter = 0;
     uint64_t nextDeadline = 0;
-    GlRenderer renderer;
+    std::unique_ptr<GlRenderer> renderer = std::make_unique<GlRenderer>();
     bool rendererOk = false;
     std::vector<unsigned char> capture;
     int captureWidth = 0, captureHeight = 0;
@@ -137,7 +137,7 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
     SDL_GL_SetSwapInterval(0);
     // A shader can be broken on purpose to see the game fall back (development only).
     const char* broken = DevTools() ? std::getenv("TARVANE_BREAK_SHADER") : nullptr;
-    impl->rendererOk = impl->renderer.Init(options.gles, shaders, broken ? broken : "");
+    impl->rendererOk = impl->renderer->Init(options.gles, shaders, broken ? broken : "");
     if (!impl->rendererOk)
         LogLine(std::string("Nothing can be drawn: the basic shaders do not compile for ") + api);
     UpdateScreenSize();
@@ -146,6 +146,8 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
 
 DesktopPlatform::~DesktopPlatform() {
     audio.Close();
+    // The renderer lets go of its GL objects while their context is still current.
+    impl->renderer.reset();
     if (impl->context) SDL_GL_DeleteContext(impl->context);
     if (impl->window) SDL_DestroyWindow(impl->window);
     if (impl->sdlStarted) SDL_Quit();
@@ -247,9 +249,9 @@ bool DesktopPlatform::BeginFrame() {
 void DesktopPlatform::EndFrame(bool capture) {
     scene.UpdateTrails(clock.Time());
     if (impl->rendererOk) {
-        impl->renderer.Render(scene, clearColor, screen.width, screen.height, clock.Time());
-        renderStats = impl->renderer.Stats();
-        renderCpuMs = impl->renderer.CpuMs();
+        impl->renderer->Render(scene, clearColor, screen.width, screen.height, clock.Time());
+        renderStats = impl->renderer->Stats();
+        renderCpuMs = impl->renderer->CpuMs();
     } else {
         glViewport(0, 0, screen.width, screen.height);
         glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);

@@ -127,6 +127,14 @@ uniform float uZMax;
 uniform float uMeshMinY;
 uniform float uMeshMaxY;
 
+// Bright colours roll off softly instead of clipping flat, keeping their hue.
+vec3 Knee(vec3 c) {
+    float m = max(max(c.r, c.g), c.b);
+    if (m <= 0.8) return c;
+    float k = 0.8 + 0.2 * (1.0 - exp(-(m - 0.8) / 0.2));
+    return c * (k / m);
+}
+
 vec4 MainTex() { return uHasTex > 0.5 ? texture(uMainTex, vUV) : vec4(1.0); }
 
 float SunVisibility() {
@@ -158,8 +166,10 @@ vec3 Shade(vec3 albedo, vec3 N, float gloss, float metal, out float highlight) {
         if (i >= uPointCount) break;
         vec3 d = uPointPos[i].xyz - vWorldPos;
         float dist = length(d);
-        float fall = clamp(1.0 - dist / uPointPos[i].w, 0.0, 1.0);
-        diffuse += uPointColor[i] * fall * fall * max(dot(N, d / max(dist, 1e-4)), 0.0);
+        // Falls off with the square of the distance over the range, and reaches 0 at its end.
+        float x = dist / uPointPos[i].w;
+        float fall = clamp(1.0 - x * x, 0.0, 1.0) / (1.0 + 25.0 * x * x);
+        diffuse += uPointColor[i] * fall * max(dot(N, d / max(dist, 1e-4)), 0.0);
     }
     vec3 H = normalize(L + V);
     float power = exp2(3.0 + gloss * 8.0);
@@ -196,16 +206,16 @@ void main() {
     float band = 0.5 + 0.5 * sin(along * 6.2832 - uTime * 3.0);
     rgb += vColor.rgb * uGlow * (0.55 + 0.35 * band) * w;
     rgb += vec3(0.75, 0.9, 1.0) * uFrost * (fres * 0.6 + pow(highlight, 0.5) * 0.35);
-    fragColor = vec4(rgb, 1.0);
+    fragColor = vec4(Knee(rgb), 1.0);
 #elif defined(ROLE_TRANSLUCENT)
     vec4 base = vColor * MainTex();
     vec3 N = normalize(vNormal);
     vec3 rgb = Shade(base.rgb, N, uGloss, 0.0, highlight);
     float fres = pow(1.0 - abs(dot(N, ViewDir())), 3.0);
-    fragColor = vec4(rgb + vec3(highlight), clamp(base.a + fres * 0.35 + highlight, 0.0, 1.0));
+    fragColor = vec4(Knee(rgb + vec3(highlight)), clamp(base.a + fres * 0.35 + highlight, 0.0, 1.0));
 #else
     vec4 base = vColor * MainTex();
-    fragColor = vec4(Shade(base.rgb, normalize(vNormal), uGloss, uMetallic, highlight), 1.0);
+    fragColor = vec4(Knee(Shade(base.rgb, normalize(vNormal), uGloss, uMetallic, highlight)), 1.0);
 #endif
 }
 )";
