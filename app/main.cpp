@@ -1,4 +1,5 @@
 // The tarvane executable: the desktop window running the game's frame loop.
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -36,6 +37,7 @@ int main(int argc, char** argv) {
     }
     std::unique_ptr<TarvaneGame> game = TarvaneGame::Boot(platform);
     int frames = 0;
+    std::vector<double> frameMs;  // CPU time of drawing each frame, for --render-stats
     while (platform.BeginFrame()) {
         game->Frame();
         ++frames;
@@ -52,9 +54,20 @@ int main(int argc, char** argv) {
         }
         bool last = cl.frames > 0 && frames >= cl.frames;
         platform.EndFrame(last && !cl.platform.screenshot.empty());
+        if (cl.renderStats) frameMs.push_back(platform.LastRenderCpuMs());
         if (last) break;
     }
     game->OnQuit();
+    if (cl.renderStats && !frameMs.empty()) {
+        const RenderStats& st = platform.LastRenderStats();
+        std::vector<double> sorted = frameMs;
+        std::sort(sorted.begin(), sorted.end());
+        std::printf(
+            "render: %d draw calls (%d shadow, %d opaque, %d translucent), %zu triangles, %zu instances; "
+            "CPU ms per frame median %.3f max %.3f over %zu frames\n",
+            st.drawCalls, st.shadowDrawCalls, st.opaqueDrawCalls, st.translucentDrawCalls, st.triangles,
+            st.instances, sorted[sorted.size() / 2], sorted.back(), sorted.size());
+    }
     int status = 0;
     if (!cl.platform.screenshot.empty() && !platform.SaveScreenshot(cl.platform.screenshot)) status = 1;
     return status;

@@ -22,6 +22,7 @@ std::string CommandLineHelp() {
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --gles             draw through OpenGL ES 3.0, as on a phone\n"
+           "  --render-stats     print draw calls, triangles and the CPU time of drawing at the end\n"
            "  --api-base URL     the cloud save server (https, or http to this machine)\n"
            "  --version          print the version\n"
            "  --help             show this text\n"
@@ -66,6 +67,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) break;
             if (!ParseInt(*v, cl.level) || cl.level < 1)
                 cl.error = "--level wants a level number of 1 or more, not '" + *v + "'";
+        } else if (a == "--render-stats") {
+            cl.renderStats = true;
         } else if (a == "--gles") {
             cl.platform.gles = true;
         } else if (a == "--autoplay") {
@@ -80,8 +83,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (!v) break;
             std::string why;
             if (!CloudUrlAllowed(*v, &why))
-                cl.error =
-                    "--api-base wants an https address, or http to this machine, not '" + *v + "' (" + why + ")";
+                cl.error = "--api-base wants an https address, or http to this machine, not '" + *v + "' (" +
+                           why + ")";
             cl.platform.apiBase = *v;
         } else {
             cl.error = "unknown flag '" + a + "'";

@@ -311,8 +311,12 @@ std::string DesktopPlatform::ClipboardText() {
     return s;
 }
 
-void DesktopPlatform::SetClipboardText(const std::string& text) { SDL_SetClipboardText(text.c_str()); }
+void DesktopPlatform::SetClipboardText(const std::string& text) {
+    SDL_SetClipboardText(text.c_str());
+}
 
-std::string DesktopPlatform::DeviceModel() const { return SDL_GetPlatform(); }
+std::string DesktopPlatform::DeviceModel() const {
+    return SDL_GetPlatform();
+}
 
 }  // namespace tarvane

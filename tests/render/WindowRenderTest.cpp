@@ -4,12 +4,14 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <iterator>
-#include <vector>
-#include <filesystem>
+#include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -22,7 +24,7 @@ struct Picture {
 };
 
 class WindowRender : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         dir = fs::temp_directory_path() / ("tarvane-render-" + std::to_string(::getpid()) + "-" +
                                            ::testing::UnitTest::GetInstance()->current_test_info()->name());
@@ -37,8 +39,7 @@ protected:
         std::string env = "TARVANE_DATA_DIR='" + (dir / "data").string() + "' ";
         std::string exe = std::string("'") + TARVANE_EXE + "' ";
         std::string server = screen.empty() ? "" : "-s '-screen 0 " + screen + "' ";
-        std::string cmd = underX ? env + "xvfb-run -a " + server + exe + args
-                                 : env + exe + args;
+        std::string cmd = underX ? env + "xvfb-run -a " + server + exe + args : env + exe + args;
         cmd += " >'" + (dir / "out.txt").string() + "' 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -60,23 +61,28 @@ protected:
         return std::string(std::istreambuf_iterator<char>(in), {});
     }
 
-    // Every pixel of the picture is the lot's grass background.
-    void ExpectBackground(const Picture& p) {
-        const int expected[3] = {102, 166, 102};  // 0.4, 0.65, 0.4
-        int wrong = 0;
+    // The frame shows a drawn scene, not only the colour it was cleared to: many colours, and
+    // no single one covering most of the picture.
+    void ExpectScene(const Picture& p) {
+        std::map<int, int> colours;
+        int samples = 0;
         for (int y = 0; y < p.height; y += 7)
-            for (int x = 0; x < p.width; x += 7)
-                for (int c = 0; c < 3; ++c)
-                    if (std::abs(int(p.At(x, y)[c]) - expected[c]) > 2) ++wrong;
-        EXPECT_EQ(wrong, 0);
+            for (int x = 0; x < p.width; x += 7, ++samples) {
+                const unsigned char* c = p.At(x, y);
+                ++colours[(c[0] / 8) << 10 | (c[1] / 8) << 5 | (c[2] / 8)];
+            }
+        int largest = 0;
+        for (auto& [colour, count] : colours) largest = std::max(largest, count);
+        EXPECT_GT(colours.size(), 20u);
+        EXPECT_LT(largest, samples * 7 / 10);
     }
 
     fs::path dir;
 };
 
-TEST_F(WindowRender, PortraitWindowShowsTheBackground) {
+TEST_F(WindowRender, PortraitWindowShowsTheScene) {
     fs::path shot = dir / "portrait.png";
-    ASSERT_EQ(Run("--frames 120 --screenshot '" + shot.string() + "'", true, ""), 0) << Output();
+    ASSERT_EQ(Run("--frames 10 --screenshot '" + shot.string() + "'", true, ""), 0) << Output();
     Picture p = Load(shot);
     ASSERT_FALSE(p.rgb.empty());
     EXPECT_GT(p.height, p.width);
@@ -84,7 +90,7 @@ TEST_F(WindowRender, PortraitWindowShowsTheBackground) {
     EXPECT_LT(p.height, 1024);
     EXPECT_GT(p.height, 800);
     EXPECT_NEAR(double(p.width) / p.height, 720.0 / 1280.0, 0.01);
-    ExpectBackground(p);
+    ExpectScene(p);
 }
 
 TEST_F(WindowRender, PortraitWindowKeepsItsLogicalSizeWhenTheDisplayIsTallEnough) {
@@ -97,11 +103,11 @@ TEST_F(WindowRender, PortraitWindowKeepsItsLogicalSizeWhenTheDisplayIsTallEnough
 
 TEST_F(WindowRender, SizeFlagGivesALandscapeWindow) {
     fs::path shot = dir / "landscape.png";
-    ASSERT_EQ(Run("--size 1280x720 --frames 120 --screenshot '" + shot.string() + "'"), 0) << Output();
+    ASSERT_EQ(Run("--size 1280x720 --frames 10 --screenshot '" + shot.string() + "'"), 0) << Output();
     Picture p = Load(shot);
     ASSERT_EQ(p.width, 1280);
     ASSERT_EQ(p.height, 720);
-    ExpectBackground(p);
+    ExpectScene(p);
 }
 
 TEST_F(WindowRender, ProgressStoreIsCreatedInTheDataFolder) {
@@ -110,7 +116,8 @@ TEST_F(WindowRender, ProgressStoreIsCreatedInTheDataFolder) {
 }
 
 TEST_F(WindowRender, BadFlagsExitWithStatus2) {
-    for (const char* args : {"--bogus", "--size 12", "--size 0x100", "--frames", "--frames -3", "--frames x"}) {
+    for (const char* args :
+         {"--bogus", "--size 12", "--size 0x100", "--frames", "--frames -3", "--frames x"}) {
         EXPECT_EQ(Run(args, false), 2) << args;
         EXPECT_NE(Output().find("tarvane:"), std::string::npos) << args;
     }
