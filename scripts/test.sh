@@ -12,7 +12,7 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 jobs=$(nproc)
 
 echo "== dev build and tests"
-cmake --preset dev -DTARVANE_WERROR=$werror >/dev/null
+cmake --preset dev -DTARVANE_WERROR=$werror -DTARVANE_FUZZ=ON >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
 
