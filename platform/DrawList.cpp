@@ -6,6 +6,7 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 #include <glm/gtc/quaternion.hpp>
+#include <string>
 #include <unordered_map>
 
 #include "platform/TextAtlas.h"
@@ -118,6 +119,44 @@ ShaderRole RoleOf(const Material* m) {
     return m && m->shader ? m->shader->role : ShaderRole::Lit;
 }
 
+// Materials that differ only in their main colour draw alike, since each instance carries its own
+// colour: they share one number here, so that the many per-colour copies of a material (one per
+// vehicle colour and slot) batch together.
+class LookKeys {
+  public:
+    uint64_t Of(const Material* m) {
+        if (!m) return 0;
+        auto it = byMaterial.find(m->id);
+        if (it != byMaterial.end() && it->second.version == m->version) return it->second.key;
+        // Forget everything now and then; live materials are simply looked at again.
+        if (byMaterial.size() > 8192) byMaterial.clear(), byLook.clear();
+        std::string look = std::to_string(reinterpret_cast<uintptr_t>(m->shader));
+        const char* main = m->shader && m->shader->Has("_Tint") ? "_Tint" : "_Color";
+        std::vector<std::string> parts;
+        for (const auto& [name, c] : m->colors)
+            if (name != main)
+                parts.push_back("c" + name + "=" + std::to_string(c.r) + "," + std::to_string(c.g) + "," +
+                                std::to_string(c.b) + "," + std::to_string(c.a));
+        for (const auto& [name, f] : m->floats) parts.push_back("f" + name + "=" + std::to_string(f));
+        for (const auto& [name, t] : m->textures)
+            parts.push_back("t" + name + "=" +
+                            (t ? std::to_string(t->id) + ":" + std::to_string(t->version) : "0"));
+        std::sort(parts.begin(), parts.end());
+        for (const std::string& part : parts) look += ";" + part;
+        auto [at, added] = byLook.try_emplace(look, byLook.size() + 1);
+        byMaterial[m->id] = {m->version, at->second};
+        return at->second;
+    }
+
+  private:
+    struct Entry {
+        uint32_t version;
+        uint64_t key;
+    };
+    std::unordered_map<uint64_t, Entry> byMaterial;
+    std::unordered_map<std::string, uint64_t> byLook;
+};
+
 // The per-frame working lists, kept between frames so that their storage is reused.
 struct Scratch {
     std::vector<OpaqueItem> opaque;
@@ -138,6 +177,7 @@ struct Scratch {
     std::vector<Ribbon> trails, lines, texts;
     std::vector<glm::vec3> path;
     NodeHandle camera;
+    LookKeys looks;
 };
 
 Scratch& FrameScratch() {
@@ -344,7 +384,7 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
             const Material* mat = mref.get();
             ShaderRole role = RoleOf(mat);
             InstanceData inst{world, part.hasColorOverride ? part.colorOverride : MainColorOf(mat)};
-            BatchKey key{mesh.id, sm, int32_t(role), mat ? mat->id : 0, part.receiveShadows};
+            BatchKey key{mesh.id, sm, int32_t(role), s.looks.Of(mat), part.receiveShadows};
             if (mat && mat->Transparent()) {
                 if (!visible) continue;
                 TranslucentItem t;
@@ -430,7 +470,7 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
             return;
         }
         TranslucentItem t;
-        t.key = {0, 0, int32_t(role), mat ? mat->id : 0, false};
+        t.key = {0, 0, int32_t(role), s.looks.Of(mat), false};
         t.material = mat;
         t.triangles = count / 3;
         t.firstVertex = first;

@@ -211,8 +211,8 @@ ShaderLibrary::ShaderLibrary() {
     add("Sprites/Default", ShaderRole::Sprite, true, {"_Color", "_MainTex"});
     add("Transparent", ShaderRole::Translucent, true, {"_Color", "_MainTex", "_Glossiness"});
     add("VRK/TintWhites", ShaderRole::TintWhites, false,
-        {"_Tint", "_MainTex", "_Glossiness", "_Metallic", "_Glow", "_TwoTone", "_TwoToneColor", "_Frost",
-         "_ZMin", "_ZMax"});
+        {"_Tint", "_MainTex", "_Glossiness", "_Metallic", "_Glow", "_TwoTone", "_TwoToneColor", "_LowColor",
+         "_Waist", "_Frost", "_ZMin", "_ZMax"});
     add("VRK/Text3D", ShaderRole::Text3D, true, {"_Color", "_MainTex"});
 }
 

@@ -7,6 +7,7 @@
 #include "game/TarvaneGame.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
+#include "platform/TextAtlas.h"
 #include "scene/VehicleModels.h"
 
 namespace tarvane {
@@ -242,10 +243,24 @@ void TarvaneGame::AddNumberSticker(Vehicle& v, float length) {
 }
 
 MaterialRef TarvaneGame::NumTextMat() {
+    if (numTextMat) return numTextMat;
+    // The platform's 3D text atlas holds every digit; without the font or the shader the stickers
+    // show no number.
+    const Shader* shader = platform.Shaders().Find("VRK/Text3D");
+    TextureRef font = TextAtlas::Shared().Texture();
+    if (!shader || !font) return nullptr;
+    numTextMat = MakeMaterial(shader, "NumText");
+    numTextMat->SetColor(glm::vec4(1.0f));
+    numTextMat->SetMainTexture(std::move(font));
     return numTextMat;
 }
 
-void TarvaneGame::SyncNumberFont() {}
+void TarvaneGame::SyncNumberFont() {
+    // The atlas is baked once for the run; the material follows it should it ever be replaced.
+    if (!numTextMat) return;
+    TextureRef font = TextAtlas::Shared().Texture();
+    if (font && numTextMat->MainTexture() != font) numTextMat->SetMainTexture(std::move(font));
+}
 
 // ---- Trail ----
 
