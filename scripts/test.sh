@@ -10,19 +10,21 @@ bash scripts/install-deps.sh
 werror=OFF
 if [ "${CI:-}" = "true" ]; then werror=ON; fi
 jobs=$(nproc)
+# Each step says when it starts, in seconds since the run began, so that its cost can be read off.
+step() { echo "== [${SECONDS} s] $*"; }
 
-echo "== dev build and tests"
+step "dev build and tests"
 cmake --preset dev -DTARVANE_WERROR=$werror -DTARVANE_FUZZ=ON >/dev/null
 cmake --build --preset dev -j "$jobs"
 ctest --preset dev -j "$jobs"
 
-echo "== FMA build: generation and sounds for a CPU with fused multiply-add"
+step "FMA build: generation and sounds for a CPU with fused multiply-add"
 bash scripts/check-fma.sh "$werror"
 
-echo "== arm64 build: the headless game and its tests under qemu-aarch64"
+step "arm64 build: the headless game and its tests under qemu-aarch64"
 bash scripts/check-arm64.sh "$werror"
 
-echo "== sanitizer build and tests"
+step "sanitizer build and tests"
 cmake --preset asan -DTARVANE_WERROR=$werror >/dev/null
 cmake --build --preset asan -j "$jobs"
 # Mesa's software GL keeps allocations until exit; leaks are checked on the game's own code
@@ -31,3 +33,4 @@ ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:ha
   ctest --preset asan -j "$jobs" -LE render
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --preset asan -j "$jobs" -L render
+step "done"
