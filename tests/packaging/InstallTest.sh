@@ -100,6 +100,17 @@ for log in "$root"/usr/share/doc/*/changelog.gz; do
   fi
 done
 
+# Each manual page describes every flag its program's --help lists.
+for exe in usr/games/tarvane usr/bin/tarvane-levels usr/bin/tarvane-sfx usr/bin/tarvane-cloud; do
+  [ -x "$root/$exe" ] || continue
+  page=$(ls "$root"/usr/share/man/man*/"$(basename "$exe")".*.gz 2>/dev/null | head -1)
+  [ -n "$page" ] || { echo "FAIL: no manual page for $exe"; fail=1; continue; }
+  text=$(LC_ALL=C.UTF-8 MANWIDTH=200 man -E UTF-8 -l "$page" 2>/dev/null)
+  for flag in $("$root/$exe" --help | grep -oE -- '--[a-z][a-z-]*' | sort -u); do
+    grep -Fq -- "$flag" <<<"$text" || { echo "FAIL: $(basename "$page") does not describe $flag"; fail=1; }
+  done
+done
+
 # The metadata carries this version as its latest release.
 if ! grep -q "<release version=\"$version\"" "$root/usr/share/metainfo/$id.metainfo.xml"; then
   echo "FAIL: the AppStream metadata has no release $version"
