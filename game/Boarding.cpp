@@ -175,8 +175,9 @@ void TarvaneGame::EndLevel(bool won) {
                   totalPassengers);
     LogLine(line);
     panelClock = 0;
-    // The result screen's flyer flag, the HUD flyers and the level-up banner timer are reset here
-    // once the interface has them.
+    launched = false;
+    rewardFlyers.clear();
+    lvlBanner = 0;
     RewardLevel(won);
 }
 

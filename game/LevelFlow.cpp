@@ -80,12 +80,13 @@ void TarvaneGame::GoMenu(bool openMapAfter) {
     NewLevel();
     inMenu = true;
     GameAudio::SetMusic(true);
-    // The level map opens over the menu with the interface's panels.
-    (void)openMapAfter;
+    // The level map opens over the menu (its panel is drawn by the map's own screen).
+    if (openMapAfter) panel = Panel::Map;
 }
 
 void TarvaneGame::PlayLevel(int n) {
     daily = false;
+    panel = Panel::None;
     level = n <= 0 ? 1 : std::min(n, MaxLevel());
     inMenu = false;
     GameAudio::SetMusic(false);

@@ -35,6 +35,7 @@ void TarvaneGame::Frame() {
     if (!started) Start();
     Tick();
     tasks.Step();
+    GuiPass();
 }
 
 void TarvaneGame::Start() {
@@ -91,7 +92,8 @@ void TarvaneGame::Tick() {
     CloudTick();
     // 9. The automatic player never waits in the menu.
     if (autoPlay && inMenu) inMenu = false;
-    // 10. UpdateFlyers.
+    // 10. The reward animations and the interface clocks.
+    UpdateFlyers();
     // 11. The help tick, which pays out a finished advert.
     UpdateHelp();
     // 12. Queue and vehicle animation.

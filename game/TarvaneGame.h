@@ -27,6 +27,7 @@
 #include "platform/Rng.h"
 #include "platform/Tasks.h"
 #include "scene/MeshBuilder.h"
+#include "ui/UiTypes.h"
 
 namespace tarvane {
 
@@ -716,6 +717,161 @@ public:
     void ConfirmKeySaved();
     // The debug reset: unlinks first, so a blank profile never overwrites the account, then wipes.
     void DebugReset();
+    // ---- Interface (ui/) ----
+    // The GUI pass of a frame: runs after the tick and the tasks and draws every layer.
+    void GuiPass();
+    Gui& Interface() { return platform.Interface(); }
+
+    // Toolkit: styles, baked textures, shapes, text and controls. Sizes are pixels (units x Ui).
+    TextStyle textStyle, wrapStyle, msgStyle;
+    bool textStyleMade = false;
+    TextureRef rounded, circleTex, starTex;
+    static inline TextureRef gradTex, wedgeTex, vignetteTex, triTex, circRingTex;
+    void EnsureGui();
+    void EnsureUi2();
+    // The toolkit's named shapes: "rounded", "circle", "star", "grad", "wedge", "vignette", "tri",
+    // "ring"; null for any other name.
+    static TextureRef BakeUiShape(std::string_view name);
+    static float EaseOutBack(float t);
+    static float EaseOutCubic(float t);
+    float MenuIn(float delay) const;
+    // Txt's font size: max(8, size rounded to the nearest, halves to even).
+    static float TxtSize(float size);
+    void Txt(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
+             TextAnchor2D anchor = TextAnchor2D::MiddleCenter);
+    void TxtW(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
+              TextAnchor2D anchor = TextAnchor2D::MiddleCenter);
+    // Text that comes from outside the game (server messages, pasted text): never read as tags.
+    void TxtPlain(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
+                  TextAnchor2D anchor = TextAnchor2D::MiddleCenter, bool wrap = false);
+    void Fill(const Rect& r, const glm::vec4& c);
+    void FillR(const Rect& r, const glm::vec4& c, float radius);
+    void FillRC(const Rect& r, const glm::vec4& c, const Corners& radii);
+    void GradR(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, float radius);
+    void GradRC(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, const Corners& radii);
+    void Disc(glm::vec2 center, float radius, const glm::vec4& c);
+    void StarIcon(glm::vec2 center, float size, const glm::vec4& c);
+    void CoinIcon(glm::vec2 center, float radius);
+    bool Btn(const Rect& r, std::string_view label, const glm::vec4& col, float fontSize);
+    bool IconButton(const Rect& r, Ico ico, std::string_view label, const glm::vec4& col, float fs);
+    bool NavButton(const Rect& r, Ico ico, std::string_view label, const glm::vec4& tint, bool dot);
+    bool Toggle(const Rect& r, std::string_view label, bool value);
+    std::string Field(const Rect& r, const std::string& value, std::string_view hint, int max, bool multi);
+    void PillAt(const Rect& r, std::string_view label, std::string_view value, std::optional<Ico> icon = std::nullopt);
+    void Badge(glm::vec3 world, std::string_view txt, std::optional<glm::vec4> chip, float scale,
+               std::optional<glm::vec4> bg, bool compact);
+    void DrawIcon(Ico id, const Rect& r, const glm::vec4& c);
+    // Records a button's rectangle (on screen) for the pointer handling of the next frame.
+    void AddUiRect(const Rect& r);
+    CameraView guiView;    // the camera as this GUI pass sees it, for the scene badges
+    std::string pillText;  // reused so that a steady HUD does not allocate
+    std::string walletText, archText;
+    std::string bannerInfo, bannerMechs;  // the level banner's lines, made once per level
+    int bannerInfoLevel = -1;
+
+    // Panel frame, modal and painters.
+    float modalClock = 1;
+    bool modalActive = false;
+    glm::mat3 modalOldMatrix{1.0f};
+    static inline bool uiTexLoaded = false;
+    static inline TextureRef uiBgTex, chestClosedTex, chestOpenTex, passRibbonTex;
+    void PanelFrame(const Rect& pr, std::string_view title, const glm::vec4& header, Ico icon, float headerH,
+                    float titleSize);
+    Rect Modal(std::string_view title, float height, const glm::vec4& header);
+    void EndModal();
+    void DrawModalBackdrop(float fade, const glm::vec4& theme);
+    void LoadUiTex();
+    void DrawCover(const Rect& r, const TextureRef& tex, const glm::vec4& tint);
+    void DrawRays(glm::vec2 c, float len, float deg, const glm::vec4& col, int n);
+    void DrawSkyline(float w, float baseY, int seed, const glm::vec4& c, float hMin, float hMax, bool lit,
+                     float scroll);
+    void DrawFloaters(const Rect& area, float t, int n, const glm::vec4& tint, int seed);
+    void DrawVignette(const Rect& r, const glm::vec4& col);
+    void DrawShine(const Rect& r);
+    void DrawGlow(glm::vec2 c, float r, const glm::vec4& col);
+    void DrawSparkle(glm::vec2 c, float size, const glm::vec4& col, float phase);
+    void DrawRingOnce(glm::vec2 c, float maxR, float k, const glm::vec4& col);
+    void DrawArrowTri(glm::vec2 c, float size, float deg, const glm::vec4& col);
+    void DrawChip(glm::vec2 c, std::string_view text, const glm::vec4& bg, float pop);
+
+    // Screen root: the layers, their clocks, the HUD, settings, advert and veil.
+    Panel panel = Panel::None;
+    bool introOpen = false;
+    int introPage = 0;  // the intro's page and its clock (the intro pages come later)
+    float introPageClock = 0;
+    std::string toast;
+    double toastUntil = 0;
+    int lastModalKey = -1;
+    float menuClock = 0;
+    bool lastInMenu = true;
+    float levelBannerClock = 99;
+    float lvlBanner = 0;
+    int bannerLevel = 0;
+    float coinPulse = 0, xpPulse = 0;
+    UiLayer TopLayer() const;
+    void UpdateScreens();
+    // Restarts the clocks of a configuration that changed since the tick, within the pass.
+    void SyncScreens();
+    void DrawScreens();
+    bool resultEnter = false;  // Enter pressed the result screen's main button
+    LevelCfg playedCfg;
+    int playedCfgLevel = 0;
+    bool playedCfgValid = false;
+    // The recipe of the level being played, worked out once per level.
+    const LevelCfg& PlayedCfg();
+    void DrawHudPills();
+    void DrawWallet();
+    void DrawNextUp();
+    void DrawZoomButtons();
+    void DrawDevButtons();
+    void DrawSceneBadges();
+    void DrawGarageBadges();
+    void DrawBarrierBadges();
+    void DrawTip();
+    void DrawLevelBanner();
+    void DrawMetaPanels();
+    void DrawHelpUi();
+    void DrawSettings();
+    void DrawAdOverlay();
+    void DrawFadeOverlay();
+    // Seams of screens still to come; they draw nothing yet.
+    void DrawMenuBackdrop() {}
+    void DrawMenu() {}
+    void CheckIntro() {}
+    void DrawIntro() {}
+    void DrawHelpBar() {}
+    void DrawTutorialOverlay() {}
+    // Escape and Enter, as desktop players expect.
+    void HandleKeys();
+
+    // Result screen.
+    Rect PanelRect() const;
+    void DrawResultPanel();
+
+    // Reward animations and particles.
+    std::vector<Flyer2> rewardFlyers;
+    std::vector<Ripple> ripples;
+    std::vector<Popup> popups;
+    std::vector<Confetto> confetti;
+    float accCoins = 0, accXp = 0, accTimer = 0;
+    bool launched = false;
+    // Where the flyers in flight started from, so landings count up from there and never past
+    // the true balance.
+    int flyCoinBase = 0, flyXpBase = 0;
+    double flyCoinLanded = 0, flyXpLanded = 0;
+    Rng uiRng{20240611};  // the interface's own random values (flyer bursts, confetti)
+    void SpawnRewardFlyers(glm::vec2 fromCoin, int coinAmount, glm::vec2 fromXp, int xpAmount, float delay0);
+    void NewFlyer(bool coin, glm::vec2 from, glm::vec2 to, float value, float wait);
+    void SpawnConfetti();
+    void UpdateFlyers();
+    void UpdateRewards();
+    void DrawRewards();
+    glm::vec2 RewardCoinPos() const;
+    glm::vec2 RewardXpPos() const;
+    void DrawConfettiBurst(glm::vec2 c, float t, int n, float spread, int seed);
+    void DrawRingPulses(glm::vec2 c, float baseR, const glm::vec4& col, int rings);
+    // Ends every reward animation (SettleRewards).
+    void ClearRewardAnimations();
 
     // ---- Audio (audio/) ----
 

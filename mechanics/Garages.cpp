@@ -6,14 +6,6 @@
 
 namespace tarvane {
 
-namespace {
-// The overshooting ease of pop-ins: 0 at t = 0, about 1.1 near t = 0.6, 1 at t = 1.
-float EaseOutBack(float t) {
-    float x = std::clamp(t, 0.0f, 1.0f) - 1.0f;
-    return 1.0f + 2.70158f * x * x * x + 1.70158f * x * x;
-}
-}  // namespace
-
 void TarvaneGame::LeaveMechanics(Vehicle& v) {
     if (Belt* b = v.belt) {
         if (v.slot >= 0 && v.slot < int(b->slots.size()) && b->slots[size_t(v.slot)] == &v)

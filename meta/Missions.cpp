@@ -86,9 +86,9 @@ void TarvaneGame::ClaimMission(int i) {
     platform.Prefs().SetInt(KeyWith(KeyMissionClaimedPrefix, i), 1);
     GrantCoins(MissionCoins);
     xp += MissionXp;
-    // From a button the interface will fly the experience to its counter (SpawnRewardFlyers,
-    // 0.05 s after the coins); until then the counter shows it at once.
-    shownXp = xp;
+    // From a button the experience flies to its counter 0.05 s after the coins.
+    if (Interface().InPass()) SpawnRewardFlyers({}, 0, Interface().PointerScreen(), MissionXp, 0.05f);
+    else shownXp = xp;
     AddSeasonPoints(MissionSp);
     SaveProfile();
     GameAudio::Play(Sfx::Unlock);

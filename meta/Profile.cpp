@@ -54,9 +54,9 @@ void TarvaneGame::XpToLevel(int total, int& playerLevel, int& into, int& need) {
 void TarvaneGame::GrantCoins(int n) {
     coins += n;
     SaveProfile();
-    // Inside a GUI event the interface will fly the coins from the pointer to the counter
-    // (SpawnRewardFlyers) and let shownCoins catch up as they land; until then it shows them at once.
-    shownCoins = coins;
+    // From a button the coins fly from the pointer to the counter, which catches up as they land.
+    if (Interface().InPass()) SpawnRewardFlyers(Interface().PointerScreen(), n, {}, 0, 0);
+    else shownCoins = coins;
 }
 
 }  // namespace tarvane

@@ -123,7 +123,7 @@ int TarvaneGame::StreakShown() const {
 void TarvaneGame::SettleRewards() {
     shownCoins = coins;
     shownXp = xp;
-    // The interface's reward flyers and text popups are emptied here once they exist.
+    ClearRewardAnimations();
 }
 
 }  // namespace tarvane

@@ -1,6 +1,9 @@
 // Input: the primary pointer, scroll and the screen's size and safe area, as one frame sees them.
 #pragma once
 
+#include <cstdint>
+#include <string>
+
 #include <glm/glm.hpp>
 
 namespace tarvane {
@@ -13,6 +16,44 @@ struct PointerState {
     bool held = false;      // is down now
     bool released = false;  // went up this frame
     float scroll = 0.0f;    // wheel steps this frame, positive away from the player
+    // Where it went down and up this frame (valid with pressed / released), so that a press and a
+    // release that arrive in the same frame still make a click where they happened.
+    glm::vec2 pressPosition{0.0f};
+    glm::vec2 releasePosition{0.0f};
+};
+
+// Keys the game and its text fields listen to.
+enum class Key : int32_t {
+    Escape = 0,
+    Enter = 1,
+    Backspace = 2,
+    Delete = 3,
+    Left = 4,
+    Right = 5,
+    Up = 6,
+    Down = 7,
+    Home = 8,
+    End = 9,
+    Tab = 10,
+    A = 11,
+    C = 12,
+    V = 13,
+    X = 14,
+    Z = 15,
+    Y = 16,
+};
+constexpr int KeyCount = 17;
+
+// The keyboard as one frame sees it: keys that went down this frame, keys held, the modifiers and
+// the text typed (UTF-8).
+struct KeyboardState {
+    uint32_t pressed = 0;
+    uint32_t held = 0;
+    bool ctrl = false, shift = false;
+    std::string text;
+    bool Pressed(Key k) const { return (pressed >> uint32_t(k)) & 1u; }
+    bool Held(Key k) const { return (held >> uint32_t(k)) & 1u; }
+    static uint32_t Bit(Key k) { return 1u << uint32_t(k); }
 };
 
 struct ScreenRect {

@@ -12,6 +12,7 @@
 #include "platform/DrawList.h"
 #include "platform/Credentials.h"
 #include "platform/Http.h"
+#include "platform/Gui.h"
 #include "platform/Input.h"
 #include "platform/PrefStore.h"
 #include "platform/Render.h"
@@ -31,6 +32,13 @@ struct PlatformOptions {
 
 class Platform {
 public:
+    // The interface's text fields copy and paste through the platform's clipboard.
+    Platform() {
+        gui.getClipboard = [this] { return ClipboardText(); };
+        gui.setClipboard = [this](const std::string& text) { SetClipboardText(text); };
+    }
+    Platform(const Platform&) = delete;
+    Platform& operator=(const Platform&) = delete;
     virtual ~Platform() = default;
 
     virtual Clock& GetClock() = 0;
@@ -47,6 +55,9 @@ public:
 
     virtual const ScreenState& Screen() const = 0;
     virtual const PointerState& Pointer() const = 0;
+    const KeyboardState& Keyboard() const { return keyboard; }
+    // The interface layer the GUI pass draws through; the platform shows what it drew.
+    Gui& Interface() { return gui; }
 
     // Start-up requests of the game; a platform that cannot honour one ignores it.
     virtual void SetRunInBackground(bool run) = 0;
@@ -97,6 +108,8 @@ public:
 
 protected:
     SceneGraph scene;
+    Gui gui;
+    KeyboardState keyboard;
     ShaderLibrary shaders;
     glm::vec4 clearColor{0.0f, 0.0f, 0.0f, 1.0f};
     RenderStats renderStats;

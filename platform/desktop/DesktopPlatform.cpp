@@ -13,6 +13,7 @@
 
 #include "platform/Log.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/GuiRenderer.h"
 
 namespace tarvane {
 
@@ -33,6 +34,7 @@ struct DesktopPlatform::Impl {
     std::unique_ptr<GlRenderer> renderer = std::make_unique<GlRenderer>();
     bool rendererOk = false;
     std::vector<unsigned char> capture;
+    GuiRenderer guiRenderer;
     int captureWidth = 0, captureHeight = 0;
 };
 
@@ -141,13 +143,15 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
     if (!impl->rendererOk)
         LogLine(std::string("Nothing can be drawn: the basic shaders do not compile for ") + api);
     UpdateScreenSize();
+    ConnectGui();
     impl->lastCounter = SDL_GetPerformanceCounter();
 }
 
 DesktopPlatform::~DesktopPlatform() {
     audio.Close();
-    // The renderer lets go of its GL objects while their context is still current.
+    // The renderers let go of their GL objects while their context is still current.
     impl->renderer.reset();
+    if (impl->context) impl->guiRenderer.Release();
     if (impl->context) SDL_GL_DeleteContext(impl->context);
     if (impl->window) SDL_DestroyWindow(impl->window);
     if (impl->sdlStarted) SDL_Quit();
@@ -173,6 +177,8 @@ void DesktopPlatform::UpdateScreenSize() {
 void DesktopPlatform::HandleEvents() {
     pointer.pressed = pointer.released = false;
     pointer.scroll = 0;
+    keyboard.pressed = 0;
+    keyboard.text.clear();
     int windowW = 1, windowH = 1;
     SDL_GetWindowSize(impl->window, &windowW, &windowH);
     auto toPixels = [&](int x, int y) {
@@ -208,13 +214,13 @@ void DesktopPlatform::HandleEvents() {
                 break;
             case SDL_MOUSEBUTTONDOWN:
                 if (e.button.button == SDL_BUTTON_LEFT) {
-                    pointer.position = toPixels(e.button.x, e.button.y);
+                    pointer.position = pointer.pressPosition = toPixels(e.button.x, e.button.y);
                     pointer.pressed = pointer.held = true;
                 }
                 break;
             case SDL_MOUSEBUTTONUP:
                 if (e.button.button == SDL_BUTTON_LEFT) {
-                    pointer.position = toPixels(e.button.x, e.button.y);
+                    pointer.position = pointer.releasePosition = toPixels(e.button.x, e.button.y);
                     pointer.released = true;
                     pointer.held = false;
                 }
@@ -224,6 +230,13 @@ void DesktopPlatform::HandleEvents() {
                 break;
             case SDL_MOUSEWHEEL:
                 pointer.scroll += e.wheel.preciseY;
+                break;
+            case SDL_KEYDOWN:
+            case SDL_KEYUP:
+                HandleKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.keysym.mod);
+                break;
+            case SDL_TEXTINPUT:
+                keyboard.text += e.text.text;
                 break;
             default:
                 break;
@@ -257,6 +270,12 @@ void DesktopPlatform::EndFrame(bool capture) {
         glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
+    // The interface over the scene.
+    impl->guiRenderer.Render(gui, screen.width, screen.height);
+    if (gui.WantsTextInput() != bool(SDL_IsTextInputActive())) {
+        if (gui.WantsTextInput()) SDL_StartTextInput();
+        else SDL_StopTextInput();
+    }
     // The back buffer is undefined once shown: copy it first.
     if (capture) {
         impl->captureWidth = screen.width;
@@ -277,6 +296,35 @@ void DesktopPlatform::EndFrame(bool capture) {
     while ((now = SDL_GetPerformanceCounter()) < impl->nextDeadline) {
         uint64_t leftMs = (impl->nextDeadline - now) * 1000 / freq;
         if (leftMs > 1) SDL_Delay(uint32_t(leftMs - 1));
+    }
+}
+
+void DesktopPlatform::ConnectGui() {
+    // The on-screen keyboard shows only while a text field has the focus.
+    SDL_StopTextInput();
+}
+
+void DesktopPlatform::HandleKey(int sym, bool down, int mods) {
+    static const std::pair<SDL_Keycode, Key> Keys[] = {
+        {SDLK_ESCAPE, Key::Escape}, {SDLK_RETURN, Key::Enter},   {SDLK_KP_ENTER, Key::Enter},
+        {SDLK_BACKSPACE, Key::Backspace}, {SDLK_DELETE, Key::Delete}, {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},   {SDLK_UP, Key::Up},          {SDLK_DOWN, Key::Down},
+        {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},        {SDLK_TAB, Key::Tab},
+        {SDLK_a, Key::A},           {SDLK_c, Key::C},            {SDLK_v, Key::V},
+        {SDLK_x, Key::X},           {SDLK_z, Key::Z},            {SDLK_y, Key::Y},
+        {SDLK_AC_BACK, Key::Escape},
+    };
+    keyboard.ctrl = (mods & (KMOD_CTRL | KMOD_GUI)) != 0;
+    keyboard.shift = (mods & KMOD_SHIFT) != 0;
+    for (auto [code, key] : Keys) {
+        if (code != sym) continue;
+        uint32_t bit = KeyboardState::Bit(key);
+        if (down) {
+            keyboard.pressed |= bit;
+            keyboard.held |= bit;
+        } else {
+            keyboard.held &= ~bit;
+        }
     }
 }
 

@@ -42,6 +42,8 @@ private:
     struct Impl;
     void HandleEvents();
     void UpdateScreenSize();
+    void ConnectGui();
+    void HandleKey(int sym, bool down, int mods);
 
     std::unique_ptr<Impl> impl;
     std::string error;

@@ -28,8 +28,14 @@ void HeadlessPlatform::SetScreenSize(int width, int height) {
 
 void HeadlessPlatform::InjectPointer(glm::vec2 position, bool down) {
     pendingPosition = position;
-    if (down && !pendingDown) sawDown = true;
-    if (!down && pendingDown) sawUp = true;
+    if (down && !pendingDown) {
+        sawDown = true;
+        pendingPress = position;
+    }
+    if (!down && pendingDown) {
+        sawUp = true;
+        pendingRelease = position;
+    }
     pendingDown = down;
 }
 
@@ -40,8 +46,15 @@ void HeadlessPlatform::BeginFrame(double dt) {
     pointer.released = sawUp;
     pointer.held = pendingDown;
     pointer.scroll = pendingScroll;
+    pointer.pressPosition = pendingPress;
+    pointer.releasePosition = pendingRelease;
     sawDown = sawUp = false;
     pendingScroll = 0;
+    keyboard.pressed = pendingKeys;
+    keyboard.held = 0;
+    keyboard.text = pendingText;
+    pendingKeys = 0;
+    pendingText.clear();
 }
 
 }  // namespace tarvane

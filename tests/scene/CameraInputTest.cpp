@@ -212,7 +212,7 @@ TEST_F(CameraInput, PressesThatMustNotTap) {
     EXPECT_EQ(game->moves, 0);
 
     // The rectangle's right and bottom edges are outside it.
-    game->uiRects.push_back({20, 20, 100, 50});
+    game->uiRects.assign(1, {20, 20, 100, 50});  // only this rectangle, whatever the HUD drew
     EXPECT_TRUE(game->PointerOverUi({20, 20}));
     EXPECT_FALSE(game->PointerOverUi({120, 40}));
     EXPECT_FALSE(game->PointerOverUi({40, 70}));

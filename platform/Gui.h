@@ -1,0 +1,210 @@
+// Gui: the immediate-mode interface layer the game draws its screens through, one pass a frame.
+// Its drawing lives in platform/imgui/ (on Dear ImGui) or, in builds without ImGui,
+// platform/noimgui/ (records the calls and draws nothing).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include <glm/glm.hpp>
+
+#include "platform/GuiState.h"
+#include "platform/Input.h"
+#include "platform/Render.h"
+
+struct ImDrawData;
+
+namespace tarvane {
+
+// A rectangle of interface pixels: origin at the top left, y downwards.
+struct Rect {
+    float x = 0, y = 0, w = 0, h = 0;
+    constexpr Rect() = default;
+    constexpr Rect(float x, float y, float w, float h) : x(x), y(y), w(w), h(h) {}
+    constexpr Rect(const ScreenRect& s) : x(s.x), y(s.y), w(s.width), h(s.height) {}
+    ScreenRect ToScreenRect() const { return {x, y, w, h}; }
+    // Left and top edges inside, right and bottom edges outside.
+    bool Contains(glm::vec2 p) const { return p.x >= x && p.x < x + w && p.y >= y && p.y < y + h; }
+    glm::vec2 Center() const { return {x + w * 0.5f, y + h * 0.5f}; }
+    Rect Grown(float d) const { return {x - d, y - d, w + 2 * d, h + 2 * d}; }
+    bool operator==(const Rect&) const = default;
+};
+
+// Where text sits in its rectangle.
+enum class TextAnchor2D : int32_t {
+    UpperLeft = 0,
+    UpperCenter = 1,
+    UpperRight = 2,
+    MiddleLeft = 3,
+    MiddleCenter = 4,
+    MiddleRight = 5,
+    LowerLeft = 6,
+    LowerCenter = 7,
+    LowerRight = 8,
+};
+
+struct TextStyle {
+    float size = 14;  // pixels (already multiplied by the interface scale)
+    bool bold = true;
+    TextAnchor2D anchor = TextAnchor2D::MiddleCenter;
+    bool wrap = false;
+    // Honour <color=#RRGGBB[AA]>, <size=N> and <b> tags. Off for any text that comes from outside.
+    bool rich = true;
+    glm::vec4 color{1.0f};
+};
+
+// Radii of a rounded rectangle's corners, in pixels.
+struct Corners {
+    float topLeft = 0, topRight = 0, bottomRight = 0, bottomLeft = 0;
+    static Corners All(float r) { return {r, r, r, r}; }
+};
+
+// One drawing call as the headless backend records it, for tests.
+struct GuiCommand {
+    enum class Kind : int32_t { Fill = 0, Image = 1, Text = 2, Field = 3, Clip = 4 };
+    Kind kind = Kind::Fill;
+    Rect rect;           // in local coordinates of the call
+    Rect screen;         // the bounding box on screen after the transformation
+    glm::vec4 color{1};  // after the tint
+    std::string text;    // Text and Field: the string drawn; Image: the texture's name
+    float size = 0;      // Text: font size in local pixels
+};
+
+// One rich-text run: text with its colour, size and weight.
+struct TextRun {
+    std::string text;
+    glm::vec4 color{1.0f};
+    float size = 14;
+    bool bold = true;
+};
+
+// Splits rich text into runs; unknown or broken tags are kept as plain text.
+std::vector<TextRun> ParseRichText(std::string_view s, const TextStyle& style);
+// The text without its tags.
+std::string StripRichText(std::string_view s);
+// Characters (not bytes) of UTF-8 text.
+int Utf8Length(std::string_view s);
+
+class Gui {
+public:
+    Gui();
+    ~Gui();
+    Gui(const Gui&) = delete;
+    Gui& operator=(const Gui&) = delete;
+
+    // ---- Fonts ----
+    // The regular and bold font files: $TARVANE_FONT_DIR (DejaVuSans.ttf, DejaVuSans-Bold.ttf) when
+    // set, else the Debian font folder. A missing file is logged once and a built-in font stands in.
+    static std::string FontPath(bool bold);
+    // True once the fonts were found (after the first pass).
+    bool FontsOk() const;
+
+    // ---- The pass ----
+    // Starts the pass over this frame's input. `time` is the unscaled time in seconds.
+    void BeginPass(const ScreenState& screen, const PointerState& pointer, const KeyboardState& keys, double time);
+    // Ends the pass; the draw data is then ready for the backend.
+    void EndPass();
+    bool InPass() const;
+    int Width() const;
+    int Height() const;
+    // The interface scale the fonts are baked for: min(W, H) / 720 clamped to 0.6 .. 3.4.
+    float Scale() const;
+
+    // ---- Input of this pass ----
+    // Pointer position in the current local coordinates (through the inverse transformation).
+    glm::vec2 PointerLocal() const;
+    glm::vec2 PointerScreen() const;
+    bool PointerHeld() const;
+    bool PointerPressed() const;
+    bool PointerReleased() const;
+    // The pointer lies inside r (local) and inside the current clip.
+    bool Hover(const Rect& r) const;
+    // A click completed inside r in this pass: press and release both inside r and inside the clip,
+    // and the press moved no more than the drag distance. Fires once per release: the first caller
+    // that sees it takes it.
+    bool Clicked(const Rect& r);
+    // While off, Hover and Clicked answer false: layers under the topmost one draw without input.
+    void SetInputEnabled(bool on) { state.inputEnabled = on; }
+    bool InputEnabled() const { return state.inputEnabled; }
+    // Distance in pixels a press may move and still be a click (14 units).
+    float DragDistance() const;
+    bool KeyPressed(Key k) const;
+
+    // ---- Transformation, tint and clipping ----
+    glm::mat3 Matrix() const;
+    void SetMatrix(const glm::mat3& m);
+    // Multiply the current transformation by a scale or a rotation (degrees, clockwise on screen)
+    // about a pivot in local coordinates.
+    void ScaleAround(glm::vec2 pivot, float s);
+    void RotateAround(glm::vec2 pivot, float degrees);
+    // The bounding box on screen of a local rectangle.
+    Rect ToScreen(const Rect& r) const;
+    // A colour every drawing call is multiplied with (opaque white by default).
+    void SetTint(const glm::vec4& c);
+    glm::vec4 Tint() const;
+    // A clipping group: drawing is clipped to r and coordinates inside start at r's corner.
+    void BeginGroup(const Rect& r);
+    void EndGroup();
+
+    // ---- Drawing ----
+    void FillRect(const Rect& r, const glm::vec4& color);
+    void FillRounded(const Rect& r, const glm::vec4& color, const Corners& radii);
+    // A texture stretched over r (uv window given in 0..1, v downwards from the top row), tinted,
+    // optionally with rounded corners. Small textures live in the shared atlas.
+    void DrawImage(const TextureRef& tex, const Rect& r, const glm::vec4& tint, const Rect& uv = {0, 0, 1, 1},
+                   const Corners& radii = {});
+    void DrawText(const Rect& r, std::string_view s, const TextStyle& style);
+    // Size of text in pixels; wrapWidth > 0 wraps at that width.
+    glm::vec2 MeasureText(std::string_view s, const TextStyle& style, float wrapWidth = 0) const;
+
+    // ---- Text fields ----
+    // A text field (or a wrapping text area when multi) of at most maxChars characters; returns
+    // the edited text. `id` tells fields apart. Text fields take SDL text input and the clipboard.
+    std::string TextField(std::string_view id, const Rect& r, const std::string& value, int maxChars, bool multi,
+                          const TextStyle& style, const glm::vec4& background);
+    // A text field has the keyboard: the platform should offer text input.
+    bool WantsTextInput() const;
+
+    // ---- Clipboard ----
+    std::function<std::string()> getClipboard;
+    std::function<void(const std::string&)> setClipboard;
+    std::string Clipboard() const;
+    void SetClipboard(const std::string& text);
+
+    // ---- For backends and tests ----
+    ImDrawData* DrawData();
+    // The atlas of fonts and small textures: RGBA8, row 0 at the top; `version` changes when it
+    // must be uploaded again. Draw commands name it with AtlasTextureId.
+    struct AtlasPixels {
+        const uint8_t* rgba = nullptr;
+        int width = 0, height = 0;
+        uint64_t version = 0;
+    };
+    AtlasPixels Atlas() const;
+    static constexpr uintptr_t AtlasTextureId = 1;
+    static uintptr_t LooseTextureId(const Texture& t) { return uintptr_t(t.id) + 16; }
+    // Textures too large for the atlas; their draw commands carry the Texture's id.
+    const std::vector<TextureRef>& LooseTextures() const;
+    // Recording of drawing calls (off by default).
+    void SetRecording(bool on) { recording = on; }
+    const std::vector<GuiCommand>& Commands() const { return commands; }
+    // Vertices and draw commands of the last pass.
+    int VertexCount() const;
+    int DrawCalls() const;
+
+private:
+    struct Impl;
+    void Record(GuiCommand::Kind kind, const Rect& r, const glm::vec4& color, std::string_view text, float size = 0);
+    static GuiRect G(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+    GuiState state;
+    std::unique_ptr<Impl> impl;
+    bool recording = false;
+    std::vector<GuiCommand> commands;
+    std::string clipboard;  // without a system clipboard (headless)
+};
+
+}  // namespace tarvane

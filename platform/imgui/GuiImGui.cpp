@@ -1,0 +1,666 @@
+// GuiImGui: the interface layer's drawing on Dear ImGui's draw lists and font atlas: fonts baked at
+// the sizes used, textured and rounded shapes, rich text, clipping and text fields.
+#include "platform/Gui.h"
+
+#include <imgui.h>
+#include <imgui_internal.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <iterator>
+#include <unordered_map>
+
+#include "platform/Log.h"
+#include "platform/RichText.h"
+
+namespace tarvane {
+
+namespace {
+
+// Every baked size is this much larger than the one below, so text is never drawn more than
+// about a fifth smaller than its bitmap, and never larger.
+constexpr float SizeStep = 1.25f;
+constexpr float LargestBaked = 128.0f;
+// The part of the atlas kept for small textures.
+constexpr int ImageArea = 512;
+constexpr int ImageMaxSide = 128;
+constexpr int ImagePad = 2;
+
+// Latin letters with every Spanish accent and sign, and the typographic marks a text may hold.
+const ImWchar GlyphRanges[] = {0x0020, 0x007E, 0x00A0, 0x00FF, 0x2013, 0x2014, 0x2018, 0x201E,
+                               0x2022, 0x2022, 0x2026, 0x2026, 0x20AC, 0x20AC, 0x2190, 0x2193,
+                               0x2605, 0x2606, 0x2713, 0x2716, 0};
+
+// The bucket of scales that share one set of baked sizes (steps of about 10 %).
+int ScaleKey(float scale) { return int(std::lround(std::log(double(scale)) / std::log(1.1))); }
+
+ImU32 Pack(const glm::vec4& c) {
+    auto b = [](float v) { return ImU32(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
+    return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
+}
+
+std::vector<unsigned char> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return {};
+    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
+}
+
+uint64_t HashTexture(const Texture& t) {
+    uint64_t h = 1469598103934665603ull;
+    auto mix = [&](const void* p, size_t n) {
+        auto b = static_cast<const unsigned char*>(p);
+        for (size_t i = 0; i < n; ++i) h = (h ^ b[i]) * 1099511628211ull;
+    };
+    mix(t.name.data(), t.name.size());
+    mix(&t.width, sizeof t.width);
+    mix(&t.height, sizeof t.height);
+    mix(t.rgba.data(), t.rgba.size());
+    return h;
+}
+
+// The font atlas with the small textures packed into it, shared by every interface of the
+// process (the game has one; tests make many, and the atlas is the slow part to make).
+struct SharedAtlas {
+    ImFontAtlas atlas;
+    int scaleKey = INT32_MIN;
+    float scale = 1;
+    std::vector<float> sizes;
+    std::vector<ImFont*> fonts[2];
+    bool fontsOk = false;
+    bool fontsLooked = false;
+    std::vector<unsigned char> ttf[2];
+    int areaRect = -1;
+    int areaX = 0, areaY = 0;
+    uint64_t version = 1;
+
+    struct Slot {
+        TextureRef tex;
+        uint32_t texVersion = 0;
+        int x = 0, y = 0;  // inside the area
+    };
+    std::vector<Slot> slots;
+    std::unordered_map<uint64_t, int> slotById;
+    std::unordered_map<uint64_t, int> slotByHash;
+    int shelfX = 0, shelfY = 0, shelfH = 0;
+
+    void LookUpFonts() {
+        if (fontsLooked) return;
+        fontsLooked = true;
+        bool ok = true;
+        for (int b = 0; b < 2; ++b) {
+            std::string path = Gui::FontPath(b == 1);
+            ttf[b] = ReadFile(path);
+            if (ttf[b].size() < 64) {
+                ttf[b].clear();
+                ok = false;
+                LogLine("[Interfaz] No se encuentra la fuente " + path +
+                        "; se usa la fuente integrada (TARVANE_FONT_DIR elige otra carpeta)");
+            }
+        }
+        fontsOk = ok;
+    }
+
+    void Build(float wantScale) {
+        int key = ScaleKey(wantScale);
+        if (key == scaleKey && atlas.IsBuilt()) return;
+        LookUpFonts();
+        scaleKey = key;
+        scale = float(std::pow(1.1, key));
+        atlas.Clear();
+        atlas.Flags |= ImFontAtlasFlags_NoPowerOfTwoHeight;
+        sizes.clear();
+        fonts[0].clear();
+        fonts[1].clear();
+        float lo = std::max(8.0f, 9.0f * scale), hi = std::min(LargestBaked, 64.0f * scale);
+        for (float s = lo; s < hi * SizeStep; s *= SizeStep) sizes.push_back(std::min(std::round(s), LargestBaked));
+        sizes.erase(std::unique(sizes.begin(), sizes.end()), sizes.end());
+        for (int b = 0; b < 2; ++b) {
+            for (float s : sizes) {
+                ImFontConfig cfg;
+                cfg.OversampleH = cfg.OversampleV = 1;
+                cfg.PixelSnapH = true;
+                cfg.FontDataOwnedByAtlas = false;
+                ImFont* f = nullptr;
+                if (!ttf[b].empty()) {
+                    f = atlas.AddFontFromMemoryTTF(ttf[b].data(), int(ttf[b].size()), s, &cfg, GlyphRanges);
+                } else {
+                    cfg.SizePixels = s;
+                    f = atlas.AddFontDefault(&cfg);
+                }
+                fonts[b].push_back(f);
+            }
+        }
+        areaRect = atlas.AddCustomRectRegular(ImageArea, ImageArea);
+        atlas.TexDesiredWidth = 2048;
+        atlas.Build();
+        unsigned char* px = nullptr;
+        int w = 0, h = 0;
+        atlas.GetTexDataAsRGBA32(&px, &w, &h);
+        atlas.SetTexID(reinterpret_cast<ImTextureID>(Gui::AtlasTextureId));
+        const ImFontAtlasCustomRect* r = atlas.GetCustomRectByIndex(areaRect);
+        areaX = r->X;
+        areaY = r->Y;
+        for (Slot& s : slots) Blit(s);
+        ++version;
+    }
+
+    // Copies a slot's texture into the atlas with its edge texels repeated round it, so filtering
+    // at the edge never reads a neighbour.
+    void Blit(Slot& s) {
+        unsigned char* px = reinterpret_cast<unsigned char*>(atlas.TexPixelsRGBA32);
+        if (!px) return;
+        const Texture& t = *s.tex;
+        int aw = atlas.TexWidth;
+        for (int y = -ImagePad; y < t.height + ImagePad; ++y) {
+            int sy = std::clamp(y, 0, t.height - 1);
+            for (int x = -ImagePad; x < t.width + ImagePad; ++x) {
+                int sx = std::clamp(x, 0, t.width - 1);
+                const uint8_t* src = &t.rgba[(size_t(sy) * size_t(t.width) + size_t(sx)) * 4];
+                unsigned char* dst =
+                    &px[(size_t(areaY + s.y + ImagePad + y) * size_t(aw) + size_t(areaX + s.x + ImagePad + x)) * 4];
+                std::memcpy(dst, src, 4);
+            }
+        }
+        s.texVersion = t.version;
+        ++version;
+    }
+
+    // The slot of a small texture, packing it on first sight; -1 when it does not fit.
+    int SlotFor(const TextureRef& tex) {
+        if (auto it = slotById.find(tex->id); it != slotById.end()) {
+            Slot& s = slots[size_t(it->second)];
+            if (s.tex.get() == tex.get() && s.texVersion != tex->version) Blit(s);
+            return it->second;
+        }
+        if (tex->width <= 0 || tex->height <= 0 || tex->width > ImageMaxSide || tex->height > ImageMaxSide ||
+            tex->rgba.size() != size_t(tex->width) * size_t(tex->height) * 4)
+            return -1;
+        uint64_t hash = HashTexture(*tex);
+        if (auto it = slotByHash.find(hash); it != slotByHash.end()) {
+            slotById[tex->id] = it->second;
+            return it->second;
+        }
+        int w = tex->width + 2 * ImagePad, h = tex->height + 2 * ImagePad;
+        if (shelfX + w > ImageArea) {
+            shelfX = 0;
+            shelfY += shelfH;
+            shelfH = 0;
+        }
+        if (shelfY + h > ImageArea) return -1;
+        Slot s{tex, tex->version, shelfX, shelfY};
+        shelfX += w;
+        shelfH = std::max(shelfH, h);
+        slots.push_back(s);
+        int index = int(slots.size()) - 1;
+        Blit(slots.back());
+        slotById[tex->id] = index;
+        slotByHash[hash] = index;
+        return index;
+    }
+
+    ImFont* FontFor(bool bold, float pixels) const {
+        const std::vector<ImFont*>& list = fonts[bold ? 1 : 0];
+        for (size_t i = 0; i < sizes.size(); ++i)
+            if (sizes[i] >= pixels - 0.01f) return list[i];
+        return list.back();
+    }
+};
+
+SharedAtlas& Shared() {
+    static SharedAtlas shared;
+    return shared;
+}
+
+const char* GetClipboardThunk(void* user);
+void SetClipboardThunk(void* user, const char* text);
+
+}  // namespace
+
+struct Gui::Impl {
+    explicit Impl(GuiState& st) : st(st) {}
+    GuiState& st;
+    ImGuiContext* ctx = nullptr;
+    ImDrawList* dl = nullptr;
+    bool inPass = false;
+    bool releaseDeferred = false;  // a press released in its own frame: ImGui sees the release next pass
+    // Textures too large for the atlas.
+    std::vector<TextureRef> loose;
+    std::unordered_map<uint64_t, size_t> looseById;
+    // Text layout scratch, reused from call to call.
+    struct Piece {
+        std::string_view text;
+        glm::vec4 color;
+        float size;
+        bool bold;
+        float x, w, wNoSpace;
+        int line;
+    };
+    struct Line {
+        float w = 0, h = 0;
+    };
+    std::vector<Piece> pieces;
+    std::vector<Line> lines;
+    std::string fieldBuf;
+    int vertices = 0, drawCalls = 0;
+
+    float MatrixScale() const { return st.MatrixScale(); }
+    // Moves the vertices drawn since v0 through the transformation.
+    void Transform(int v0) {
+        if (st.identity) return;
+        for (int i = v0; i < dl->VtxBuffer.Size; ++i) {
+            ImVec2& p = dl->VtxBuffer[i].pos;
+            glm::vec2 q = glm::vec2(st.matrix * glm::vec3(p.x, p.y, 1.0f));
+            p = ImVec2(q.x, q.y);
+        }
+    }
+    ImU32 Color(const glm::vec4& c) const { return Pack(c * st.tint); }
+
+    // Builds the rounded outline of r into the path (corner radii kept within half the sides).
+    void RoundedPath(const Rect& r, Corners c) {
+        float lim = 0.5f * std::min(r.w, r.h);
+        auto cl = [&](float v) { return std::clamp(v, 0.0f, lim); };
+        c = {cl(c.topLeft), cl(c.topRight), cl(c.bottomRight), cl(c.bottomLeft)};
+        float pi = IM_PI;
+        auto corner = [&](float cx, float cy, float rad, float a0) {
+            if (rad <= 0.01f) {
+                dl->PathLineTo(ImVec2(cx, cy));
+                return;
+            }
+            ImVec2 centre(cx, cy);
+            // Segments follow the radius on screen so a large corner stays round.
+            int seg = std::clamp(int(rad * MatrixScale() * 0.5f) + 3, 3, 24);
+            dl->PathArcTo(centre, rad, a0, a0 + pi * 0.5f, seg);
+        };
+        float x0 = r.x, y0 = r.y, x1 = r.x + r.w, y1 = r.y + r.h;
+        if (c.topLeft > 0.01f) corner(x0 + c.topLeft, y0 + c.topLeft, c.topLeft, pi);
+        else dl->PathLineTo(ImVec2(x0, y0));
+        if (c.topRight > 0.01f) corner(x1 - c.topRight, y0 + c.topRight, c.topRight, pi * 1.5f);
+        else dl->PathLineTo(ImVec2(x1, y0));
+        if (c.bottomRight > 0.01f) corner(x1 - c.bottomRight, y1 - c.bottomRight, c.bottomRight, 0);
+        else dl->PathLineTo(ImVec2(x1, y1));
+        if (c.bottomLeft > 0.01f) corner(x0 + c.bottomLeft, y1 - c.bottomLeft, c.bottomLeft, pi * 0.5f);
+        else dl->PathLineTo(ImVec2(x0, y1));
+    }
+
+    // Lays text out into pieces and lines; wrapWidth <= 0 keeps every line whole.
+    void Layout(std::string_view s, const TextStyle& style, float wrapWidth) {
+        pieces.clear();
+        lines.clear();
+        lines.push_back({});
+        float x = 0;
+        float fontScale = MatrixScale();
+        SharedAtlas& sh = Shared();
+        auto measure = [&](std::string_view t, float size, bool bold) {
+            if (t.empty()) return 0.0f;
+            ImFont* f = sh.FontFor(bold, size * fontScale);
+            return f->CalcTextSizeA(size, FLT_MAX, 0, t.data(), t.data() + t.size()).x;
+        };
+        auto newLine = [&] {
+            lines.push_back({});
+            x = 0;
+        };
+        auto add = [&](std::string_view t, const glm::vec4& col, float size, bool bold) {
+            size_t trimmed = t.find_last_not_of(' ');
+            std::string_view core = trimmed == std::string_view::npos ? std::string_view() : t.substr(0, trimmed + 1);
+            float w = measure(t, size, bold);
+            float wc = core.size() == t.size() ? w : measure(core, size, bold);
+            if (wrapWidth > 0 && x > 0 && x + wc > wrapWidth + 0.5f) {
+                newLine();
+                if (core.empty()) return;
+            }
+            int li = int(lines.size()) - 1;
+            pieces.push_back({t, col, size, bold, x, w, wc, li});
+            Line& L = lines.back();
+            L.h = std::max(L.h, size);
+            if (!core.empty()) L.w = x + wc;
+            x += w;
+        };
+        rich::ForEachRun(s, style, [&](std::string_view text, const glm::vec4& col, float size, bool bold) {
+            size_t i = 0;
+            while (i < text.size()) {
+                if (text[i] == '\n') {
+                    if (lines.back().h <= 0) lines.back().h = size;
+                    newLine();
+                    ++i;
+                    continue;
+                }
+                size_t end = text.find('\n', i);
+                if (end == std::string_view::npos) end = text.size();
+                if (wrapWidth <= 0) {
+                    add(text.substr(i, end - i), col, size, bold);
+                    i = end;
+                    continue;
+                }
+                // A word with the spaces after it.
+                size_t j = i;
+                while (j < end && text[j] == ' ') ++j;
+                while (j < end && text[j] != ' ') ++j;
+                while (j < end && text[j] == ' ') ++j;
+                add(text.substr(i, j - i), col, size, bold);
+                i = j;
+            }
+        });
+        for (Line& L : lines)
+            if (L.h <= 0) L.h = style.size;
+    }
+};
+
+namespace {
+const char* GetClipboardThunk(void* user) {
+    auto* g = static_cast<Gui*>(user);
+    static std::string held;
+    held = g->Clipboard();
+    return held.c_str();
+}
+void SetClipboardThunk(void* user, const char* text) { static_cast<Gui*>(user)->SetClipboard(text ? text : ""); }
+}  // namespace
+
+Gui::Gui() : impl(std::make_unique<Impl>(state)) {
+    ImGuiContext* prev = ImGui::GetCurrentContext();
+    impl->ctx = ImGui::CreateContext(&Shared().atlas);
+    ImGui::SetCurrentContext(impl->ctx);
+    ImGuiIO& io = ImGui::GetIO();
+    io.IniFilename = nullptr;
+    io.LogFilename = nullptr;
+    io.BackendFlags |= ImGuiBackendFlags_RendererHasVtxOffset;
+    io.ClipboardUserData = this;
+    io.GetClipboardTextFn = GetClipboardThunk;
+    io.SetClipboardTextFn = SetClipboardThunk;
+    const std::pair<ImGuiKey, Key> keymap[] = {
+        {ImGuiKey_Escape, Key::Escape}, {ImGuiKey_Enter, Key::Enter},     {ImGuiKey_Backspace, Key::Backspace},
+        {ImGuiKey_Delete, Key::Delete}, {ImGuiKey_LeftArrow, Key::Left},  {ImGuiKey_RightArrow, Key::Right},
+        {ImGuiKey_UpArrow, Key::Up},    {ImGuiKey_DownArrow, Key::Down},  {ImGuiKey_Home, Key::Home},
+        {ImGuiKey_End, Key::End},       {ImGuiKey_Tab, Key::Tab},         {ImGuiKey_A, Key::A},
+        {ImGuiKey_C, Key::C},           {ImGuiKey_V, Key::V},             {ImGuiKey_X, Key::X},
+        {ImGuiKey_Z, Key::Z},           {ImGuiKey_Y, Key::Y},
+    };
+    for (auto [ik, k] : keymap) io.KeyMap[ik] = int(k);
+    ImGuiStyle& st = ImGui::GetStyle();
+    st.WindowPadding = ImVec2(0, 0);
+    st.WindowBorderSize = 0;
+    st.WindowRounding = 0;
+    st.FrameBorderSize = 0;
+    st.AntiAliasedLinesUseTex = false;
+    ImGui::SetCurrentContext(prev);
+    impl->pieces.reserve(64);
+    impl->lines.reserve(16);
+    state.groups.reserve(8);
+}
+
+Gui::~Gui() {
+    if (impl->ctx) ImGui::DestroyContext(impl->ctx);
+}
+
+bool Gui::FontsOk() const { return Shared().fontsOk; }
+
+void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, const KeyboardState& keys, double time) {
+    Impl& m = *impl;
+    ImGui::SetCurrentContext(m.ctx);
+    state.Begin(screen, pointer, keys, time);
+    Shared().Build(state.scale);
+    commands.clear();
+
+    ImGuiIO& io = ImGui::GetIO();
+    io.DisplaySize = ImVec2(float(state.width), float(state.height));
+    io.DeltaTime = float(std::clamp(state.time - state.lastTime, 1e-4, 0.5));
+    io.MousePos = ImVec2(pointer.position.x, pointer.position.y);
+    // ImGui sees a press released in its own frame as held for one pass.
+    bool down = pointer.held || pointer.pressed;
+    if (m.releaseDeferred && !pointer.pressed) down = pointer.held;
+    m.releaseDeferred = pointer.pressed && !pointer.held;
+    io.MouseDown[0] = down;
+    io.MouseWheel = 0;
+    for (int k = 0; k < KeyCount; ++k)
+        io.KeysDown[k] = keys.Held(Key(k)) || keys.Pressed(Key(k));
+    io.KeyCtrl = keys.ctrl;
+    io.KeyShift = keys.shift;
+    if (!keys.text.empty()) io.AddInputCharactersUTF8(keys.text.c_str());
+
+    ImGui::NewFrame();
+    ImGui::SetNextWindowPos(ImVec2(0, 0));
+    ImGui::SetNextWindowSize(io.DisplaySize);
+    ImGui::Begin("##interface", nullptr,
+                 ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
+                     ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
+                     ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
+    m.dl = ImGui::GetWindowDrawList();
+    m.inPass = true;
+}
+
+void Gui::EndPass() {
+    Impl& m = *impl;
+    if (!m.inPass) return;
+    ImGui::SetCurrentContext(m.ctx);
+    while (!state.groups.empty()) EndGroup();
+    ImGui::End();
+    ImGui::Render();
+    m.inPass = false;
+    m.dl = nullptr;
+    ImDrawData* d = ImGui::GetDrawData();
+    m.vertices = d ? d->TotalVtxCount : 0;
+    m.drawCalls = 0;
+    if (d)
+        for (int i = 0; i < d->CmdListsCount; ++i) m.drawCalls += d->CmdLists[i]->CmdBuffer.Size;
+}
+
+bool Gui::InPass() const { return impl->inPass; }
+
+void Gui::BeginGroup(const Rect& r) {
+    GuiRect c = state.PushGroup(G(r));
+    if (impl->dl) impl->dl->PushClipRect(ImVec2(c.x, c.y), ImVec2(c.x + c.w, c.y + c.h), false);
+    if (recording) Record(GuiCommand::Kind::Clip, {0, 0, r.w, r.h}, glm::vec4(1), {});
+}
+
+void Gui::EndGroup() {
+    if (state.PopGroup() && impl->dl) impl->dl->PopClipRect();
+}
+
+void Gui::FillRect(const Rect& r, const glm::vec4& color) {
+    Impl& m = *impl;
+    if (!m.dl || r.w <= 0 || r.h <= 0) return;
+    if (recording) Record(GuiCommand::Kind::Fill, r, color, {});
+    int v0 = m.dl->VtxBuffer.Size;
+    m.dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), m.Color(color));
+    m.Transform(v0);
+}
+
+void Gui::FillRounded(const Rect& r, const glm::vec4& color, const Corners& radii) {
+    Impl& m = *impl;
+    if (!m.dl || r.w <= 0 || r.h <= 0) return;
+    if (recording) Record(GuiCommand::Kind::Fill, r, color, {});
+    int v0 = m.dl->VtxBuffer.Size;
+    m.RoundedPath(r, radii);
+    m.dl->PathFillConvex(m.Color(color));
+    m.Transform(v0);
+}
+
+void Gui::DrawImage(const TextureRef& tex, const Rect& r, const glm::vec4& tint, const Rect& uv, const Corners& radii) {
+    Impl& m = *impl;
+    if (!m.dl || !tex || r.w <= 0 || r.h <= 0) return;
+    if (recording) Record(GuiCommand::Kind::Image, r, tint, tex->name);
+    SharedAtlas& sh = Shared();
+    ImTextureID id;
+    ImVec2 uv0, uv1;
+    int slot = sh.SlotFor(tex);
+    if (slot >= 0) {
+        const SharedAtlas::Slot& s = sh.slots[size_t(slot)];
+        float aw = float(sh.atlas.TexWidth), ah = float(sh.atlas.TexHeight);
+        float x0 = float(sh.areaX + s.x + ImagePad), y0 = float(sh.areaY + s.y + ImagePad);
+        uv0 = ImVec2((x0 + uv.x * float(tex->width)) / aw, (y0 + uv.y * float(tex->height)) / ah);
+        uv1 = ImVec2((x0 + (uv.x + uv.w) * float(tex->width)) / aw, (y0 + (uv.y + uv.h) * float(tex->height)) / ah);
+        id = reinterpret_cast<ImTextureID>(AtlasTextureId);
+    } else {
+        if (tex->rgba.size() != size_t(tex->width) * size_t(tex->height) * 4 || tex->width <= 0) return;
+        if (!m.looseById.count(tex->id)) {
+            m.looseById[tex->id] = m.loose.size();
+            m.loose.push_back(tex);
+        }
+        id = reinterpret_cast<ImTextureID>(LooseTextureId(*tex));
+        uv0 = ImVec2(uv.x, uv.y);
+        uv1 = ImVec2(uv.x + uv.w, uv.y + uv.h);
+    }
+    int v0 = m.dl->VtxBuffer.Size;
+    ImVec2 p0(r.x, r.y), p1(r.x + r.w, r.y + r.h);
+    bool rounded = radii.topLeft > 0 || radii.topRight > 0 || radii.bottomRight > 0 || radii.bottomLeft > 0;
+    if (!rounded) {
+        m.dl->AddImage(id, p0, p1, uv0, uv1, m.Color(tint));
+    } else {
+        m.dl->PushTextureID(id);
+        int start = m.dl->VtxBuffer.Size;
+        m.RoundedPath(r, radii);
+        m.dl->PathFillConvex(m.Color(tint));
+        ImGui::ShadeVertsLinearUV(m.dl, start, m.dl->VtxBuffer.Size, p0, p1, uv0, uv1, true);
+        m.dl->PopTextureID();
+    }
+    m.Transform(v0);
+}
+
+void Gui::DrawText(const Rect& r, std::string_view s, const TextStyle& style) {
+    Impl& m = *impl;
+    if (!m.dl || s.empty()) return;
+    if (recording) Record(GuiCommand::Kind::Text, r, style.color, s, style.size);
+    m.Layout(s, style, style.wrap ? r.w : 0);
+    float total = 0;
+    for (const Impl::Line& L : m.lines) total += L.h;
+    int a = int(style.anchor);
+    int col = a % 3, row = a / 3;
+    float y = row == 0 ? r.y : row == 1 ? r.y + (r.h - total) * 0.5f : r.y + r.h - total;
+    float fontScale = m.MatrixScale();
+    bool snap = state.identity;
+    int v0 = m.dl->VtxBuffer.Size;
+    size_t pi = 0;
+    SharedAtlas& sh = Shared();
+    for (size_t li = 0; li < m.lines.size(); ++li) {
+        const Impl::Line& L = m.lines[li];
+        float x = col == 0 ? r.x : col == 1 ? r.x + (r.w - L.w) * 0.5f : r.x + r.w - L.w;
+        if (snap) x = std::round(x);
+        float ly = snap ? std::round(y) : y;
+        for (; pi < m.pieces.size() && m.pieces[pi].line == int(li); ++pi) {
+            const Impl::Piece& p = m.pieces[pi];
+            ImFont* f = sh.FontFor(p.bold, p.size * fontScale);
+            ImVec2 pos(x + p.x, ly + (L.h - p.size));
+            if (snap) pos = ImVec2(std::round(pos.x), std::round(pos.y));
+            m.dl->AddText(f, p.size, pos, m.Color(p.color), p.text.data(), p.text.data() + p.text.size());
+        }
+        y += L.h;
+    }
+    m.Transform(v0);
+}
+
+glm::vec2 Gui::MeasureText(std::string_view s, const TextStyle& style, float wrapWidth) const {
+    Impl& m = *impl;
+    Shared().Build(state.scale);
+    m.Layout(s, style, style.wrap ? wrapWidth : 0);
+    glm::vec2 size(0);
+    for (const Impl::Line& L : m.lines) {
+        size.x = std::max(size.x, L.w);
+        size.y += L.h;
+    }
+    return size;
+}
+
+namespace {
+struct FieldLimit {
+    int maxChars;
+};
+int FieldCallback(ImGuiInputTextCallbackData* data) {
+    auto* limit = static_cast<FieldLimit*>(data->UserData);
+    if (data->EventFlag != ImGuiInputTextFlags_CallbackEdit) return 0;
+    // Keeps at most maxChars characters, cutting on a character boundary.
+    int chars = 0, cut = -1;
+    for (int i = 0; i < data->BufTextLen; ++i) {
+        if ((static_cast<unsigned char>(data->Buf[i]) & 0xC0) != 0x80) {
+            if (chars == limit->maxChars) {
+                cut = i;
+                break;
+            }
+            ++chars;
+        }
+    }
+    if (cut >= 0) data->DeleteChars(cut, data->BufTextLen - cut);
+    return 0;
+}
+}  // namespace
+
+std::string Gui::TextField(std::string_view id, const Rect& r, const std::string& value, int maxChars, bool multi,
+                           const TextStyle& style, const glm::vec4& background) {
+    Impl& m = *impl;
+    if (!m.dl) return value;
+    maxChars = std::max(0, maxChars);
+    if (recording) Record(GuiCommand::Kind::Field, r, style.color, value, style.size);
+    // Fields are laid out on screen (they are never turned); a scaled window scales them whole.
+    Rect box = ToScreen(r);
+    float s = state.MatrixScale();
+    ImFont* f = Shared().FontFor(style.bold, style.size * s);
+    ImGui::PushID(int(std::hash<std::string_view>{}(id)));
+    ImGui::PushFont(f);
+    ImGui::SetWindowFontScale(style.size * s / f->FontSize);
+    float padY = multi ? 6.0f * s : std::max(0.0f, (box.h - style.size * s) * 0.5f);
+    ImGui::PushStyleVar(ImGuiStyleVar_FramePadding, ImVec2(14.0f * s, padY));
+    ImGui::PushStyleVar(ImGuiStyleVar_FrameRounding, 0.0f);
+    ImU32 bg = m.Color(background);
+    ImGui::PushStyleColor(ImGuiCol_FrameBg, bg);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgHovered, bg);
+    ImGui::PushStyleColor(ImGuiCol_FrameBgActive, bg);
+    ImGui::PushStyleColor(ImGuiCol_Text, m.Color(style.color));
+    ImGui::PushStyleColor(ImGuiCol_TextSelectedBg, Pack({0.45f, 0.55f, 1.0f, 0.45f}));
+    ImGui::SetCursorScreenPos(ImVec2(box.x, box.y));
+    m.fieldBuf.assign(value.begin(), value.end());
+    // Cut a value longer than the field takes.
+    if (Utf8Length(m.fieldBuf) > maxChars) {
+        int chars = 0;
+        for (size_t i = 0; i < m.fieldBuf.size(); ++i)
+            if ((static_cast<unsigned char>(m.fieldBuf[i]) & 0xC0) != 0x80 && chars++ == maxChars) {
+                m.fieldBuf.resize(i);
+                break;
+            }
+    }
+    size_t used = m.fieldBuf.size();
+    m.fieldBuf.resize(size_t(maxChars) * 4 + 1, '\0');
+    m.fieldBuf[used] = '\0';
+    FieldLimit limit{maxChars};
+    ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit;
+    if (!state.inputEnabled) flags |= ImGuiInputTextFlags_ReadOnly;
+    if (multi)
+        ImGui::InputTextMultiline("##field", m.fieldBuf.data(), m.fieldBuf.size(), ImVec2(box.w, box.h), flags,
+                                  FieldCallback, &limit);
+    else {
+        ImGui::SetNextItemWidth(box.w);
+        ImGui::InputText("##field", m.fieldBuf.data(), m.fieldBuf.size(), flags, FieldCallback, &limit);
+    }
+    ImGui::PopStyleColor(5);
+    ImGui::PopStyleVar(2);
+    ImGui::SetWindowFontScale(1.0f);
+    ImGui::PopFont();
+    ImGui::PopID();
+    return std::string(m.fieldBuf.c_str());
+}
+
+bool Gui::WantsTextInput() const {
+    ImGuiContext* prev = ImGui::GetCurrentContext();
+    ImGui::SetCurrentContext(impl->ctx);
+    bool want = ImGui::GetIO().WantTextInput;
+    ImGui::SetCurrentContext(prev);
+    return want;
+}
+
+ImDrawData* Gui::DrawData() {
+    ImGui::SetCurrentContext(impl->ctx);
+    return ImGui::GetDrawData();
+}
+
+Gui::AtlasPixels Gui::Atlas() const {
+    SharedAtlas& sh = Shared();
+    return {reinterpret_cast<const uint8_t*>(sh.atlas.TexPixelsRGBA32), sh.atlas.TexWidth, sh.atlas.TexHeight,
+            sh.version};
+}
+
+const std::vector<TextureRef>& Gui::LooseTextures() const { return impl->loose; }
+int Gui::VertexCount() const { return impl->vertices; }
+int Gui::DrawCalls() const { return impl->drawCalls; }
+
+}  // namespace tarvane

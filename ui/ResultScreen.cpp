@@ -1,0 +1,142 @@
+// ResultScreen: the card shown when a level ends: outcome, stars, statistics, the counting
+// rewards and the buttons that decide what comes next.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "game/TarvaneGame.h"
+
+namespace tarvane {
+
+Rect TarvaneGame::PanelRect() const {
+    const ScreenState& s = platform.Screen();
+    float u = Ui();
+    float W = float(s.width), H = float(s.height);
+    float w = std::min(660 * u, W - 24 * u);
+    float h = std::min((state == State::Won ? 700.0f : 560.0f) * u, H - 40 * u);
+    return {(W - w) / 2, (H - h) / 2, w, h};
+}
+
+void TarvaneGame::DrawResultPanel() {
+    Gui& g = Interface();
+    float u = Ui();
+    Rect pr = PanelRect();
+    float x = pr.x, y = pr.y, w = pr.w, h = pr.h;
+    float c = panelClock;
+    bool won = state == State::Won;
+    glm::vec4 outcome = won ? glm::vec4(0.18f, 0.58f, 0.34f, 1) : glm::vec4(0.68f, 0.22f, 0.24f, 1);
+    DrawModalBackdrop(std::clamp(c / 0.3f, 0.0f, 1.0f), outcome);
+    glm::mat3 saved = g.Matrix();
+    g.ScaleAround(pr.Center(), std::max(0.02f, EaseOutBack(c / 0.45f)));
+    PanelFrame(pr, won ? (daily ? "\xC2\xA1RETO SUPERADO!" : "\xC2\xA1NIVEL COMPLETADO!") : "BAHIAS LLENAS",
+               outcome, won ? Ico::Pass : Ico::Hint, 92 * u, 38);
+    float cursor = y + 104 * u;
+    if (won) {
+        for (int k = -1; k <= 1; ++k) {
+            int i = k + 1;
+            glm::vec2 at(x + w / 2 + float(k) * 120 * u, cursor + 52 * u);
+            StarIcon(at, 104 * u, {0.16f, 0.18f, 0.25f, 1});
+            if (i < stars) {
+                float p = EaseOutBack((c - 0.55f - 0.4f * float(i)) / 0.4f);
+                if (p > 0) {
+                    StarIcon(at, 104 * p * u, {1, 0.82f, 0.18f, 1});
+                    StarIcon(at - glm::vec2(4 * u), 54 * p * u, {1, 0.93f, 0.55f, 1});
+                }
+            }
+        }
+        cursor += 118 * u;
+    }
+
+    int waiting = int(queue.size());
+    char value[32];
+    int secs = int(levelTime);
+    char time[24];
+    std::snprintf(time, sizeof time, "%d:%02d", secs / 60, secs % 60);
+    for (int i = 0; i < 4; ++i) {
+        Rect row{x + 70 * u, cursor + 31 * u * float(i), w - 140 * u, 28 * u};
+        if (i % 2 == 0) Fill(row, {1, 1, 1, 0.05f});
+        const char* label = "";
+        switch (i) {
+            case 0:
+                label = "Pasajeros transportados";
+                if (won)
+                    std::snprintf(value, sizeof value, "%d", totalPassengers);
+                else
+                    std::snprintf(value, sizeof value, "%d / %d", totalPassengers - waiting, totalPassengers);
+                break;
+            case 1:
+                label = won ? "Movimientos" : "Pasajeros en cola";
+                std::snprintf(value, sizeof value, "%d", won ? moves : waiting);
+                break;
+            case 2:
+                label = "Colisiones";
+                std::snprintf(value, sizeof value, "%d", bumps);
+                break;
+            default:
+                label = "Tiempo";
+                std::snprintf(value, sizeof value, "%s", time);
+                break;
+        }
+        Txt({row.x + 12 * u, row.y, 0.6f * row.w, row.h}, label, 18 * u, {0.6f, 0.65f, 0.76f, 1},
+            TextAnchor2D::MiddleLeft);
+        Txt({row.x, row.y, row.w - 12 * u, row.h}, value, 20 * u, glm::vec4(1.0f), TextAnchor2D::MiddleRight);
+    }
+
+    float r = cursor + 140 * u;
+    if (replayHalf)
+        Txt({x, r + 78 * u, w, 22 * u}, "Nivel ya superado: premio al 50%", 15 * u, {0.7f, 0.74f, 0.86f, 1});
+    Fill({x + 40 * u, r, w - 80 * u, 74 * u}, {1, 1, 1, 0.06f});
+    float gc = std::clamp(c - 1.5f, 0.0f, 1.0f);
+    float s = gc * gc * (3 - 2 * gc);
+    if (won || rewardCoins >= 1) {
+        glm::vec2 a = RewardCoinPos();
+        if (!launched) CoinIcon(a, 22 * u);
+        std::snprintf(value, sizeof value, "+%d", int(std::nearbyint(double(s * float(rewardCoins)))));
+        Txt({a.x + 30 * u, a.y - 20 * u, 150 * u, 40 * u}, value, 32 * u, {1, 0.85f, 0.3f, 1},
+            TextAnchor2D::MiddleLeft);
+    }
+    {
+        glm::vec2 a = RewardXpPos();
+        if (!launched) StarIcon(a, 52 * u, {0.62f, 0.5f, 1, 1});
+        std::snprintf(value, sizeof value, "+%d XP", int(std::nearbyint(double(s * float(rewardXp)))));
+        Txt({a.x + 30 * u, a.y - 20 * u, 170 * u, 40 * u}, value, 32 * u, {0.78f, 0.7f, 1, 1},
+            TextAnchor2D::MiddleLeft);
+    }
+
+    float bx = x + 30 * u, bw = w - 60 * u, by = y + h - 78 * u;
+    Rect wide{bx, y + h - 162 * u, bw, 68 * u};
+    bool enter = resultEnter;
+    resultEnter = false;
+    const glm::vec4 grey(0.3f, 0.34f, 0.45f, 1), blue(0.22f, 0.5f, 0.8f, 1);
+    // Each action builds another level: nothing of this card is drawn after it.
+    auto done = [&](auto action) {
+        g.SetMatrix(saved);
+        action();
+    };
+    if (won) {
+        if (Btn(wide, daily ? "VOLVER AL MENU" : "SIGUIENTE NIVEL", {0.2f, 0.72f, 0.38f, 1}, 26) || enter)
+            return done([&] { NextLevel(); });
+        float third = (bw - 20 * u) / 3;
+        if (Btn({bx, by, third, 56 * u}, "REPETIR", grey, 17)) return done([&] { Retry(); });
+        if (Btn({bx + third + 10 * u, by, third, 56 * u}, "MAPA", blue, 17))
+            return done([&] { GoMenu(true); });
+        if (Btn({bx + 2 * (third + 10 * u), by, third, 56 * u}, "MENU", grey, 17))
+            return done([&] { GoMenu(false); });
+    } else {
+        bool bayLeft = unlocked < int(bays.size());
+        if (bayLeft && (Btn(wide, "+1 BAHIA (ANUNCIO)", {0.88f, 0.55f, 0.12f, 1}, 22) || enter)) {
+            enter = false;
+            ContinueWithExtraBay();
+        }
+        float half = (bw - 10 * u) / 2, quarter = half / 2 - 5 * u;
+        if (Btn({bx, by, half, 56 * u}, "REINTENTAR", {0.2f, 0.62f, 0.34f, 1}, 18) || (enter && !bayLeft))
+            return done([&] { Retry(); });
+        if (Btn({bx + half + 10 * u, by, quarter, 56 * u}, "MAPA", blue, 15))
+            return done([&] { GoMenu(true); });
+        if (Btn({bx + half + 10 * u + quarter + 10 * u, by, quarter, 56 * u}, "MENU", grey, 15))
+            return done([&] { GoMenu(false); });
+    }
+    g.SetMatrix(saved);
+}
+
+}  // namespace tarvane

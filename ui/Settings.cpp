@@ -1,0 +1,142 @@
+// Settings: the in-level menu button, the settings or pause window, the simulated advert and the
+// dispatch of the meta panels.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "audio/GameAudio.h"
+#include "game/TarvaneGame.h"
+#include "meta/PrefKeys.h"
+
+namespace tarvane {
+
+void TarvaneGame::DrawMetaPanels() {
+    if (!inMenu || panel == Panel::None || settingsOpen || adActive) return;
+    // The panels themselves come with the menu; until then their places draw nothing.
+    switch (panel) {
+        case Panel::Missions:
+        case Panel::Pass:
+        case Panel::Map:
+        case Panel::Account:
+        default:
+            break;
+    }
+    EndModal();
+    if (!toast.empty() && platform.GetClock().UnscaledTime() < toastUntil) {
+        Gui& g = Interface();
+        float u = Ui();
+        Rect r{float(g.Width()) / 2 - 250 * u, float(g.Height()) - SafeBottom() - 150 * u, 500 * u, 56 * u};
+        Fill(r, {0.15f, 0.55f, 0.3f, 0.96f});
+        TxtPlain(r, toast, 20 * u);
+    }
+}
+
+void TarvaneGame::DrawHelpUi() {
+    Gui& g = Interface();
+    bool hudInput = TopLayer() == UiLayer::Hud;
+    if (state == State::Playing && !inMenu) {
+        g.SetInputEnabled(hudInput);
+        // The hint and extra-bay bar, the hint badge and the tutorial overlay come with the help issue.
+        DrawHelpBar();
+        if (IconButton(hGear, Ico::Menu, "MENU", {0.88f, 0.5f, 0.14f, 1}, 16)) settingsOpen = !settingsOpen;
+        DrawTutorialOverlay();
+    }
+    SyncScreens();
+    if (settingsOpen) {
+        g.SetInputEnabled(TopLayer() == UiLayer::Settings);
+        DrawSettings();
+    }
+    SyncScreens();
+    if (adActive) {
+        g.SetInputEnabled(false);
+        DrawAdOverlay();
+    }
+}
+
+void TarvaneGame::DrawSettings() {
+    float u = Ui();
+    bool pause = !inMenu && state == State::Playing;
+    Rect card = Modal(pause ? "PAUSA" : "AJUSTES", pause ? 750.0f : 690.0f, {0.3f, 0.35f, 0.5f, 1});
+    float x = card.x + 36 * u, cw = card.w - 72 * u;
+    float y = card.y + 80 * u;
+    bool sfx = Toggle({x, y, cw, 54 * u}, "Sonido", GameAudio::SfxOn);
+    bool music = Toggle({x, y + 54 * u, cw, 54 * u}, "Musica", GameAudio::MusicOn);
+    bool haptics = Toggle({x, y + 108 * u, cw, 54 * u}, "Vibracion", GameAudio::HapticsOn);
+    if (sfx != GameAudio::SfxOn || music != GameAudio::MusicOn || haptics != GameAudio::HapticsOn) {
+        GameAudio::SfxOn = sfx;
+        GameAudio::MusicOn = music;
+        GameAudio::HapticsOn = haptics;
+        GameAudio::SaveSettings();
+    }
+    float by = y + 162 * u + 14 * u;
+    auto next = [&] {
+        Rect r{x, by, cw, 56 * u};
+        by += 66 * u;
+        return r;
+    };
+    const glm::vec4 grey(0.3f, 0.34f, 0.45f, 1);
+    bool closed = false;
+    if (Btn(next(), "VER TUTORIAL DE NUEVO", grey, 17)) {
+        platform.Prefs().SetInt(std::string(KeyTutorial), 0);
+        platform.Prefs().Flush();
+        settingsOpen = false;
+        closed = true;
+        PlayLevel(1);
+    }
+    if (!closed && Btn(next(), "VER INTRODUCCION", grey, 17)) {
+        settingsOpen = false;
+        closed = true;
+        inMenu = true;
+        GameAudio::SetMusic(true);
+        introOpen = true;
+        introPage = 0;
+        introPageClock = 0;
+    }
+    if (!closed && !pause) {
+        if (Btn(next(), CloudLinked() ? "CUENTA EN LA NUBE" : "COPIA EN LA NUBE / RECUPERAR",
+                {0.25f, 0.55f, 0.85f, 1}, 17)) {
+            settingsOpen = false;
+            closed = true;
+            OpenAccount();
+            panel = Panel::Account;
+        }
+    } else if (!closed) {
+        if (Btn(next(), "REINICIAR NIVEL", {0.28f, 0.5f, 0.85f, 1}, 18)) {
+            settingsOpen = false;
+            closed = true;
+            NewLevel();
+        }
+        if (!closed && Btn(next(), "MENU PRINCIPAL", grey, 18)) {
+            settingsOpen = false;
+            closed = true;
+            inMenu = true;
+            GameAudio::SetMusic(true);
+        }
+    }
+    if (!closed && Btn({x, card.y + card.h - 76 * u, cw, 58 * u}, pause ? "CONTINUAR" : "CERRAR",
+                       {0.2f, 0.7f, 0.38f, 1}, 22))
+        settingsOpen = false;
+    EndModal();
+}
+
+void TarvaneGame::DrawAdOverlay() {
+    Gui& g = Interface();
+    float u = Ui();
+    float W = float(g.Width()), H = float(g.Height());
+    float r = std::max(0.0f, float(adEnd - platform.GetClock().UnscaledTime()));
+    g.FillRect({0, 0, W, H}, {0.02f, 0.03f, 0.05f, 0.94f});
+    float y = 0.36f * H;
+    Txt({0, y, W, 60 * u}, "ANUNCIO (SIMULADO)", 40 * u);
+    Txt({0, y + 64 * u, W, 40 * u},
+        "Aqu\xC3\xAD ir\xC3\xA1 un v\xC3\xAD"
+        "deo recompensado",
+        20 * u, {0.6f, 0.65f, 0.76f, 1});
+    Rect bar{W / 2 - 180 * u, y + 120 * u, 360 * u, 18 * u};
+    Fill(bar, {0.2f, 0.22f, 0.3f, 1});
+    Fill({bar.x, bar.y, std::max(18 * u, (1 - r / 2.5f) * 360 * u), bar.h}, {0.3f, 1, 0.5f, 1});
+    char text[16];
+    std::snprintf(text, sizeof text, "%d s", int(std::ceil(double(r))));
+    Txt({0, bar.y + bar.h + 8 * u, W, 30 * u}, text, 20 * u);
+}
+
+}  // namespace tarvane
