@@ -49,6 +49,10 @@ int main(int argc, char** argv) {
                 game->NewLevel();
             }
             game->inMenu = false;
+            // No menu was shown, so nothing fades in from it; the level banner still greets.
+            game->lastInMenu = false;
+            game->menuClock = 1;
+            game->levelBannerClock = 0;
             GameAudio::SetMusic(false);
             game->autoPlay = cl.autoplay;
         }

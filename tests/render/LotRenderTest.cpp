@@ -124,7 +124,13 @@ TEST_F(LotRender, BaysAndTheWholeLotOnEveryScreenShape) {
         for (int i = 0; i < int(g.bays.size()); ++i) {
             // The slab's middle, ahead of where a vehicle would stand, behind the stop line.
             glm::vec3 slab = g.BayPos(i) + glm::vec3(0, -0.09f, -0.9f);
-            glm::vec3 px = shot.At(twin.Screen(slab));
+            glm::vec2 at = twin.Screen(slab);
+            // A slab under a button of the interface (the development tools) is not seen.
+            bool covered = false;
+            for (const ScreenRect& r : g.uiRects)
+                covered |= at.x >= r.x && at.x < r.x + r.width && at.y >= r.y && at.y < r.y + r.height;
+            if (covered) continue;
+            glm::vec3 px = shot.At(at);
             if (i < g.unlocked)
                 EXPECT_GT(px.b, px.r) << "open bay " << i;
             else
