@@ -1,0 +1,253 @@
+// The screens played through injected pointer events: the result screen, zoom, settings, the
+// advert, which layer takes a click, the keyboard and the rectangles the HUD reports.
+#include <gtest/gtest.h>
+
+#include "meta/PrefKeys.h"
+#include "tests/ui/UiFixture.h"
+
+namespace tarvane {
+namespace {
+
+TEST_F(UiGame, ResultScreenCardsAndButtonsOn720x1280) {
+    Win();
+    EXPECT_EQ(game->PanelRect(), (Rect{30, 290, 660, 700}));
+    Seconds(1.0);
+    const GuiCommand* next = Text("SIGUIENTE NIVEL");
+    ASSERT_NE(next, nullptr);
+    // The wide button 162 units above the card's bottom, its face drawn where it rests.
+    EXPECT_NEAR(next->rect.x, 60, 1e-3);
+    EXPECT_NEAR(next->rect.y, 290 + 700 - 162, 1e-3);
+    EXPECT_NEAR(next->rect.w, 600, 1e-3);
+    const GuiCommand* map = Text("MAPA");
+    ASSERT_NE(map, nullptr);
+    EXPECT_NEAR(map->rect.x, 60 + (600 - 20) / 3.0f + 10, 1e-3);
+    EXPECT_NEAR(map->rect.y, 290 + 700 - 78, 1e-3);
+    game->state = State::Lost;
+    EXPECT_EQ(game->PanelRect(), (Rect{30, 360, 660, 560}));
+}
+
+TEST_F(UiGame, ResultScreenTimings) {
+    game->bumps = 0;
+    Win();
+    ASSERT_EQ(game->stars, 3);
+    // At 0 the card is at 2 % of its size.
+    Frame(0);
+    const GuiCommand* title = Text("\xC2\xA1NIVEL COMPLETADO!");
+    ASSERT_NE(title, nullptr);
+    EXPECT_NEAR(title->screen.w, 660 * 0.02f, 0.5f);
+    // The counters count from 1.5 s to 2.5 s; the flyers leave at 2.7 s.
+    Seconds(1.5);
+    EXPECT_TRUE(Shows("+0 XP"));
+    EXPECT_FALSE(game->launched);
+    Seconds(1.1);
+    char xp[32];
+    std::snprintf(xp, sizeof xp, "+%d XP", game->rewardXp);
+    EXPECT_TRUE(Shows(xp));
+    EXPECT_FALSE(game->launched);
+    Seconds(0.15);
+    EXPECT_TRUE(game->launched);
+    EXPECT_FALSE(game->confetti.empty());
+}
+
+TEST_F(UiGame, WonResultButtons) {
+    Win();
+    Seconds(1.0);
+    Click("SIGUIENTE NIVEL");
+    EXPECT_EQ(game->level, 2);
+    EXPECT_EQ(game->state, State::Playing);
+
+    Win();
+    Seconds(1.0);
+    Click("REPETIR");
+    EXPECT_EQ(game->level, 2);
+    EXPECT_EQ(game->state, State::Playing);
+
+    Win();
+    Seconds(1.0);
+    Click("MAPA");
+    EXPECT_TRUE(game->inMenu);
+    EXPECT_EQ(game->panel, Panel::Map);
+    EXPECT_EQ(game->level, 3);
+}
+
+TEST_F(UiGame, LostResultContinuesThroughTheAdvert) {
+    int unlocked = game->unlocked;
+    Lose();
+    Seconds(1.0);
+    Click("+1 BAHIA (ANUNCIO)");
+    EXPECT_TRUE(game->adActive);
+    EXPECT_TRUE(Shows("3 s"));
+    // The lost card's buttons lie under the advert and take nothing.
+    Click("REINTENTAR");
+    EXPECT_EQ(game->state, State::Lost);
+    Seconds(2.5);
+    EXPECT_FALSE(game->adActive);
+    EXPECT_EQ(game->state, State::Playing);
+    EXPECT_EQ(game->unlocked, unlocked + 1);
+
+    // With every bay open the wide place stays empty; REINTENTAR and MENU work.
+    game->unlocked = int(game->bays.size());
+    Lose();
+    Seconds(1.0);
+    EXPECT_FALSE(Shows("+1 BAHIA (ANUNCIO)"));
+    Click("MENU");
+    EXPECT_TRUE(game->inMenu);
+}
+
+TEST_F(UiGame, AdvertCountsDownAndFillsItsBar) {
+    game->RequestRewarded("test", [] {});
+    Frame();
+    EXPECT_TRUE(Shows("ANUNCIO (SIMULADO)"));
+    EXPECT_TRUE(Shows("3 s"));
+    Seconds(2.45);
+    EXPECT_TRUE(Shows("1 s"));
+    float barRight = 0;
+    for (const GuiCommand& c : G().Commands())
+        if (c.kind == GuiCommand::Kind::Image && c.color.g > 0.99f && c.color.r < 0.31f)
+            barRight = std::max(barRight, c.screen.x + c.screen.w);
+    EXPECT_NEAR(barRight, 360 + 180, 6);
+}
+
+TEST_F(UiGame, ZoomButtonsAndDragsThatNeverClick) {
+    Click("+");
+    EXPECT_FLOAT_EQ(game->zoom, 0.8f);
+    Click("-");
+    EXPECT_FLOAT_EQ(game->zoom, 1.0f);
+    Click("+");
+    Click("+");
+    game->pan = {1, 1};
+    Click("FIT");
+    EXPECT_FLOAT_EQ(game->zoom, 1.0f);
+
+    // A press on "+" that wanders 20 pixels before coming back is a drag.
+    const GuiCommand* plus = Text("+");
+    ASSERT_NE(plus, nullptr);
+    glm::vec2 p(plus->screen.x + plus->screen.w / 2, plus->screen.y + plus->screen.h / 2);
+    platform.InjectPointer(p, true);
+    Frame();
+    platform.InjectPointer(p + glm::vec2(0, 20), true);
+    Frame();
+    platform.InjectPointer(p, true);
+    Frame();
+    platform.InjectPointer(p, false);
+    Frame();
+    EXPECT_FLOAT_EQ(game->zoom, 1.0f);
+}
+
+TEST_F(UiGame, UiRectsHoldTheButtonsOfTheLastPass) {
+    Frame();
+    // Portrait level with development tools: three zoom buttons, the menu button and the five
+    // development buttons (one bay still locked).
+    ASSERT_LT(game->unlocked, int(game->bays.size()));
+    EXPECT_EQ(game->uiRects.size(), 9u);
+    auto has = [&](const ScreenRect& r) {
+        for (const ScreenRect& u : game->uiRects)
+            if (u.x == r.x && u.y == r.y && u.width == r.width && u.height == r.height) return true;
+        return false;
+    };
+    EXPECT_TRUE(has(game->hGear));
+    // The result screen hides the development buttons.
+    Win();
+    Seconds(1.0);
+    EXPECT_FALSE(Shows("Reset perfil (debug)"));
+    // The zoom buttons and the card's four; the in-level menu button gives way to the card.
+    EXPECT_EQ(game->uiRects.size(), 3u + 4u);
+}
+
+TEST_F(UiGame, PauseWindowTogglesStoreTheirKeysAndCoverTheLevel) {
+    Click("MENU");
+    ASSERT_TRUE(game->settingsOpen);
+    Seconds(0.5);
+    EXPECT_TRUE(Shows("PAUSA"));
+    EXPECT_TRUE(Shows("REINICIAR NIVEL"));
+    GameAudio::SfxOn = GameAudio::MusicOn = GameAudio::HapticsOn = true;
+    Frame();
+    // The last toggle row: "Vibracion" and its SI / NO button.
+    Click("SI");
+    EXPECT_FALSE(GameAudio::HapticsOn);
+    EXPECT_TRUE(GameAudio::SfxOn);
+    EXPECT_EQ(platform.Prefs().GetInt(std::string(KeyHaptics), -1), 0);
+    Frame();
+    Click("NO");
+    EXPECT_TRUE(GameAudio::HapticsOn);
+    EXPECT_EQ(platform.Prefs().GetInt(std::string(KeyHaptics), -1), 1);
+    // The zoom buttons lie under the window's backdrop: no click reaches them.
+    game->settingsOpen = true;
+    ClickAt({700, 200});
+    EXPECT_FLOAT_EQ(game->zoom, 1.0f);
+    Click("CONTINUAR");
+    EXPECT_FALSE(game->settingsOpen);
+}
+
+TEST_F(UiGame, SettingsOverTheResultTakeTheClickAlone) {
+    Win();
+    Seconds(1.0);
+    game->settingsOpen = true;
+    Seconds(0.5);
+    EXPECT_TRUE(Shows("AJUSTES"));
+    EXPECT_FALSE(Shows("REINICIAR NIVEL"));
+    EXPECT_TRUE(Shows("COPIA EN LA NUBE / RECUPERAR"));
+    // "CERRAR" lies over the result's buttons: it closes the window and nothing else.
+    Click("CERRAR");
+    EXPECT_FALSE(game->settingsOpen);
+    EXPECT_EQ(game->state, State::Won);
+    EXPECT_EQ(game->level, 1);
+}
+
+TEST_F(UiGame, OpeningWindowPopsInFromItsFirstPass) {
+    Click("MENU");
+    // The pass of the click already drew the window at 5 %.
+    const GuiCommand* title = Text("PAUSA");
+    ASSERT_NE(title, nullptr);
+    EXPECT_LT(title->screen.w, 0.06f * 660);
+    Seconds(0.4);
+    EXPECT_NEAR(Text("PAUSA")->screen.w, 660, 1);
+}
+
+TEST_F(UiGame, EscapeAndEnter) {
+    platform.InjectKey(Key::Escape);
+    Frame();
+    EXPECT_TRUE(game->settingsOpen);
+    platform.InjectKey(Key::Escape);
+    Frame();
+    EXPECT_FALSE(game->settingsOpen);
+    Win();
+    Seconds(1.0);
+    platform.InjectKey(Key::Enter);
+    Frame();
+    EXPECT_EQ(game->level, 2);
+    EXPECT_EQ(game->state, State::Playing);
+}
+
+TEST_F(UiGame, DevelopmentLevelButtons) {
+    Click("Nivel -");
+    EXPECT_EQ(game->level, 1);
+    Click("Nivel +");
+    EXPECT_EQ(game->level, 2);
+    Click("Nivel -");
+    EXPECT_EQ(game->level, 1);
+}
+
+TEST_F(UiGame, HudInPortraitAndLandscape) {
+    Frame();
+    EXPECT_FALSE(Shows("<color=#9AA3B5>MOVS</color>  0"));
+    EXPECT_TRUE(Shows("SIGUE"));
+    platform.SetScreenSize(1280, 720);
+    Frames(2);
+    EXPECT_TRUE(Shows("<color=#9AA3B5>MOVS</color>  0"));
+}
+
+TEST_F(UiGame, LevelBannerShowsOnEnteringTheLevel) {
+    game->inMenu = true;
+    Frames(2);
+    game->inMenu = false;
+    Frame();
+    Seconds(1.0);
+    EXPECT_TRUE(Shows("NIVEL 1"));
+    EXPECT_TRUE(Shows("Sin mecanicas especiales"));
+    Seconds(2.0);
+    EXPECT_FALSE(Shows("NIVEL 1"));
+}
+
+}  // namespace
+}  // namespace tarvane
