@@ -7,7 +7,7 @@ set -euo pipefail
 Native=(g++-aarch64-linux-gnu qemu-user)
 # The platform core's libraries and the test framework, for arm64; header-only packages (GLM,
 # nlohmann-json, pcg) are the machine's own.
-Arm64=(libsdl2-dev libsqlite3-dev libstb-dev libcurl4-openssl-dev libgtest-dev libgmock-dev)
+Arm64=(libsdl2-dev libsqlite3-dev libstb-dev libcurl4-openssl-dev libtinygltf-dev libgtest-dev libgmock-dev)
 
 sudo=""
 if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
