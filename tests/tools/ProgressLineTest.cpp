@@ -9,6 +9,7 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -59,13 +60,16 @@ TerminalRun RunOnTerminal(const std::vector<std::string>& args, bool outputOnTer
     posix_spawn_file_actions_adddup2(&actions, outputOnTerminal ? slave : out[1], STDOUT_FILENO);
     posix_spawn_file_actions_adddup2(&actions, slave, STDERR_FILENO);
     posix_spawn_file_actions_addclose(&actions, master);
-    std::vector<std::string> argv{TARVANE_LEVELS_EXE};
+    // The tool's command line: its path, after an emulator and its options in a cross build.
+    std::vector<std::string> argv;
+    std::istringstream words(TARVANE_LEVELS_EXE);
+    for (std::string w; words >> w;) argv.push_back(w);
     argv.insert(argv.end(), args.begin(), args.end());
     std::vector<char*> cargv;
     for (std::string& a : argv) cargv.push_back(a.data());
     cargv.push_back(nullptr);
     pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
+    const int spawned = posix_spawnp(&pid, cargv[0], &actions, nullptr, cargv.data(), environ);
     posix_spawn_file_actions_destroy(&actions);
     close(slave);
     if (!outputOnTerminal) close(out[1]);
