@@ -150,9 +150,16 @@ struct GlRenderer::Impl {
     Program dynamic;      // ribbons and sprites over dynamic vertices
     Program dynamicText;  // labels over dynamic vertices
     Program depth;
-    GLuint instanceBuffer = 0;
-    size_t instanceCapacity = 0;
-    std::vector<InstanceData> uploaded;  // what the instance buffer holds
+    // Three instance buffers taken in turn, so that a frame never writes to one the GPU may still
+    // be reading for an earlier frame; each keeps what it holds to send only what changed.
+    struct InstanceSlot {
+        GLuint buffer = 0;
+        size_t capacity = 0;
+        std::vector<InstanceData> held;
+    };
+    InstanceSlot slots[3];
+    int slot = 0;
+    GLuint instanceBuffer = 0;  // this frame's
     GLuint dynamicVao = 0, dynamicBuffer = 0;
     size_t dynamicCapacity = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
@@ -184,7 +191,7 @@ GlRenderer::Impl::~Impl() {
         if (p.id) glDeleteProgram(p.id);
     for (Program* p : {&dynamic, &dynamicText, &depth})
         if (p->id) glDeleteProgram(p->id);
-    glDeleteBuffers(1, &instanceBuffer);
+    for (InstanceSlot& sl : slots) glDeleteBuffers(1, &sl.buffer);
     glDeleteBuffers(1, &dynamicBuffer);
     glDeleteVertexArrays(1, &dynamicVao);
     glDeleteFramebuffers(1, &shadowFbo);
@@ -310,27 +317,29 @@ void GlRenderer::Impl::Sweep() {
     }
 }
 
-// Sends only the part of the instance list that changed since the last frame.
+// Sends only the part of the instance list that changed since the buffer was last used.
 void GlRenderer::Impl::UploadInstances(const std::vector<InstanceData>& data) {
-    glBindBuffer(GL_ARRAY_BUFFER, instanceBuffer);
-    size_t bytes = data.size() * sizeof(InstanceData);
-    if (data.size() > instanceCapacity) {
-        instanceCapacity = std::max<size_t>(data.size() * 3 / 2, 1024);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(instanceCapacity * sizeof(InstanceData)), nullptr,
+    slot = (slot + 1) % 3;
+    InstanceSlot& sl = slots[slot];
+    if (!sl.buffer) glGenBuffers(1, &sl.buffer);
+    instanceBuffer = sl.buffer;
+    glBindBuffer(GL_ARRAY_BUFFER, sl.buffer);
+    if (data.size() > sl.capacity) {
+        sl.capacity = std::max<size_t>(data.size() * 3 / 2, 1024);
+        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sl.capacity * sizeof(InstanceData)), nullptr,
                      GL_DYNAMIC_DRAW);
-        uploaded.clear();
+        sl.held.clear();
     }
-    if (bytes == 0) return;
-    size_t same = uploaded.size() == data.size() ? 0 : data.size();
+    if (data.empty()) return;
     size_t lo = 0, hi = data.size();
-    if (same == 0) {
-        while (lo < hi && std::memcmp(&uploaded[lo], &data[lo], sizeof(InstanceData)) == 0) ++lo;
-        while (hi > lo && std::memcmp(&uploaded[hi - 1], &data[hi - 1], sizeof(InstanceData)) == 0) --hi;
+    if (sl.held.size() == data.size()) {
+        while (lo < hi && std::memcmp(&sl.held[lo], &data[lo], sizeof(InstanceData)) == 0) ++lo;
+        while (hi > lo && std::memcmp(&sl.held[hi - 1], &data[hi - 1], sizeof(InstanceData)) == 0) --hi;
     }
     if (hi > lo)
         glBufferSubData(GL_ARRAY_BUFFER, GLintptr(lo * sizeof(InstanceData)),
                         GLsizeiptr((hi - lo) * sizeof(InstanceData)), &data[lo]);
-    uploaded = data;
+    sl.held = data;
 }
 
 void GlRenderer::Impl::BindInstances(uint32_t first) {
@@ -441,7 +450,6 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
     else
         LogLine("The shadow shader failed to compile; shadows are off: " + FirstLine(log));
 
-    glGenBuffers(1, &r.instanceBuffer);
     glGenBuffers(1, &r.dynamicBuffer);
     glGenVertexArrays(1, &r.dynamicVao);
     glBindVertexArray(r.dynamicVao);
@@ -561,10 +569,9 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
         if (!list.vertices.empty()) {
             glBindBuffer(GL_ARRAY_BUFFER, r.dynamicBuffer);
             size_t bytes = list.vertices.size() * sizeof(DynamicVertex);
-            if (bytes > r.dynamicCapacity) {
-                r.dynamicCapacity = bytes * 3 / 2;
-                glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.dynamicCapacity), nullptr, GL_STREAM_DRAW);
-            }
+            // A fresh store every frame: the GPU may still read last frame's.
+            r.dynamicCapacity = std::max(r.dynamicCapacity, bytes);
+            glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(r.dynamicCapacity), nullptr, GL_STREAM_DRAW);
             glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(bytes), list.vertices.data());
         }
         for (const DrawBatch& b : list.translucent) {

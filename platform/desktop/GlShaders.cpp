@@ -172,12 +172,18 @@ vec3 Shade(vec3 albedo, vec3 N, float gloss, float metal, out float highlight) {
         diffuse += uPointColor[i] * fall * max(dot(N, d / max(dist, 1e-4)), 0.0);
     }
     vec3 H = normalize(L + V);
-    float power = exp2(3.0 + gloss * 8.0);
-    float spec = pow(max(dot(N, H), 0.0), power) * (0.15 + gloss * 1.1) * ndl * vis;
+    float power = exp2(2.0 + gloss * 6.0);
+    float spec = pow(max(dot(N, H), 0.0), power) * (0.05 + gloss * gloss * 1.5) * ndl * vis;
     highlight = spec;
     vec3 specColor = mix(vec3(1.0), albedo, metal);
-    float rim = pow(1.0 - max(dot(N, V), 0.0), 4.0) * 0.12;
-    return albedo * diffuse * (1.0 - 0.45 * metal) + specColor * spec * uSunColor + uAmbientSky * rim;
+    float facing = max(dot(N, V), 0.0);
+    float rim = pow(1.0 - facing, 4.0) * 0.12;
+    // Glossy paint mirrors the sky a little, most at grazing angles: a clear coat.
+    vec3 R = reflect(-V, N);
+    vec3 sky = mix(uAmbientGround, uAmbientSky * 1.25, smoothstep(-0.2, 0.6, R.y));
+    float coat = gloss * gloss * (0.2 + 0.6 * pow(1.0 - facing, 3.0));
+    return albedo * diffuse * (1.0 - 0.45 * metal) * (1.0 - coat * 0.5) + specColor * spec * uSunColor +
+           sky * specColor * coat + uAmbientSky * rim;
 }
 
 void main() {
