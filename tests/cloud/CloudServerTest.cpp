@@ -223,6 +223,14 @@ TEST(CloudServer, BadAnswersLoseNothing) {
          },
          "Sin conexion con el servidor"},
         {"dropped", [](int) {}, "Sin conexion con el servidor"},
+        // A redirect is not followed: it is an answer that is not a success.
+        {"redirect",
+         [](int s) {
+             FakeServer::Send(s,
+                              "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:9/elsewhere\r\n"
+                              "Content-Length: 0\r\nConnection: close\r\n\r\n");
+         },
+         "Error 302"},
     };
     for (const Case& c : cases) {
         FakeServer fake(c.respond);
