@@ -210,6 +210,11 @@ std::string ResolveApiBase(const std::string& flag) {
     return url;
 }
 
+bool HttpResolvesAsynchronously() {
+    GlobalInit();
+    return (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS) != 0;
+}
+
 std::unique_ptr<HttpClient> MakeCurlHttp() {
     return std::make_unique<CurlHttp>();
 }

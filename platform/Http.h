@@ -54,6 +54,10 @@ bool CloudUrlAllowed(std::string_view url, std::string* why = nullptr);
 // it is allowed (a refused one is logged and ignored); empty means no server. No trailing slash.
 std::string ResolveApiBase(const std::string& flag);
 
+// True when the HTTP library looks host names up off the calling thread, so that a request never
+// holds up the frame.
+bool HttpResolvesAsynchronously();
+
 // The real client: libcurl's multi interface, TLS verification on, no redirects.
 std::unique_ptr<HttpClient> MakeCurlHttp();
 

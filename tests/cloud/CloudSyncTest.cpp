@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include "cloud/CloudFixture.h"
+#include "platform/CommandLine.h"
 #include "platform/Log.h"
 
 namespace tarvane {
@@ -263,6 +264,36 @@ TEST_F(CloudRestartTest, ADamagedCredentialFileLeavesTheGameUnlinkedWithOneLine)
     }
     p.ReopenStore(dir + "/prefs.db");
     Boot();
+}
+
+}  // namespace tarvane
+
+namespace tarvane {
+
+TEST(CloudAddress, ComesFromTheFlagOrTheVariable) {
+    CommandLine ok = ParseCommandLine({"--api-base", "https://cloud.example/"});
+    EXPECT_EQ(ok.error, "");
+    EXPECT_EQ(ResolveApiBase(ok.platform.apiBase), "https://cloud.example");
+    for (const char* bad : {"http://cloud.example", "ftp://127.0.0.1", "https://u:p@cloud.example", ""}) {
+        CommandLine cl = ParseCommandLine({"--api-base", bad});
+        EXPECT_NE(cl.error.find("--api-base"), std::string::npos) << bad;
+    }
+    EXPECT_NE(ParseCommandLine({"--api-base"}).error, "");
+
+    std::vector<std::string> lines;
+    LogSink old = SetLogSink([&](const std::string& l) { lines.push_back(l); });
+    setenv("TARVANE_API_BASE", "http://127.0.0.1:8080", 1);
+    EXPECT_EQ(ResolveApiBase(""), "http://127.0.0.1:8080");
+    EXPECT_EQ(ResolveApiBase("https://flag.example"), "https://flag.example");  // the flag wins
+    setenv("TARVANE_API_BASE", "http://cloud.example", 1);
+    EXPECT_EQ(ResolveApiBase(""), "");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("TARVANE_API_BASE"), std::string::npos);
+    unsetenv("TARVANE_API_BASE");
+    EXPECT_EQ(ResolveApiBase(""), "");
+    SetLogSink(old);
+    // Name lookups must not stop the frame: the HTTP library resolves on a thread of its own.
+    EXPECT_TRUE(HttpResolvesAsynchronously());
 }
 
 }  // namespace tarvane
