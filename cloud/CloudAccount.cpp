@@ -13,6 +13,15 @@ bool HasText(const Json& r, const char* field) {
 }
 }  // namespace
 
+void TarvaneGame::CloudStoreLink(const Json& r) {
+    platform.Credentials().Set(KeyCloudToken, Str(r, "token"));
+    platform.Credentials().Set(KeyCloudVc, Str(r, "verifyCode"));
+    platform.Prefs().SetString(std::string(KeyCloudId), Str(r, "accountId"));
+    platform.Prefs().DeleteKey(std::string(KeyCloudDirtyMark));
+    cloudDirty = false;
+    platform.Prefs().Flush();
+}
+
 void TarvaneGame::OpenAccount() {
     cloudMsg.reset();
     accMode = revealKey ? 3 : 0;
@@ -35,13 +44,8 @@ void TarvaneGame::CloudRegister() {
             CloudMsg(IncompleteAnswer, false);
             return;
         }
-        platform.Credentials().Set(KeyCloudToken, Str(r, "token"));
-        platform.Credentials().Set(KeyCloudVc, Str(r, "verifyCode"));
-        platform.Prefs().SetString(std::string(KeyCloudId), Str(r, "accountId"));
         // The account starts with this very profile: nothing is waiting to be sent.
-        platform.Prefs().DeleteKey(std::string(KeyCloudDirtyMark));
-        cloudDirty = false;
-        platform.Prefs().Flush();
+        CloudStoreLink(r);
         revealKey = Str(r, "recoveryKey");
         cloudMsg.reset();
         accMode = 3;
@@ -69,12 +73,7 @@ void TarvaneGame::CloudRecover(const std::string& key) {
         }
         auto data = r.find("data");
         if (data != r.end() && data->is_object()) ApplyProfile(*data);
-        platform.Credentials().Set(KeyCloudToken, Str(r, "token"));
-        platform.Credentials().Set(KeyCloudVc, Str(r, "verifyCode"));
-        platform.Prefs().SetString(std::string(KeyCloudId), Str(r, "accountId"));
-        platform.Prefs().DeleteKey(std::string(KeyCloudDirtyMark));
-        cloudDirty = false;
-        platform.Prefs().Flush();
+        CloudStoreLink(r);
         NewLevel();
         accMode = 0;
         inMenu = true;

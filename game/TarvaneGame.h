@@ -708,6 +708,9 @@ public:
     void CloudRecover(const std::string& key);
     void CloudRegenerate();
     void CloudUnlink();
+    // Keeps the token, code and id of a register or recover answer; the device and the account
+    // hold the same progress from here on.
+    void CloudStoreLink(const Json& r);
     void CloudTicket();
     std::string SecondsAgo(int64_t unix) const;
     // The recovery key to the clipboard, and the clipboard into the key field (cut to its limit).
