@@ -55,8 +55,8 @@ struct Vehicle {
     int simFixed = 0;
     bool mystery = false;
     NodeHandle modelT;
-    std::vector<NodeHandle> mysR;  // drawn mesh parts whose materials fog replaces (their real
-                                   // materials, mysM, come with the renderer's material type)
+    std::vector<NodeHandle> mysR;                // drawn mesh parts whose materials fog replaces
+    std::vector<std::vector<MaterialRef>> mysM;  // and their real materials, part by part
     float scale = 1;
     float bayScale = 1;
     std::vector<Int2> cells;  // head cell first, then one step back along the arrow each

@@ -534,6 +534,8 @@ public:
     static glm::vec4 PaletteColor(int color);
     NodeHandle SpawnVehicleModel(Vehicle& v, float length);
     NodeHandle SpawnTrain(Vehicle& v, float length, const Model& loco, const Model& wagon);
+    // The equipped paint's finish on the body slots of a model tinted by Spawn.
+    void PaintBody(NodeHandle model, const std::string& name, int color, float length);
     static MeshRef CouplingMesh();
     // The model under parent with every material slot tinted by TintMat; a missing model shows as a
     // box of fallbackSize standing on the ground.
@@ -566,6 +568,10 @@ public:
     NodeHandle AccessoryPrim(PrimitiveKind kind, NodeHandle parent, glm::vec3 pos, glm::vec3 scale,
                              const glm::vec4& color);
     void AnimatePassengerIdle(Passenger& p, int index, bool walking);
+    // Fog's look: the model in grey copies of its materials, "?" on the sticker, grey ring and
+    // arrow; ShowTrueLook gives back the real ones.
+    void HideMystery(Vehicle& v);
+    void ShowTrueLook(Vehicle& v);
 
     // ---- Progression (meta/) ----
     // Profile: the coin balance, total experience (only grows) and what the HUD counters show;

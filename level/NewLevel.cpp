@@ -117,6 +117,8 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     for (const auto& v : specs)
         if (v->hidden)
             if (SceneNode* n = scene.Get(v->root)) n->active = false;
+    for (const auto& v : specs)
+        if (v->mystery) HideMystery(*v);
     sceneWatch = Stopwatch();
     BuildMechanicProps();
     BuildBarrierProps();

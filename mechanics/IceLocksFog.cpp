@@ -25,7 +25,10 @@ Task TarvaneGame::Thaw(VehicleRef f) {
     while (e < 0.4f) {
         SceneNode* block = scene.Get(f->ice);
         if (!block) co_return;
-        block->localScale = glm::vec3(1.0f + 0.25f * (e / 0.4f));
+        const float a = e / 0.4f;
+        block->localScale = glm::vec3(1.0f + 0.25f * a);
+        // The block pales away as it bursts.
+        if (block->mesh) block->mesh->OverrideColor({0.62f, 0.9f, 1.0f, 0.5f * (1.0f - a)});
         co_await NextFrame{};
         e += clock.DeltaTime();
     }
@@ -64,7 +67,7 @@ Task TarvaneGame::UnlockFx(NodeHandle lockT) {
 
 void TarvaneGame::RevealMystery(const VehicleRef& v) {
     v->mystery = false;
-    // The vehicle's real colours and seat count come back with its look.
+    ShowTrueLook(*v);
     tasks.Start(Pulse(v));
     GameAudio::Play(Sfx::Unlock, 0.35f, 1.7f);
 }

@@ -63,7 +63,33 @@ NodeHandle TarvaneGame::SpawnVehicleModel(Vehicle& v, float length) {
     scene.ForEach([&](NodeHandle h, const SceneNode& n) {
         if (n.name.rfind("Wheel_", 0) == 0 && IsBelow(h, model)) v.wheels.push_back(h);
     });
+    PaintBody(model, name, v.color, length);
     return model;
+}
+
+void TarvaneGame::PaintBody(NodeHandle model, const std::string& name, int color, float length) {
+    // The equipped paint shows on the built-in models too: their body slots take the painted
+    // finish that a textured model would get.
+    const std::string paint = Equipped(SkinCat::Paint);
+    const Shader* tint = platform.Shaders().Find("VRK/TintWhites");
+    if (paint.empty() || paint == "paint_classic" || !tint) return;
+    const std::string key = "paint:" + name + std::to_string(color) + paint;
+    MaterialRef painted = Cached(key);
+    if (!painted) {
+        painted = MakeMaterial(tint, key);
+        painted->SetColor("_Tint", PaletteColor(color));
+        painted->SetFloat("_ZMin", -length / 2);
+        painted->SetFloat("_ZMax", length / 2);
+        PaintFinish(*painted, paint);
+        Store(key, painted);
+    }
+    ForEachBelow(model, [&](SceneNode& n) {
+        if (!n.mesh) return;
+        for (MaterialRef& m : n.mesh->materials) {
+            auto known = m ? matKeys.find(m->id) : matKeys.end();
+            if (known != matKeys.end() && known->second.find("Body") != std::string::npos) m = painted;
+        }
+    });
 }
 
 bool TarvaneGame::IsBelow(NodeHandle node, NodeHandle ancestor) const {

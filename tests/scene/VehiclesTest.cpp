@@ -287,3 +287,104 @@ TEST_F(VehicleLook, WheelsRollBodiesBounceAndNumbersStayUpright) {
 
 }  // namespace
 }  // namespace tarvane
+
+namespace tarvane {
+namespace {
+
+TEST_F(VehicleLook, FogGreysTheLookAndRevealingGivesItBack) {
+    Lot(6, 6, 2);
+    auto v = Add(3, 5, {2, 5}, 2, false);
+    v->mystery = true;
+    std::vector<std::pair<NodeHandle, MaterialRef>> real;
+    game->scene.ForEach([&](NodeHandle h, const SceneNode& n) {
+        if (n.mesh && game->IsBelow(h, v->modelT)) real.push_back({h, n.mesh->materials[0]});
+    });
+    ASSERT_GT(real.size(), 4u);
+    game->HideMystery(*v);
+    game->HideMystery(*v);  // a second time changes nothing
+    EXPECT_EQ(v->mysR.size(), real.size());
+    for (auto& [h, m] : real) {
+        MaterialRef now = game->scene.Get(h)->mesh->materials[0];
+        EXPECT_NE(now, m);
+        EXPECT_EQ(now, game->GreyMat(m));
+        EXPECT_EQ(now->Color(), glm::vec4(0.66f, 0.69f, 0.74f, 1.0f));
+    }
+    auto ring = [&] { return game->scene.Get(game->scene.FindChild(v->num, "Ring"))->mesh->materials[0]; };
+    auto text = [&]() -> std::string {
+        const SceneNode* t = game->scene.Get(game->scene.FindChild(v->num, "Text"));
+        return t ? t->text->text : "";
+    };
+    EXPECT_EQ(ring(), game->matCache.at("numringgrey"));
+    EXPECT_EQ(game->scene.Get(v->arrow)->mesh->materials[0], game->matCache.at("arrowgrey"));
+    if (game->NumTextMat()) {
+        EXPECT_EQ(text(), "?");
+    }
+    // Building the same fogged vehicle again reuses the grey copies.
+    size_t cached = game->matCache.size();
+    auto w = Add(3, 5, {4, 5}, 2, false);
+    w->mystery = true;
+    game->HideMystery(*w);
+    EXPECT_EQ(game->matCache.size(), cached);
+
+    game->RevealMystery(v);
+    EXPECT_FALSE(v->mystery);
+    EXPECT_TRUE(v->mysR.empty());
+    for (auto& [h, m] : real) EXPECT_EQ(game->scene.Get(h)->mesh->materials[0], m);
+    EXPECT_EQ(ring(), game->matCache.at("numring5"));
+    EXPECT_EQ(game->scene.Get(v->arrow)->mesh->materials[0], game->matCache.at("arrow5"));
+    if (game->NumTextMat()) {
+        EXPECT_EQ(text(), "8");
+    }
+    // A vehicle without a model has nothing to hide.
+    Vehicle bare;
+    bare.mystery = true;
+    game->HideMystery(bare);
+    EXPECT_FALSE(bare.mystery);
+}
+
+TEST_F(VehicleLook, ThawingIcePalesAway) {
+    Lot(6, 6, 2);
+    auto left = Add(1, 0, {2, 2}, 0);
+    auto f = Add(1, 1, {3, 2}, 0);
+    f->frozen = true;
+    game->AddIce(*f, 1.05f);
+    ASSERT_TRUE(game->scene.Alive(f->ice));
+    game->ThawNeighbors(*left);
+    Frames(12);  // 0.2 s of the 0.4 s thaw
+    const SceneNode* block = game->scene.Get(f->ice);
+    ASSERT_TRUE(block && block->mesh);
+    EXPECT_TRUE(block->mesh->hasColorOverride);
+    glm::vec4 c = block->mesh->colorOverride;
+    EXPECT_NEAR(c.r, 0.62f, 1e-5f);
+    EXPECT_GT(c.a, 0.15f);
+    EXPECT_LT(c.a, 0.35f);
+    Run(0.3);
+    EXPECT_FALSE(game->scene.Alive(f->ice));
+}
+
+TEST_F(VehicleLook, TheEquippedPaintShowsOnTheBuiltInBodies) {
+    Lot(6, 6, 2);
+    auto plain = Add(1, 2, {1, 1}, 0, false);
+    MaterialRef classic = game->scene.Get(game->scene.FindChild(plain->modelT, "Body"))->mesh->materials[0];
+    EXPECT_EQ(classic, game->TintMat("Body", 2));
+    Equip(SkinCat::Paint, "paint_neon");
+    auto neon = Add(1, 2, {3, 1}, 0, false);
+    MaterialRef m = game->scene.Get(game->scene.FindChild(neon->modelT, "Body"))->mesh->materials[0];
+    EXPECT_EQ(m->shader, game->platform.Shaders().Find("VRK/TintWhites"));
+    EXPECT_EQ(m->GetColor("_Tint"), TarvaneGame::Palette[2]);
+    EXPECT_FLOAT_EQ(m->GetFloat("_Glow"), 0.8f);
+    EXPECT_EQ(game->scene.Get(game->scene.FindChild(neon->modelT, "Glass"))->mesh->materials[0],
+              game->TintMat("Glass", 2));
+    // Without the tinting shader the classic body stays.
+    HeadlessPlatform bare;
+    bare.Shaders().Hide("VRK/TintWhites");
+    auto g = TarvaneGame::Boot(bare);
+    g->GrantSkin("paint_neon");
+    g->EquipSkin(*FindSkin("paint_neon"));
+    NodeHandle car = g->Spawn("car", g->scene.Create("Level"), 2);
+    g->PaintBody(car, "car", 2, 1.05f);
+    EXPECT_EQ(g->scene.Get(g->scene.FindChild(car, "Body"))->mesh->materials[0], g->TintMat("Body", 2));
+}
+
+}  // namespace
+}  // namespace tarvane
