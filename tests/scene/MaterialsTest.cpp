@@ -88,6 +88,16 @@ TEST_F(Materials, RolesAndTheirFallbacksWhenAShaderIsMissing) {
     EXPECT_EQ(s->MainTexture(), TarvaneGame::DiscTex());
     EXPECT_EQ(g->ShadowMat()->shader, lit);
     ExpectColor(g->TrailMat()->Color(), {1, 1, 1, 1});
+    // Seat numbers need their own shader: without it there is no number material, and no error.
+    bare.Shaders().Hide("VRK/Text3D");
+    size_t lines = log.size();
+    EXPECT_FALSE(g->NumTextMat());
+    EXPECT_EQ(log.size(), lines);
+    if (MaterialRef num = game->NumTextMat()) {
+        EXPECT_EQ(num->shader, lib.Find("VRK/Text3D"));
+        EXPECT_TRUE(num->MainTexture());
+        EXPECT_EQ(game->NumTextMat(), num);
+    }
     MaterialRef prop = g->PropMat("shop");
     EXPECT_EQ(prop->shader, lit);
     ExpectColor(prop->Color(), {1, 1, 1, 1});
