@@ -42,18 +42,18 @@ int main(int argc, char** argv) {
         game->Frame();
         ++frames;
         if (frames == 1) {
-            // The first frame started the game behind the menu. Until the menu is there, play the
-            // stored level at once, or the level asked for.
-            if (cl.level > 0 && cl.level != game->level) {
+            // The first frame opened the menu over the stored level. --level N plays level N at
+            // once; the automatic player leaves the menu by itself.
+            if (cl.level > 0) {
                 game->level = cl.level;
                 game->NewLevel();
+                game->inMenu = false;
+                // No menu was shown, so nothing fades in from it; the level banner still greets.
+                game->lastInMenu = false;
+                game->menuClock = 1;
+                game->levelBannerClock = 0;
+                GameAudio::SetMusic(false);
             }
-            game->inMenu = false;
-            // No menu was shown, so nothing fades in from it; the level banner still greets.
-            game->lastInMenu = false;
-            game->menuClock = 1;
-            game->levelBannerClock = 0;
-            GameAudio::SetMusic(false);
             game->autoPlay = cl.autoplay;
         }
         bool last = cl.frames > 0 && frames >= cl.frames;

@@ -80,8 +80,8 @@ void TarvaneGame::GoMenu(bool openMapAfter) {
     NewLevel();
     inMenu = true;
     GameAudio::SetMusic(true);
-    // The level map opens over the menu (its panel is drawn by the map's own screen).
-    if (openMapAfter) panel = Panel::Map;
+    // The level map opens over the menu, centred on the highest level reached.
+    if (openMapAfter) OpenMap();
 }
 
 void TarvaneGame::PlayLevel(int n) {

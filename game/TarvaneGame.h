@@ -844,8 +844,6 @@ public:
     void DrawAdOverlay();
     void DrawFadeOverlay();
     // Seams of screens still to come; they draw nothing yet.
-    void DrawMenuBackdrop() {}
-    void DrawMenu() {}
     void CheckIntro() {}
     void DrawIntro() {}
     void DrawHelpBar() {}
@@ -881,6 +879,82 @@ public:
     void DrawRingPulses(glm::vec2 c, float baseR, const glm::vec4& col, int rings);
     // Ends every reward animation (SettleRewards).
     void ClearRewardAnimations();
+
+    // ---- Main menu and meta panels (ui/) ----
+    // The main menu over its street scene, and the windows it opens: missions, season pass,
+    // garage and level map. Every list scrolls through ScrollArea.
+    void DrawMenuBackdrop();
+    void DrawMenu();
+    // Resumes the level behind the menu when it is the highest reached, else plays that level.
+    void PlayFromMenu();
+    // Illustration painters shared with the intro pages (GUI pixels; s is pixels per drawing unit).
+    void DrawCloud(float x, float y, float s, const glm::vec4& c);
+    void DrawCloudsAnim(float w, float h, float t, float alpha);
+    void DrawCoachIllus(float cx, float baseY, float s, const glm::vec4& body, int dir);
+    void DrawCarIllus(float cx, float baseY, float s, const glm::vec4& body, int dir);
+    void DrawPassengerIllus(glm::vec2 foot, float s, const glm::vec4& team, float bob, int variant, bool gem,
+                            float wave);
+    void DrawGemIllus(glm::vec2 c, float size, const glm::vec4& col);
+    void DrawVehicleTop(const Rect& r, const glm::vec4& body, float deg, float arrowDeg, std::string_view num);
+
+    // One scroll area for every list: a drag inside `area` moves `scroll` with the finger, the
+    // wheel over it scrolls it, and `scroll` is clamped to what `contentHeight` allows.
+    const void* scrollOwner = nullptr;  // the scroll offset of the list a drag started in
+    float scrollLastY = 0;
+    bool wheelTaken = false;  // the wheel of this pass moved a list already
+    static constexpr float WheelStep = 90.0f;  // interface units per wheel step
+    void ScrollArea(const Rect& area, float& scroll, float contentHeight);
+    // The change of a list's offset by this pass's drag and wheel; owner is its offset.
+    float ScrollInput(const Rect& area, const void* owner);
+    // A toast over the menu for a couple of seconds.
+    void ShowToast(const std::string& msg);
+
+    // Missions and season pass.
+    float passScroll = 0;
+    float passLastDraw = -10;
+    glm::vec2 passBurstPos{0.0f};
+    float passBurstT = -10;
+    int passBurstSeed = 0;
+    int flushHold = 0;  // above 0, profile writes wait for one flush at the end of a batch
+    void FlushProfile();
+    void DrawMissionsPanel();
+    void DrawPassPanel();
+    void PassCard(const Rect& r, bool premium, int t, glm::vec2 origin);
+    void DrawRewardIcon(glm::vec2 c, float size, const PassReward& rw, int t, bool muted);
+    void DrawChest(glm::vec2 c, float s, float open, float glow);
+    Rect DrawPassRibbon(glm::vec2 topCenter, float width);
+    static glm::vec4 RewardAccent(int kind);
+    // "RECLAMAR TODO": every claimable reward of both tracks, stored with one flush.
+    void ClaimAllPass();
+
+    // Garage.
+    SkinCat garageTab = SkinCat::Paint;
+    float garageScroll = 0;
+    TextStyle descStyle;
+    bool descStyleMade = false;
+    void DrawGaragePanel();
+    void OpenGarage();
+    void CloseGarage();
+    void DrawSkinIcon(const Rect& r, const Skin& s);
+    void ThemeSwatch(const Rect& r, const glm::vec3& grass, const glm::vec3& asphalt, const glm::vec3& tile,
+                     const glm::vec3& sky);
+
+    // Level map. Its positions are doubles: a stored highest level may be in the billions.
+    double mapScroll = 0;
+    LevelCfg mapCfg;  // the recipe of mapSel, worked out when the selection changes
+    int mapCfgLevel = 0;
+    // The star total of the info box, summed a slice of levels per frame from the map's opening.
+    int64_t mapStarSum = 0;
+    int mapStarsUpTo = 0;
+    bool mapInit = false;
+    int mapSel = 1;
+    static const std::array<const char*, 5> ZoneNames;
+    static const std::array<glm::vec3, 5> ZoneTop;
+    static const std::array<glm::vec3, 5> ZoneBot;
+    void OpenMap();
+    static float MapNodeX(int i, float w);
+    void DrawMapPanel();
+    void MapDecor(int i, float W, float cy, float spacing, int zone);
 
     // ---- Audio (audio/) ----
 

@@ -28,7 +28,7 @@ void TarvaneGame::SaveProfile() {
     prefs.SetInt(std::string(KeyLevel), level);
     // The highest level only ever rises, so replaying an older level never lowers it.
     if (prefs.GetInt(std::string(KeyMax), 1) < level) prefs.SetInt(std::string(KeyMax), level);
-    prefs.Flush();
+    FlushProfile();
     CloudDirty();
 }
 

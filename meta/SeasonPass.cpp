@@ -119,7 +119,7 @@ std::string TarvaneGame::ClaimPass(bool premium, int t) {
             break;
     }
     GameAudio::Play(Sfx::Coin);
-    prefs.Flush();
+    FlushProfile();
     CloudDirty();
     return message;
 }

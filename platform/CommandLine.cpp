@@ -18,7 +18,7 @@ std::string CommandLineHelp() {
            "  --dev              development tools on\n"
            "  --size WxH         window size in pixels (default: portrait 720x1280 fitted to the display)\n"
            "  --frames N         quit after N frames\n"
-           "  --level N          play level N (1 or more)\n"
+           "  --level N          play level N at once, without the menu (1 or more)\n"
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --gles             draw through OpenGL ES 3.0, as on a phone\n"

@@ -200,6 +200,7 @@ void PrefStore::DeleteAll() {
 
 bool PrefStore::Flush() {
     if (!wipe && dirty.empty()) return true;
+    ++commits;
     sqlite3* h = db->handle;
     int code = 0;
     auto fail = [&](const char* what) {

@@ -35,6 +35,8 @@ public:
     // Commits to disk; false (with a log line) when the disk refused, and the changes are kept for
     // the next try.
     bool Flush();
+    // Flushes that had changes to commit, since the store was opened.
+    int Commits() const { return commits; }
 
     // Called after a key's value changed (set to a different value, or deleted), with its name;
     // not for DeleteAll.
@@ -60,6 +62,7 @@ private:
     std::map<std::string, Value, std::less<>> values;
     std::set<std::string, std::less<>> dirty;
     bool wipe = false;
+    int commits = 0;
 };
 
 }  // namespace tarvane

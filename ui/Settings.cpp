@@ -11,12 +11,23 @@
 namespace tarvane {
 
 void TarvaneGame::DrawMetaPanels() {
+    wheelTaken = false;
+    // However the garage was left (its button, Escape, a level started), its previews go.
+    if (garageOpen && (panel != Panel::Garage || !inMenu)) CloseGarage();
     if (!inMenu || panel == Panel::None || settingsOpen || adActive) return;
-    // The panels themselves come with the menu; until then their places draw nothing.
     switch (panel) {
         case Panel::Missions:
+            DrawMissionsPanel();
+            break;
         case Panel::Pass:
+            DrawPassPanel();
+            break;
+        case Panel::Garage:
+            DrawGaragePanel();
+            break;
         case Panel::Map:
+            DrawMapPanel();
+            break;
         case Panel::Account:
         default:
             break;
@@ -86,6 +97,8 @@ void TarvaneGame::DrawSettings() {
     if (!closed && Btn(next(), "VER INTRODUCCION", grey, 17)) {
         settingsOpen = false;
         closed = true;
+        // Over an ended level the result screen must not stay live under the intro.
+        if (state != State::Playing) GoMenu(false);
         inMenu = true;
         GameAudio::SetMusic(true);
         introOpen = true;
@@ -97,6 +110,7 @@ void TarvaneGame::DrawSettings() {
                 {0.25f, 0.55f, 0.85f, 1}, 17)) {
             settingsOpen = false;
             closed = true;
+            if (state != State::Playing) GoMenu(false);
             OpenAccount();
             panel = Panel::Account;
         }
