@@ -59,6 +59,8 @@ void TarvaneGame::PanelFrame(const Rect& pr, std::string_view title, const glm::
     if (!triTex) triTex = BakeUiShape("tri");
     LoadUiTex();
     bool ribbon = title.find("PASE") != std::string_view::npos && passRibbonTex;
+    // The bunting turns about each flag from the frame's own matrix, not the header group's.
+    saved = g.Matrix();
     if (!ribbon) {
         for (int i = 0; i < 14; ++i) {
             float px = x + w * (float(i) + 0.5f) / 14.0f;

@@ -544,7 +544,11 @@ void Gui::DrawText(const Rect& r, std::string_view s, const TextStyle& style) {
             ImFont* f = sh.FontFor(p.bold, p.size * fontScale);
             ImVec2 pos(x + p.x, ly + (L.h - p.size));
             if (snap) pos = ImVec2(std::round(pos.x), std::round(pos.y));
-            m.dl->AddText(f, p.size, pos, m.Color(p.color), p.text.data(), p.text.data() + p.text.size());
+            // The glyphs are laid out in local coordinates and moved on screen afterwards, so
+            // ImGui's own culling against the (screen) clip rectangle must not drop them: the
+            // draw command's scissor still clips them to the group.
+            f->RenderText(m.dl, p.size, pos, m.Color(p.color), ImVec4(-1e9f, -1e9f, 1e9f, 1e9f), p.text.data(),
+                          p.text.data() + p.text.size(), 0.0f, false);
         }
         y += L.h;
     }
