@@ -38,7 +38,10 @@ int main(int argc, char** argv) {
     std::unique_ptr<TarvaneGame> game = TarvaneGame::Boot(platform);
     int frames = 0;
     std::vector<double> frameMs;  // CPU time of drawing each frame, for --render-stats
-    while (platform.BeginFrame()) {
+    while (true) {
+        for (const ScriptedTap& tap : cl.taps)
+            if (tap.frame == frames + 1) platform.QueueTap({tap.x, tap.y});
+        if (!platform.BeginFrame()) break;
         game->Frame();
         ++frames;
         if (frames == 1) {

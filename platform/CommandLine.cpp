@@ -19,6 +19,7 @@ std::string CommandLineHelp() {
            "  --size WxH         window size in pixels (default: portrait 720x1280 fitted to the display)\n"
            "  --frames N         quit after N frames\n"
            "  --level N          play level N at once, without the menu (1 or more)\n"
+           "  --tap X,Y@F        click at pixel X,Y in frame F (repeatable; for tests)\n"
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --gles             draw through OpenGL ES 3.0, as on a phone\n"
@@ -71,6 +72,17 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.renderStats = true;
         } else if (a == "--gles") {
             cl.platform.gles = true;
+        } else if (a == "--tap") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            size_t comma = v->find(','), at = v->find('@');
+            int x = 0, y = 0, f = 0;
+            if (comma == std::string::npos || at == std::string::npos || at < comma ||
+                !ParseInt(v->substr(0, comma), x) || !ParseInt(v->substr(comma + 1, at - comma - 1), y) ||
+                !ParseInt(v->substr(at + 1), f) || x < 0 || y < 0 || f < 1)
+                cl.error = "--tap wants X,Y@FRAME in pixels and a frame of 1 or more, not '" + *v + "'";
+            else
+                cl.taps.push_back({float(x), float(y), f});
         } else if (a == "--autoplay") {
             cl.autoplay = true;
         } else if (a == "--screenshot") {

@@ -8,12 +8,19 @@
 
 namespace tarvane {
 
+// --tap X,Y@F: a click at interface pixel (X, Y) in frame F, for tests of the real window.
+struct ScriptedTap {
+    float x = 0, y = 0;
+    int frame = 0;
+};
+
 struct CommandLine {
     PlatformOptions platform;
     int frames = 0;            // quit after this many frames; 0 runs until the window closes
     int level = 0;             // --level N: play level N at once; 0 plays the stored level
     bool autoplay = false;     // --autoplay: the automatic player (development builds or --dev only)
     bool renderStats = false;  // --render-stats: print draw calls, triangles and frame CPU time at the end
+    std::vector<ScriptedTap> taps;
     bool help = false;
     bool version = false;  // --version: print the version and quit
     std::string error;     // set when a flag is unknown or its value is bad

@@ -242,6 +242,12 @@ void DesktopPlatform::HandleEvents() {
                 break;
         }
     }
+    for (glm::vec2 tap : pendingTaps) {
+        pointer.position = pointer.pressPosition = pointer.releasePosition = tap;
+        pointer.pressed = pointer.released = true;
+        pointer.held = false;
+    }
+    pendingTaps.clear();
 }
 
 bool DesktopPlatform::BeginFrame() {

@@ -3,6 +3,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopAudio.h"
@@ -10,7 +11,7 @@
 namespace tarvane {
 
 class DesktopPlatform : public Platform {
-public:
+  public:
     // Opens the window and the store; on failure Ok() is false and Error() says why.
     explicit DesktopPlatform(const PlatformOptions& options);
     ~DesktopPlatform() override;
@@ -37,8 +38,10 @@ public:
     void EndFrame(bool capture = false);
     // Writes what the last EndFrame drew as a PNG; false with a log line on failure.
     bool SaveScreenshot(const std::string& path);
+    // A click (press and release) at these pixels in the next frame, as if the player made it.
+    void QueueTap(glm::vec2 pixels) { pendingTaps.push_back(pixels); }
 
-private:
+  private:
     struct Impl;
     void HandleEvents();
     void UpdateScreenSize();
@@ -57,6 +60,7 @@ private:
     bool quitRequested = false;
     bool minimized = false;
     int frameRate = 60;
+    std::vector<glm::vec2> pendingTaps;
 };
 
 // The folder of the player's data: $TARVANE_DATA_DIR, else the per-user data folder. Creates it;
