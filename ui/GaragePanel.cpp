@@ -11,7 +11,9 @@ namespace tarvane {
 
 namespace {
 const glm::vec4 White(1.0f);
-glm::vec4 C3(const glm::vec3& c, float a = 1) { return {c.r, c.g, c.b, a}; }
+glm::vec4 C3(const glm::vec3& c, float a = 1) {
+    return {c.r, c.g, c.b, a};
+}
 constexpr float RowStep = 118, RowHeight = 110;
 }  // namespace
 
@@ -30,8 +32,8 @@ void TarvaneGame::CloseGarage() {
     }
 }
 
-void TarvaneGame::ThemeSwatch(const Rect& r, const glm::vec3& grass, const glm::vec3& asphalt, const glm::vec3& tile,
-                              const glm::vec3& sky) {
+void TarvaneGame::ThemeSwatch(const Rect& r, const glm::vec3& grass, const glm::vec3& asphalt,
+                              const glm::vec3& tile, const glm::vec3& sky) {
     Gui& g = Interface();
     Rect in{r.x + 0.08f * r.w, r.y + 0.08f * r.h, 0.84f * r.w, 0.84f * r.h};
     g.FillRect({in.x, in.y, in.w, 0.35f * in.h}, C3(sky));
@@ -61,7 +63,8 @@ void TarvaneGame::DrawSkinIcon(const Rect& r, const Skin& s) {
         }
     };
     const std::string& id = s.id;
-    if (id == "paint_classic") FillR(bar, red, 8 * k);
+    if (id == "paint_classic")
+        FillR(bar, red, 8 * k);
     else if (id == "paint_gloss") {
         FillR(bar, red, 8 * k);
         FillR({bar.x + 6 * k, bar.y + 4 * k, bar.w - 12 * k, 8 * k}, {1, 1, 1, 0.75f}, 4 * k);
@@ -101,7 +104,8 @@ void TarvaneGame::DrawSkinIcon(const Rect& r, const Skin& s) {
         Disc({c.x, c.y - 18 * k}, 3.5f * k, {0.9f, 0.15f, 0.2f, 1});
     } else if (id == "acc_santa") {
         face(false);
-        FillRC({c.x - 22 * k, c.y - 36 * k, 44 * k, 22 * k}, {0.85f, 0.15f, 0.15f, 1}, {22 * k, 22 * k, 0, 0});
+        FillRC({c.x - 22 * k, c.y - 36 * k, 44 * k, 22 * k}, {0.85f, 0.15f, 0.15f, 1},
+               {22 * k, 22 * k, 0, 0});
         FillR({c.x - 25 * k, c.y - 17 * k, 50 * k, 8 * k}, White, 4 * k);
         Disc({c.x + 20 * k, c.y - 34 * k}, 6 * k, White);
     } else if (id == "trail_none") {
@@ -109,20 +113,25 @@ void TarvaneGame::DrawSkinIcon(const Rect& r, const Skin& s) {
     } else if (id == "trail_team") {
         discs(5, [](int, float f) { return glm::vec4(0.9f, 0.25f, 0.25f, 0.25f + 0.72f * f); });
     } else if (id == "trail_gold") {
-        discs(5, [](int, float f) { return glm::vec4(1 - 0.1f * f, 0.8f - 0.12f * f, 0.2f - 0.05f * f, 0.25f + 0.72f * f); });
+        discs(5, [](int, float f) {
+            return glm::vec4(1 - 0.1f * f, 0.8f - 0.12f * f, 0.2f - 0.05f * f, 0.25f + 0.72f * f);
+        });
     } else if (id == "trail_rainbow") {
-        static constexpr glm::vec4 Bow[7] = {{0.95f, 0.25f, 0.25f, 1}, {1, 0.55f, 0.15f, 1}, {1, 0.88f, 0.2f, 1},
-                                             {0.35f, 0.8f, 0.4f, 1},   {0.2f, 0.82f, 0.82f, 1}, {0.25f, 0.5f, 0.95f, 1},
-                                             {0.65f, 0.35f, 0.9f, 1}};
+        static constexpr glm::vec4 Bow[7] = {
+            {0.95f, 0.25f, 0.25f, 1}, {1, 0.55f, 0.15f, 1},    {1, 0.88f, 0.2f, 1},    {0.35f, 0.8f, 0.4f, 1},
+            {0.2f, 0.82f, 0.82f, 1},  {0.25f, 0.5f, 0.95f, 1}, {0.65f, 0.35f, 0.9f, 1}};
         discs(7, [](int i, float) { return Bow[i]; });
     } else if (id == "theme_day") {
         ThemeSwatch(r, {0.4f, 0.65f, 0.4f}, {0.25f, 0.27f, 0.31f}, {0.5f, 0.53f, 0.59f}, {0.55f, 0.75f, 1});
     } else if (id == "theme_winter") {
-        ThemeSwatch(r, {0.9f, 0.94f, 0.98f}, {0.3f, 0.33f, 0.38f}, {0.58f, 0.63f, 0.7f}, {0.86f, 0.92f, 0.97f});
+        ThemeSwatch(r, {0.9f, 0.94f, 0.98f}, {0.3f, 0.33f, 0.38f}, {0.58f, 0.63f, 0.7f},
+                    {0.86f, 0.92f, 0.97f});
     } else if (id == "theme_sunset") {
-        ThemeSwatch(r, {0.47f, 0.58f, 0.3f}, {0.28f, 0.25f, 0.29f}, {0.58f, 0.5f, 0.52f}, {0.96f, 0.6f, 0.42f});
+        ThemeSwatch(r, {0.47f, 0.58f, 0.3f}, {0.28f, 0.25f, 0.29f}, {0.58f, 0.5f, 0.52f},
+                    {0.96f, 0.6f, 0.42f});
     } else if (id == "theme_night") {
-        ThemeSwatch(r, {0.12f, 0.2f, 0.17f}, {0.1f, 0.11f, 0.15f}, {0.22f, 0.25f, 0.33f}, {0.04f, 0.06f, 0.11f});
+        ThemeSwatch(r, {0.12f, 0.2f, 0.17f}, {0.1f, 0.11f, 0.15f}, {0.22f, 0.25f, 0.33f},
+                    {0.04f, 0.06f, 0.11f});
         Disc({r.x + 0.74f * r.w, r.y + 0.2f * r.h}, 7 * k, {1, 0.95f, 0.7f, 1});
     }
 }
@@ -198,21 +207,23 @@ void TarvaneGame::DrawGaragePanel() {
             if (Btn(act, "EQUIPAR", {0.2f, 0.7f, 0.38f, 1}, 18)) equip = &s;
         } else {
             Rect probe{act.x, top + 10 * u, act.w, 38 * u};
-            if (Btn(probe, trying ? "VIENDO..." : "PROBAR", {0.35f, 0.4f, 0.55f, 1}, 15) && !trying) tryOn = &s;
+            if (Btn(probe, trying ? "VIENDO..." : "PROBAR", {0.35f, 0.4f, 0.55f, 1}, 15) && !trying)
+                tryOn = &s;
             if (s.price <= 0) {
                 FillR(act, {0.34f, 0.28f, 0.5f, 1}, 12 * u);
                 Txt(act, "SOLO EN EL PASE", 14 * u, {0.9f, 0.85f, 1, 1});
             } else if (coins < s.price) {
                 FillR(act, {0.3f, 0.2f, 0.2f, 1}, 12 * u);
-                Txt(act, std::to_string(s.price) + " (faltan " + std::to_string(s.price - coins) + ")", 14 * u,
-                    {1, 0.6f, 0.6f, 1});
+                Txt(act, std::to_string(s.price) + " (faltan " + std::to_string(s.price - coins) + ")",
+                    14 * u, {1, 0.6f, 0.6f, 1});
             } else if (Btn(act, "COMPRAR " + std::to_string(s.price), {0.85f, 0.55f, 0.12f, 1}, 17)) {
                 buy = &s;
             }
         }
     }
     g.EndGroup();
-    bool close = Btn({x + w / 2 - 130 * u, y + h - 76 * u, 260 * u, 56 * u}, "CERRAR", {0.3f, 0.34f, 0.45f, 1}, 22);
+    bool close =
+        Btn({x + w / 2 - 130 * u, y + h - 76 * u, 260 * u, 56 * u}, "CERRAR", {0.3f, 0.34f, 0.45f, 1}, 22);
     // The actions after drawing, so that a rebuilt list never draws half old, half new.
     if (pickTab >= 0) {
         garageTab = SkinCat(pickTab);

@@ -12,15 +12,25 @@
 namespace tarvane {
 
 const std::array<const char*, 5> TarvaneGame::ZoneNames{"Pradera", "Desierto", "Nevada", "Ciudad", "Noche"};
-const std::array<glm::vec3, 5> TarvaneGame::ZoneTop{
-    {{0.66f, 0.88f, 0.52f}, {0.97f, 0.86f, 0.58f}, {0.92f, 0.96f, 1}, {0.68f, 0.74f, 0.85f}, {0.24f, 0.21f, 0.48f}}};
-const std::array<glm::vec3, 5> TarvaneGame::ZoneBot{
-    {{0.4f, 0.72f, 0.4f}, {0.88f, 0.68f, 0.38f}, {0.7f, 0.83f, 0.96f}, {0.46f, 0.52f, 0.64f}, {0.1f, 0.09f, 0.26f}}};
+const std::array<glm::vec3, 5> TarvaneGame::ZoneTop{{{0.66f, 0.88f, 0.52f},
+                                                     {0.97f, 0.86f, 0.58f},
+                                                     {0.92f, 0.96f, 1},
+                                                     {0.68f, 0.74f, 0.85f},
+                                                     {0.24f, 0.21f, 0.48f}}};
+const std::array<glm::vec3, 5> TarvaneGame::ZoneBot{{{0.4f, 0.72f, 0.4f},
+                                                     {0.88f, 0.68f, 0.38f},
+                                                     {0.7f, 0.83f, 0.96f},
+                                                     {0.46f, 0.52f, 0.64f},
+                                                     {0.1f, 0.09f, 0.26f}}};
 
 namespace {
 const glm::vec4 White(1.0f);
-glm::vec4 C3(const glm::vec3& c, float a = 1) { return {c.r, c.g, c.b, a}; }
-float Sin(double x) { return float(std::sin(x)); }
+glm::vec4 C3(const glm::vec3& c, float a = 1) {
+    return {c.r, c.g, c.b, a};
+}
+float Sin(double x) {
+    return float(std::sin(x));
+}
 constexpr double Pad = 90, Spacing = 128;  // units
 constexpr int StarSlice = 1500;            // levels of the star total summed per frame
 std::string Upper(std::string s) {
@@ -36,7 +46,9 @@ void TarvaneGame::OpenMap() {
     mapSel = MaxLevel();
 }
 
-float TarvaneGame::MapNodeX(int i, float w) { return w / 2 + Sin(0.9 * double(i)) * w / 4; }
+float TarvaneGame::MapNodeX(int i, float w) {
+    return w / 2 + Sin(0.9 * double(i)) * w / 4;
+}
 
 void TarvaneGame::MapDecor(int i, float W, float cy, float spacing, int zone) {
     float u = Ui();
@@ -61,7 +73,8 @@ void TarvaneGame::MapDecor(int i, float W, float cy, float spacing, int zone) {
                     Disc({x + 7 * u, y + 6 * u}, 14 * u, {0.3f, 0.7f, 0.38f, 1});
                 } else {  // a small house with a red roof
                     FillR({x - 20 * u, y - 8 * u, 40 * u, 30 * u}, {0.96f, 0.9f, 0.78f, 1}, 3 * u);
-                    FillRC({x - 25 * u, y - 24 * u, 50 * u, 18 * u}, {0.85f, 0.28f, 0.24f, 1}, {14 * u, 14 * u, 2 * u, 2 * u});
+                    FillRC({x - 25 * u, y - 24 * u, 50 * u, 18 * u}, {0.85f, 0.28f, 0.24f, 1},
+                           {14 * u, 14 * u, 2 * u, 2 * u});
                     FillR({x - 5 * u, y + 6 * u, 10 * u, 16 * u}, {0.55f, 0.35f, 0.2f, 1}, 2 * u);
                 }
                 break;
@@ -101,7 +114,8 @@ void TarvaneGame::MapDecor(int i, float W, float cy, float spacing, int zone) {
             case 3: {  // a block of flats with lit windows
                 float bh = float(block) * u, bw = 44 * u;
                 Rect b{x - bw / 2, y + 20 * u - bh, bw, bh};
-                FillR(b, kind == 0 ? glm::vec4(0.58f, 0.64f, 0.8f, 1) : glm::vec4(0.66f, 0.6f, 0.78f, 1), 4 * u);
+                FillR(b, kind == 0 ? glm::vec4(0.58f, 0.64f, 0.8f, 1) : glm::vec4(0.66f, 0.6f, 0.78f, 1),
+                      4 * u);
                 for (float wy = b.y + 8 * u; wy < b.y + bh - 12 * u; wy += 14 * u)
                     for (float wx = b.x + 7 * u; wx < b.x + bw - 10 * u; wx += 12 * u)
                         FillR({wx, wy, 6 * u, 8 * u},
@@ -150,7 +164,9 @@ void TarvaneGame::DrawMapPanel() {
 
     // Which nodes lie on screen (and 90 units around it).
     double margin = 90 * u + spacing;
-    auto nodeAt = [&](double cy) { return int64_t(std::floor((contentH - pad - spacing / 2 - cy) / spacing)) + 1; };
+    auto nodeAt = [&](double cy) {
+        return int64_t(std::floor((contentH - pad - spacing / 2 - cy) / spacing)) + 1;
+    };
     int64_t iHi = std::clamp<int64_t>(nodeAt(mapScroll - margin) + 1, 1, n);
     int64_t iLo = std::clamp<int64_t>(nodeAt(mapScroll + view.h + margin) - 1, 1, n);
     auto sy = [&](int64_t i) { return float(nodeY(i) - mapScroll); };
@@ -177,7 +193,8 @@ void TarvaneGame::DrawMapPanel() {
             Disc(moon, 38 * u, {1, 0.97f, 0.8f, 1});
             Disc(moon + glm::vec2(14 * u, -8 * u), 38 * u, C3(ZoneTop[4]));
         }
-        if (kind == 2 || kind == 4) DrawFloaters({0, ct, vw, cb - ct}, t, 10, {1, 1, 1, 0.55f}, int(d % 100000) + 20);
+        if (kind == 2 || kind == 4)
+            DrawFloaters({0, ct, vw, cb - ct}, t, 10, {1, 1, 1, 0.55f}, int(d % 100000) + 20);
     }
     // Roadside decorations.
     for (int64_t i = iLo; i <= iHi; ++i) MapDecor(int(i), vw, sy(i), float(spacing), int(((i - 1) / 10) % 5));
@@ -224,20 +241,26 @@ void TarvaneGame::DrawMapPanel() {
         if (i == mapSel) Disc(c, r + 11 * u, {1, 1, 1, 0.5f + 0.25f * Sin(6 * double(t))});
         Disc(c + glm::vec2(0, 5 * u), r + 4 * u, {0, 0, 0, 0.35f});
         glm::vec4 rim, face;
-        if (locked) rim = {0.3f, 0.33f, 0.42f, 1}, face = {0.22f, 0.24f, 0.32f, 1};
-        else if (boss) rim = {1, 0.82f, 0.2f, 1}, face = {0.82f, 0.22f, 0.24f, 1};
-        else if (current) rim = {1, 0.66f, 0.15f, 1}, face = {0.96f, 0.52f, 0.12f, 1};
-        else rim = {0.2f, 0.68f, 0.38f, 1}, face = {0.28f, 0.74f, 0.42f, 1};
+        if (locked)
+            rim = {0.3f, 0.33f, 0.42f, 1}, face = {0.22f, 0.24f, 0.32f, 1};
+        else if (boss)
+            rim = {1, 0.82f, 0.2f, 1}, face = {0.82f, 0.22f, 0.24f, 1};
+        else if (current)
+            rim = {1, 0.66f, 0.15f, 1}, face = {0.96f, 0.52f, 0.12f, 1};
+        else
+            rim = {0.2f, 0.68f, 0.38f, 1}, face = {0.28f, 0.74f, 0.42f, 1};
         Disc(c, r + 4 * u, rim);
         Disc(c, r, face);
         Disc(c - glm::vec2(0.35f * r), 0.42f * r, {1, 1, 1, 0.22f});
         if (boss)
             for (int k = 0; k < 8; ++k) {
                 double a = double(t) * 0.8 + k * 0.785398;
-                Disc(c + glm::vec2(float(std::cos(a)), float(std::sin(a))) * (r + 10 * u), 3.5f * u, {1, 0.84f, 0.3f, 1});
+                Disc(c + glm::vec2(float(std::cos(a)), float(std::sin(a))) * (r + 10 * u), 3.5f * u,
+                     {1, 0.84f, 0.3f, 1});
             }
         if (locked) {
-            FillRC({c.x - 8 * u, c.y - 16 * u, 16 * u, 14 * u}, {0.55f, 0.58f, 0.66f, 1}, {8 * u, 8 * u, 0, 0});
+            FillRC({c.x - 8 * u, c.y - 16 * u, 16 * u, 14 * u}, {0.55f, 0.58f, 0.66f, 1},
+                   {8 * u, 8 * u, 0, 0});
             FillRC({c.x - 4.5f * u, c.y - 12 * u, 9 * u, 10 * u}, face, {4.5f * u, 4.5f * u, 0, 0});
             FillR({c.x - 12 * u, c.y - 4 * u, 24 * u, 18 * u}, {0.6f, 0.63f, 0.72f, 1}, 4 * u);
         } else {
@@ -246,7 +269,8 @@ void TarvaneGame::DrawMapPanel() {
             Rect nr{c.x - r, c.y - r, 2 * r, 2 * r};
             Txt({nr.x + 1.5f * u, nr.y + 2.5f * u, nr.w, nr.h}, num, fs, {0, 0, 0, 0.3f});
             Txt(nr, num, fs);
-            if (boss) Txt({c.x - 50 * u, c.y - r - 30 * u, 100 * u, 22 * u}, "JEFE", 15 * u, {1, 0.9f, 0.4f, 1});
+            if (boss)
+                Txt({c.x - 50 * u, c.y - r - 30 * u, 100 * u, 22 * u}, "JEFE", 15 * u, {1, 0.9f, 0.4f, 1});
         }
         if (passed) {
             int got = BestStars(int(i));
@@ -279,7 +303,9 @@ void TarvaneGame::DrawMapPanel() {
     bool replay = mapSel < M;
     GradR(info, {0.28f, 0.34f, 0.5f, 1}, {0.16f, 0.19f, 0.3f, 1}, 18 * u);
     Txt({info.x, info.y + 8 * u, info.w, 32 * u},
-        std::string(c.boss ? "JEFE" : "NIVEL") + " " + std::to_string(mapSel) + "  -  " + ShapeNameOf(c.shape), 24 * u);
+        std::string(c.boss ? "JEFE" : "NIVEL") + " " + std::to_string(mapSel) + "  -  " +
+            ShapeNameOf(c.shape),
+        24 * u);
     Txt({info.x, info.y + 38 * u, info.w, 22 * u},
         "~" + std::to_string(c.target) + " pasajeros  -  " + std::to_string(c.colors) + " colores" +
             (replay ? "  -  premio 50%" : ""),
@@ -296,14 +322,15 @@ void TarvaneGame::DrawMapPanel() {
     if (c.vip > 0) part("VIP");
     if (c.tolls > 0) part("peaje");
     if (c.fog > 0) part("niebla");
-    Txt({info.x + 10 * u, info.y + 60 * u, info.w - 20 * u, 22 * u}, mech.empty() ? "Sin mecanicas especiales" : mech,
-        14 * u, {1, 0.86f, 0.5f, 1});
+    Txt({info.x + 10 * u, info.y + 60 * u, info.w - 20 * u, 22 * u},
+        mech.empty() ? "Sin mecanicas especiales" : mech, 14 * u, {1, 0.86f, 0.5f, 1});
     int best = BestStars(mapSel);
     for (int k = 0; k < 3; ++k)
         StarIcon({info.x + info.w / 2 + float(k - 1) * 36 * u, info.y + 106 * u}, 32 * u,
                  k < best ? glm::vec4(1, 0.84f, 0.2f, 1) : glm::vec4(0.4f, 0.42f, 0.52f, 0.8f));
     Txt({info.x + 16 * u, info.y + 94 * u, 0.3f * info.w, 24 * u},
-        "Estrellas " + std::to_string(mapStarSum) + " / " + std::to_string(3 * std::max<int64_t>(0, int64_t(M) - 1)),
+        "Estrellas " + std::to_string(mapStarSum) + " / " +
+            std::to_string(3 * std::max<int64_t>(0, int64_t(M) - 1)),
         14 * u, {1, 0.86f, 0.4f, 1}, TextAnchor2D::MiddleLeft);
     Txt({info.x + info.w - 16 * u - 110 * u, info.y + 84 * u, 110 * u, 20 * u}, "Dificultad", 13 * u, White);
     int rating = RatingOf(DifficultyOf(c));
@@ -314,10 +341,13 @@ void TarvaneGame::DrawMapPanel() {
              k < rating ? on : glm::vec4(0.3f, 0.33f, 0.42f, 1));
     }
     bool play = Btn({info.x + info.w / 2 - 160 * u, info.y + 134 * u, 320 * u, 76 * u},
-                    (replay ? "REJUGAR NIVEL " : "JUGAR NIVEL ") + std::to_string(mapSel), {0.2f, 0.72f, 0.38f, 1}, 22);
+                    (replay ? "REJUGAR NIVEL " : "JUGAR NIVEL ") + std::to_string(mapSel),
+                    {0.2f, 0.72f, 0.38f, 1}, 22);
     bool close = Btn({x + w - 128 * u, y + 10 * u, 112 * u, 44 * u}, "CERRAR", {0.18f, 0.35f, 0.6f, 1}, 15);
-    if (play) PlayLevel(mapSel);
-    else if (close) panel = Panel::None;
+    if (play)
+        PlayLevel(mapSel);
+    else if (close)
+        panel = Panel::None;
 }
 
 }  // namespace tarvane

@@ -6,13 +6,20 @@
 
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
+#include "meta/PrefKeys.h"
 
 namespace tarvane {
 
 namespace {
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
-glm::vec4 Rgb(float r, float g, float b) { return {r, g, b, 1}; }
-float Sin(float x) { return float(std::sin(double(x))); }
+glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
+    return a + (b - a) * t;
+}
+glm::vec4 Rgb(float r, float g, float b) {
+    return {r, g, b, 1};
+}
+float Sin(float x) {
+    return float(std::sin(double(x)));
+}
 float Mod(float a, float b) {
     float m = std::fmod(a, b);
     return m < 0 ? m + b : m;
@@ -57,8 +64,8 @@ void TarvaneGame::DrawMenuBackdrop() {
             for (float wy = top + 22 * u; wy < h0 - 18 * u; wy += 24 * u)
                 for (float wx = x + 9 * u; wx < x + bw - 12 * u; wx += 17 * u) {
                     bool lit = Sin(0.3f * wy + 0.7f * wx) > 0.2f;
-                    FillR({wx, wy, 8 * u, 12 * u}, lit ? glm::vec4(1, 0.93f, 0.62f, 0.9f) : glm::vec4(0.92f, 0.96f, 1, 0.55f),
-                          2 * u);
+                    FillR({wx, wy, 8 * u, 12 * u},
+                          lit ? glm::vec4(1, 0.93f, 0.62f, 0.9f) : glm::vec4(0.92f, 0.96f, 1, 0.55f), 2 * u);
                 }
             float gap = float(rng.NextDouble());
             x += bw + (4 + 14 * gap) * u;
@@ -80,8 +87,10 @@ void TarvaneGame::DrawMenuBackdrop() {
         float x = right ? q - 260 * u : W + 260 * u - q;
         float base = roadTop + roadH * (right ? 0.4f : 0.88f);
         glm::vec4 col = Palette[size_t(TrafficColors[i])];
-        if (i % 3 == 0) DrawCoachIllus(x, base, 0.95f * u, col, right ? 1 : -1);
-        else DrawCarIllus(x, base, 1.1f * u, col, right ? 1 : -1);
+        if (i % 3 == 0)
+            DrawCoachIllus(x, base, 0.95f * u, col, right ? 1 : -1);
+        else
+            DrawCarIllus(x, base, 1.1f * u, col, right ? 1 : -1);
     }
     // Grass and trees.
     float grassTop = roadTop + roadH;
@@ -164,36 +173,47 @@ void TarvaneGame::DrawMenu() {
     // The daily challenge.
     bool done = DailyDoneToday();
     int streak = StreakShown();
-    std::string second = done ? "Completado hoy"
+    std::string second = done         ? "Completado hoy"
                          : streak < 1 ? "Un nivel nuevo cada dia"
                                       : "Racha de " + std::to_string(streak) + " dias";
     Rect day{W / 2 - pw / 2, 0.38f * H + 104 * u + 18 * u + 120 * u * (1 - MenuIn(0.2f)), pw, 76 * u};
     std::string dayLabel = "RETO DIARIO\n<size=" + std::to_string(int(std::nearbyint(double(14 * u)))) + ">" +
                            second + "</size>";
-    bool dayClicked = IconButton(day, Ico::Daily, dayLabel,
-                                 done ? glm::vec4(0.3f, 0.36f, 0.45f, 1) : glm::vec4(0.88f, 0.48f, 0.14f, 1), 22);
+    bool dayClicked =
+        IconButton(day, Ico::Daily, dayLabel,
+                   done ? glm::vec4(0.3f, 0.36f, 0.45f, 1) : glm::vec4(0.88f, 0.48f, 0.14f, 1), 22);
     if (!done) Disc({day.x + day.w - 12 * u, day.y + 12 * u}, 9 * u, {1, 0.25f, 0.25f, 1});
 
     // The bottom bar rising into place.
     float barW = W - SafeLeft() - SafeRight() - 20 * u;
-    Rect bar{SafeLeft() + 10 * u, H - SafeBottom() - 88 * u - 6 * u + 140 * u * (1 - MenuIn(0.3f)), barW, 88 * u};
+    Rect bar{SafeLeft() + 10 * u, H - SafeBottom() - 88 * u - 6 * u + 140 * u * (1 - MenuIn(0.3f)), barW,
+             88 * u};
     FillR({bar.x, bar.y + 6 * u, bar.w, bar.h}, {0, 0, 0, 0.35f}, 24 * u);
     FillR(bar.Grown(3 * u), {1, 1, 1, 0.28f}, 27 * u);
     GradR(bar, {0.24f, 0.29f, 0.43f, 1}, {0.1f, 0.12f, 0.2f, 1}, 24 * u);
     float q = bar.w / 4;
     auto slot = [&](int i) { return Rect{bar.x + q * float(i), bar.y, q, bar.h}; };
     bool mapClicked = NavButton(slot(0), Ico::Map, "MAPA", {0.45f, 0.75f, 1, 1}, false);
-    bool missionsClicked = NavButton(slot(1), Ico::Mission, "MISIONES", {0.5f, 0.8f, 1, 1}, AnyMissionClaimable());
+    // Before today's missions are drawn nothing can be claimed; the menu alone never draws them.
+    bool missionDot =
+        platform.Prefs().GetInt(std::string(KeyMissionDate), 0) == Today() && AnyMissionClaimable();
+    bool missionsClicked = NavButton(slot(1), Ico::Mission, "MISIONES", {0.5f, 0.8f, 1, 1}, missionDot);
     bool passClicked = NavButton(slot(2), Ico::Pass, "PASE", {0.78f, 0.6f, 1, 1}, AnyPassClaimable());
     bool garageClicked = NavButton(slot(3), Ico::Garage, "GARAJE", {1, 0.75f, 0.35f, 1}, false);
 
     // Actions last, so that nothing below is drawn for a level that is being replaced.
-    if (playClicked) PlayFromMenu();
-    else if (dayClicked) StartDaily();
-    else if (mapClicked) OpenMap();
-    else if (missionsClicked) panel = Panel::Missions;
-    else if (passClicked) panel = Panel::Pass;
-    else if (garageClicked) OpenGarage();
+    if (playClicked)
+        PlayFromMenu();
+    else if (dayClicked)
+        StartDaily();
+    else if (mapClicked)
+        OpenMap();
+    else if (missionsClicked)
+        panel = Panel::Missions;
+    else if (passClicked)
+        panel = Panel::Pass;
+    else if (garageClicked)
+        OpenGarage();
 }
 
 }  // namespace tarvane

@@ -8,10 +8,16 @@
 namespace tarvane {
 
 namespace {
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
+glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
+    return a + (b - a) * t;
+}
 const glm::vec4 White(1.0f), Black(0, 0, 0, 1);
-float Sin(float x) { return float(std::sin(double(x))); }
-float Cos(float x) { return float(std::cos(double(x))); }
+float Sin(float x) {
+    return float(std::sin(double(x)));
+}
+float Cos(float x) {
+    return float(std::cos(double(x)));
+}
 constexpr float Deg = 3.14159265358979323846f / 180.0f;
 }  // namespace
 
@@ -156,8 +162,10 @@ void TarvaneGame::DrawVehicleTop(const Rect& r, const glm::vec4& body, float /*d
     // Gloss, windows and headlights, by where the front is.
     glm::vec2 c = r.Center();
     glm::vec2 fwd(Cos(arrowDeg * Deg), Sin(arrowDeg * Deg));
-    if (horizontal) fwd = {fwd.x > 0 ? 1.0f : -1.0f, 0};
-    else fwd = {0, fwd.y > 0 ? 1.0f : -1.0f};
+    if (horizontal)
+        fwd = {fwd.x > 0 ? 1.0f : -1.0f, 0};
+    else
+        fwd = {0, fwd.y > 0 ? 1.0f : -1.0f};
     glm::vec2 side(-fwd.y, fwd.x);
     auto box = [&](float a0, float a1, float s0, float s1) {
         // a along the arrow from the centre (fractions of the length), s across (of the short side).

@@ -21,7 +21,8 @@ void TarvaneGame::DrawMissionsPanel() {
     float u = Ui();
     Rect card = Modal("MISIONES DEL DIA", 640, {0.22f, 0.42f, 0.78f, 1});
     float x = card.x, y = card.y, w = card.w, h = card.h;
-    Txt({x, y + 68 * u - 14 * u, w, 28 * u}, "Se renuevan cada dia", 17 * u, {0.6f, 0.65f, 0.76f, 1});
+    // Just under the header's bunting.
+    Txt({x, y + 76 * u, w, 28 * u}, "Se renuevan cada dia", 17 * u, {0.6f, 0.65f, 0.76f, 1});
     int claimAt = -1;
     for (int i = 0; i < MissionCount; ++i) {
         Rect row{x + 18 * u, y + (108 + 136 * float(i)) * u, w - 36 * u, 126 * u};
@@ -32,7 +33,8 @@ void TarvaneGame::DrawMissionsPanel() {
                            : done  ? glm::vec4(0.3f, 0.85f, 0.45f, 1)
                                    : glm::vec4(0.35f, 0.6f, 1, 1);
         FillRC({row.x, row.y, 8 * u, row.h}, stripe, {16 * u, 0, 0, 16 * u});
-        std::string_view text = type >= 0 && type < MissionTypeCount ? MissionText[size_t(type)] : MissionText[0];
+        std::string_view text =
+            type >= 0 && type < MissionTypeCount ? MissionText[size_t(type)] : MissionText[0];
         Rect textArea{row.x + 14 * u + 6 * u, row.y + 8 * u, row.w - 20 * u - 220 * u, 40 * u};
         Txt(textArea, WithGoal(text, goal), 21 * u, glm::vec4(1), TextAnchor2D::MiddleLeft);
         // Progress bar.

@@ -12,12 +12,19 @@ namespace tarvane {
 
 namespace {
 constexpr float Pi = 3.14159265358979323846f;
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
-glm::vec4 Times(const glm::vec4& c, float f) { return {c.r * f, c.g * f, c.b * f, c.a}; }
+glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
+    return a + (b - a) * t;
+}
+glm::vec4 Times(const glm::vec4& c, float f) {
+    return {c.r * f, c.g * f, c.b * f, c.a};
+}
 const glm::vec4 White(1.0f);
-float Sin(float x) { return float(std::sin(double(x))); }
-constexpr std::array<const char*, 12> MonthName{"Enero", "Febrero", "Marzo",   "Abril",   "Mayo",      "Junio",
-                                                "Julio", "Agosto",  "Septiembre", "Octubre", "Noviembre", "Diciembre"};
+float Sin(float x) {
+    return float(std::sin(double(x)));
+}
+constexpr std::array<const char*, 12> MonthName{"Enero",      "Febrero", "Marzo",     "Abril",
+                                                "Mayo",       "Junio",   "Julio",     "Agosto",
+                                                "Septiembre", "Octubre", "Noviembre", "Diciembre"};
 std::string Upper(std::string s) {
     for (char& c : s)
         if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
@@ -28,11 +35,16 @@ constexpr float RowH = 110;  // units per tier row
 
 glm::vec4 TarvaneGame::RewardAccent(int kind) {
     switch (kind) {
-        case 1: return {1, 0.88f, 0.3f, 1};
-        case 2: return {1, 0.62f, 0.22f, 1};
-        case 3: return {0.88f, 0.48f, 1, 1};
-        case 4: return {1, 0.78f, 0.2f, 1};
-        default: return {0.45f, 0.65f, 1, 1};
+        case 1:
+            return {1, 0.88f, 0.3f, 1};
+        case 2:
+            return {1, 0.62f, 0.22f, 1};
+        case 3:
+            return {0.88f, 0.48f, 1, 1};
+        case 4:
+            return {1, 0.78f, 0.2f, 1};
+        default:
+            return {0.45f, 0.65f, 1, 1};
     }
 }
 
@@ -53,7 +65,8 @@ void TarvaneGame::DrawChest(glm::vec2 c, float s, float open, float glow) {
     // The drawn chest: shadow, inside and coins, body with bands, lid and lock.
     FillR({c.x - 50 * b, c.y + 18 * b, 100 * b, 14 * b}, {0, 0, 0, 0.28f}, 7 * b);
     Rect body{c.x - 46 * b, c.y - 18 * b, 92 * b, 46 * b};
-    if (open > 0.05f) FillR({body.x + 4 * b, body.y - 10 * b, body.w - 8 * b, 16 * b}, {0.12f, 0.06f, 0.03f, 1}, 4 * b);
+    if (open > 0.05f)
+        FillR({body.x + 4 * b, body.y - 10 * b, body.w - 8 * b, 16 * b}, {0.12f, 0.06f, 0.03f, 1}, 4 * b);
     if (open > 0.1f) {
         for (int i = 0; i < 5; ++i) {
             float rise = (14 + 9 * float(i % 3)) * b * std::min(1.0f, 1.2f * open);
@@ -101,8 +114,12 @@ void TarvaneGame::DrawRewardIcon(glm::vec2 c, float size, const PassReward& rw, 
             CoinIcon({c.x + 0.2f * size, c.y + 0.12f * size}, 0.26f * size);
             CoinIcon({c.x, c.y - 0.12f * size}, 0.3f * size);
             break;
-        case 1: DrawIcon(Ico::Hint, sq, {1, 0.88f, 0.3f, 1}); break;
-        case 2: DrawIcon(Ico::Bay, sq, {1, 0.62f, 0.22f, 1}); break;
+        case 1:
+            DrawIcon(Ico::Hint, sq, {1, 0.88f, 0.3f, 1});
+            break;
+        case 2:
+            DrawIcon(Ico::Bay, sq, {1, 0.62f, 0.22f, 1});
+            break;
         case 3: {
             if (!muted) DrawGlow(c, 0.75f * size, {0.88f, 0.48f, 1, 0.55f});
             FillR(sq.Grown(3 * u), {0.88f, 0.48f, 1, 1}, 10 * u);
@@ -113,7 +130,8 @@ void TarvaneGame::DrawRewardIcon(glm::vec2 c, float size, const PassReward& rw, 
             if (!muted) DrawGlow(c, 0.75f * size, {1, 0.78f, 0.2f, 0.55f});
             DrawChest({c.x, c.y + 0.05f * size}, 0.85f * size, 0, muted ? 0 : 0.5f + 0.4f * Sin(3 * now));
             break;
-        default: break;
+        default:
+            break;
     }
     if (muted) FillR({c.x - size / 2, c.y - size / 2, size, size}, {0.1f, 0.12f, 0.18f, 0.45f}, 8 * u);
 }
@@ -145,8 +163,10 @@ void TarvaneGame::PassCard(const Rect& r, bool premium, int t, glm::vec2 origin)
         DrawRewardIcon(ic, 0.82f * icon.w, rw, t, locked && t > TierReached());
         if (locked) {
             glm::vec2 lp(icon.x + icon.w - 9 * u, icon.y + icon.h - 9 * u);
-            FillRC({lp.x - 5 * u, lp.y - 12 * u, 10 * u, 8 * u}, {0.85f, 0.85f, 0.9f, 1}, {5 * u, 5 * u, 0, 0});
-            FillRC({lp.x - 3 * u, lp.y - 10 * u, 6 * u, 6 * u}, {0.25f, 0.2f, 0.35f, 1}, {3 * u, 3 * u, 0, 0});
+            FillRC({lp.x - 5 * u, lp.y - 12 * u, 10 * u, 8 * u}, {0.85f, 0.85f, 0.9f, 1},
+                   {5 * u, 5 * u, 0, 0});
+            FillRC({lp.x - 3 * u, lp.y - 10 * u, 6 * u, 6 * u}, {0.25f, 0.2f, 0.35f, 1},
+                   {3 * u, 3 * u, 0, 0});
             FillR({lp.x - 8 * u, lp.y - 5 * u, 16 * u, 13 * u}, {0.95f, 0.8f, 0.3f, 1}, 3 * u);
         }
         if (special) DrawSparkle({icon.x + 6 * u, icon.y + 6 * u}, 16 * u, {1, 1, 0.85f, 1}, float(t));
@@ -158,9 +178,9 @@ void TarvaneGame::PassCard(const Rect& r, bool premium, int t, glm::vec2 origin)
     Rect text{icon.x + icon.w + 8 * u, r.y, r.x + r.w - icon.x - icon.w - 12 * u, 0.55f * r.h};
     Txt({text.x, text.y + 4 * u, text.w, text.h}, rw.label, (Utf8Length(rw.label) < 13 ? 18 : 15) * u,
         claimed ? glm::vec4(0.6f, 0.68f, 0.65f, 1) : White, TextAnchor2D::LowerLeft);
-    const char* status = claimed     ? "RECLAMADA"
-                         : claimable ? "\xC2\xA1RECLAMAR!"
-                         : locked    ? "SOLO PREMIUM"
+    const char* status = claimed             ? "RECLAMADA"
+                         : claimable         ? "\xC2\xA1RECLAMAR!"
+                         : locked            ? "SOLO PREMIUM"
                          : t > TierReached() ? "BLOQUEADA"
                                              : "";
     Txt({text.x, r.y + 0.55f * r.h + 2 * u, text.w, 0.3f * r.h}, status, 12 * u,
@@ -201,7 +221,8 @@ void TarvaneGame::DrawPassPanel() {
     int reached = TierReached();
     int points = SeasonPoints();
     // Opening: the current tier is the first row shown (the clamp below keeps it in range).
-    if (now - passLastDraw > 0.5f) passScroll = reached < 29 ? std::max(0.0f, (float(points) / 100 - 1) * RowH * u) : 3080 * u;
+    if (now - passLastDraw > 0.5f)
+        passScroll = reached < 29 ? std::max(0.0f, float(points / SpPerTier - 1) * RowH * u) : 3080 * u;
     passLastDraw = now;
     std::string month = Upper(MonthName[size_t(std::clamp(platform.GetClock().LocalNow().month, 1, 12) - 1)]);
 
@@ -228,7 +249,8 @@ void TarvaneGame::DrawPassPanel() {
     Txt({badge.x - 34 * u, badge.y + 6 * u, 68 * u, 20 * u}, "NIVEL", 12 * u, {0.9f, 0.85f, 1, 1});
     float tx = head.x + 110 * u, tw = head.w - 126 * u;
     if (!passRibbonTex)
-        Txt({tx, head.y + 8 * u, tw, 30 * u}, "TEMPORADA DE " + month, 22 * u, White, TextAnchor2D::MiddleLeft);
+        Txt({tx, head.y + 8 * u, tw, 30 * u}, "TEMPORADA DE " + month, 22 * u, White,
+            TextAnchor2D::MiddleLeft);
     Txt({tx, head.y + 38 * u, tw, 22 * u}, "Quedan " + std::to_string(DaysLeftInSeason()) + " dias", 15 * u,
         {0.85f, 0.88f, 1, 1}, TextAnchor2D::MiddleLeft);
     Rect bar{tx, head.y + 68 * u, tw, 28 * u};
@@ -243,7 +265,8 @@ void TarvaneGame::DrawPassPanel() {
         g.FillRect({gx, 0, 18 * u, fill.h}, {1, 1, 1, 0.35f});
         g.EndGroup();
     }
-    Txt(bar, complete ? std::string("PASE COMPLETADO") : std::to_string(points % SpPerTier) + " / 100 PT", 15 * u);
+    Txt(bar, complete ? std::string("PASE COMPLETADO") : std::to_string(points % SpPerTier) + " / 100 PT",
+        15 * u);
     cy = head.y + head.h + 12 * u;
 
     // Premium switch and the claim of everything.
@@ -301,11 +324,13 @@ void TarvaneGame::DrawPassPanel() {
     FillR({trackX - 4 * u, -passScroll, 8 * u, PassTiers * row}, {0.2f, 0.16f, 0.32f, 1}, 4 * u);
     float nextFrac = complete ? 1.0f : float(points % SpPerTier) / float(SpPerTier);
     float filled = (float(reached) + nextFrac) * row;
-    if (reached > 0 || nextFrac > 0) FillR({trackX - 4 * u, -passScroll, 8 * u, filled}, {0.75f, 0.58f, 1, 1}, 4 * u);
+    if (reached > 0 || nextFrac > 0)
+        FillR({trackX - 4 * u, -passScroll, 8 * u, filled}, {0.75f, 0.58f, 1, 1}, 4 * u);
     for (int t = 1; t <= PassTiers; ++t) {
         float top = row * float(t - 1) - passScroll;
         if (top + row < 0 || top > list.h) continue;
-        if (t == reached + 1) FillR({0, top + 2 * u, lw, row - 4 * u}, {1, 0.84f, 0.3f, 0.25f + 0.15f * Sin(4 * now)}, 14 * u);
+        if (t == reached + 1)
+            FillR({0, top + 2 * u, lw, row - 4 * u}, {1, 0.84f, 0.3f, 0.25f + 0.15f * Sin(4 * now)}, 14 * u);
         glm::vec2 dc(trackX, top + row / 2);
         bool got = t <= reached;
         Disc(dc, 24 * u, got ? glm::vec4(1, 0.78f, 0.2f, 1) : glm::vec4(0.35f, 0.38f, 0.5f, 1));

@@ -58,7 +58,7 @@ class AudioDevice : public ::testing::Test {
 TEST_F(AudioDevice, TheGameTrackReachesTheSoundDevice) {
     WriteTrack("music_game", 22050);
     fs::path raw = dir / "device.raw";
-    ASSERT_EQ(Run("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "'", "--frames 120"), 0)
+    ASSERT_EQ(Run("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "'", "--level 1 --frames 120"), 0)
         << Output();
     std::ifstream in(raw, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});

@@ -5,13 +5,17 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <map>
 #include <string>
 #include <vector>
+
+#include "platform/PrefStore.h"
 
 namespace {
 
@@ -82,7 +86,7 @@ class WindowRender : public ::testing::Test {
 
 TEST_F(WindowRender, PortraitWindowShowsTheScene) {
     fs::path shot = dir / "portrait.png";
-    ASSERT_EQ(Run("--frames 10 --screenshot '" + shot.string() + "'", true, ""), 0) << Output();
+    ASSERT_EQ(Run("--level 1 --frames 10 --screenshot '" + shot.string() + "'", true, ""), 0) << Output();
     Picture p = Load(shot);
     ASSERT_FALSE(p.rgb.empty());
     EXPECT_GT(p.height, p.width);
@@ -103,7 +107,7 @@ TEST_F(WindowRender, PortraitWindowKeepsItsLogicalSizeWhenTheDisplayIsTallEnough
 
 TEST_F(WindowRender, SizeFlagGivesALandscapeWindow) {
     fs::path shot = dir / "landscape.png";
-    ASSERT_EQ(Run("--size 1280x720 --frames 10 --screenshot '" + shot.string() + "'"), 0) << Output();
+    ASSERT_EQ(Run("--level 1 --size 1280x720 --frames 10 --screenshot '" + shot.string() + "'"), 0) << Output();
     Picture p = Load(shot);
     ASSERT_EQ(p.width, 1280);
     ASSERT_EQ(p.height, 720);
@@ -128,6 +132,105 @@ TEST_F(WindowRender, UnwritableDataFolderIsAClearError) {
     std::ofstream(dir / "data") << "not a folder";
     EXPECT_EQ(Run("--frames 3"), 1);
     EXPECT_NE(Output().find("data folder"), std::string::npos) << Output();
+}
+
+// ---- The main menu and its windows ----
+
+// A stored profile in the test's data folder, as a player's earlier runs would leave it.
+void StoreProfile(const fs::path& dataDir, const std::vector<std::pair<std::string, int>>& values) {
+    fs::create_directories(dataDir);
+    std::string error;
+    auto store = tarvane::PrefStore::Open((dataDir / "prefs.db").string(), error);
+    ASSERT_TRUE(store) << error;
+    for (const auto& [key, value] : values) store->SetInt(key, value);
+    ASSERT_TRUE(store->Flush());
+}
+
+bool Near(const unsigned char* px, int r, int g, int b, int tolerance) {
+    return std::abs(px[0] - r) <= tolerance && std::abs(px[1] - g) <= tolerance &&
+           std::abs(px[2] - b) <= tolerance;
+}
+bool Greenish(const unsigned char* px) {
+    return px[1] > px[0] + 60 && px[1] > px[2] + 30;
+}
+bool Reddish(const unsigned char* px) {
+    return px[0] > 200 && px[1] < 120 && px[2] < 120;
+}
+
+TEST_F(WindowRender, TheMenuShowsThePlayButtonAndTheDailyDotOnEveryScreenShape) {
+    struct Case {
+        int w, h;
+    };
+    for (Case c : {Case{720, 1280}, Case{1280, 720}, Case{1080, 2400}}) {
+        fs::path shot = dir / ("menu-" + std::to_string(c.w) + ".png");
+        std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        ASSERT_EQ(
+            Run("--size " + size + " --frames 90 --screenshot '" + shot.string() + "'", true, "2400x2600x24"),
+            0)
+            << Output();
+        Picture p = Load(shot);
+        ASSERT_EQ(p.width, c.w);
+        ASSERT_EQ(p.height, c.h);
+        float u = std::clamp(float(std::min(c.w, c.h)) / 720.0f, 0.6f, 3.4f);
+        // The play button: centred, its top at 0.38 of the height, 104 units high.
+        int playY = int(0.38f * float(c.h) + 70 * u);
+        EXPECT_TRUE(Greenish(p.At(c.w / 2, playY))) << size;
+        EXPECT_FALSE(Greenish(p.At(c.w / 2, int(0.38f * float(c.h) - 30 * u)))) << size;
+        // The daily button's red dot, 12 units in from its top-right corner.
+        float pw = std::min(400 * u, float(c.w) - 40 * u);
+        int dotX = int(float(c.w) / 2 + pw / 2 - 12 * u), dotY = int(0.38f * float(c.h) + 134 * u);
+        EXPECT_TRUE(Reddish(p.At(dotX, dotY))) << size;
+    }
+}
+
+TEST_F(WindowRender, TheMissionsEntryHasARedDotOnlyWhileAMissionCanBeClaimed) {
+    // Menu at 720 x 1280: the missions entry is the second quarter of the bottom bar; its dot
+    // sits at 0.26 of the bar's height right of the entry's centre, 0.14 of it below its top.
+    auto dotPixel = [&](bool done) {
+        fs::remove_all(dir / "data");
+        // Today's missions as the game stores them: "win 1 level" in every slot, won or not.
+        std::time_t now = std::time(nullptr);
+        std::tm local = *std::localtime(&now);
+        int today = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
+        std::vector<std::pair<std::string, int>> v{{"vrk.mdate", today}};
+        for (int i = 0; i < 3; ++i) {
+            v.push_back({"vrk.mt" + std::to_string(i), 0});
+            v.push_back({"vrk.mg" + std::to_string(i), 1});
+            v.push_back({"vrk.mp" + std::to_string(i), done ? 1 : 0});
+        }
+        StoreProfile(dir / "data", v);
+        fs::path shot = dir / (done ? "dot.png" : "nodot.png");
+        EXPECT_EQ(Run("--frames 90 --screenshot '" + shot.string() + "'"), 0) << Output();
+        Picture p = Load(shot);
+        float barX = 10, barW = 700, barTop = 1280 - 94;
+        int x = int(barX + barW / 4 * 1.5f + 0.26f * 88), y = int(barTop + 0.14f * 88);
+        return std::vector<unsigned char>(p.At(x, y), p.At(x, y) + 3);
+    };
+    std::vector<unsigned char> with = dotPixel(true), without = dotPixel(false);
+    EXPECT_TRUE(Reddish(with.data()));
+    EXPECT_FALSE(Reddish(without.data()));
+}
+
+TEST_F(WindowRender, TheMapOpensOnTheHighestLevelWithItsStars) {
+    StoreProfile(dir / "data", {{"vrk.max", 57}, {"vrk.level", 57}, {"vrk.st56", 3}});
+    fs::path shot = dir / "map57.png";
+    // Taps the bottom bar's map entry once the bar has risen.
+    ASSERT_EQ(Run("--frames 120 --tap 97,1230@60 --screenshot '" + shot.string() + "'"), 0) << Output();
+    Picture p = Load(shot);
+    ASSERT_EQ(p.width, 720);
+    // The current node is centred in the viewport, orange; the one below it has three gold stars.
+    float cardY = 12, viewTop = cardY + 72, viewBottom = cardY + 1256 - 244 - 8;
+    float viewX = 30 + 12, viewW = 660 - 24;
+    float cy = (viewTop + viewBottom) / 2;
+    auto nodeX = [&](int i) { return viewX + viewW / 2 + float(std::sin(0.9 * i)) * viewW / 4; };
+    const unsigned char* node = p.At(int(nodeX(57)) + 18, int(cy) + 18);
+    EXPECT_TRUE(node[0] > 200 && node[1] > 90 && node[1] < 170 && node[2] < 80)
+        << int(node[0]) << "," << int(node[1]);
+    int gold = 0;
+    float sy = cy + 128 + 32 + 14;
+    for (int k = -1; k <= 1; ++k)
+        if (Near(p.At(int(nodeX(56) + 21 * k), int(sy)), 255, 214, 51, 40)) ++gold;
+    EXPECT_EQ(gold, 3);
 }
 
 }  // namespace

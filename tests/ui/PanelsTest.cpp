@@ -1,0 +1,219 @@
+// Tests of the meta panels, by injected pointer events: mission and pass claims, the shared scroll
+// area, the garage's try-on, purchase and equipment, and the level map.
+#include "meta/Missions.h"
+#include "tests/ui/MenuFixture.h"
+
+namespace tarvane {
+namespace {
+
+class PanelTest : public MenuTest {
+  protected:
+    void Open(const char* entry) {
+        Settle();
+        Tap(entry);
+        Frames(30);
+    }
+    void FinishMission(int i) { SetInt(KeyWith(KeyMissionProgressPrefix, i), game->MissionGoal(i)); }
+    void SetPoints(int sp) { SetInt(KeyWith(KeySeasonPointsPrefix, game->SeasonId()), sp); }
+};
+
+TEST_F(PanelTest, AMissionIsClaimedOnceAndADragAcrossItsButtonClaimsNothing) {
+    game->EnsureMissions();
+    FinishMission(0);
+    Open("MISIONES");
+    std::optional<Rect> claim = Find("RECLAMAR");
+    ASSERT_TRUE(claim);
+    // A drag that starts on the button and leaves it is no press.
+    Drag(claim->Center(), claim->Center() + glm::vec2(0, 60));
+    Frames(1);
+    EXPECT_EQ(game->coins, 0);
+    EXPECT_FALSE(game->MissionClaimed(0));
+
+    Tap("RECLAMAR");
+    EXPECT_EQ(game->coins, MissionCoins);
+    EXPECT_EQ(game->xp, MissionXp);
+    EXPECT_TRUE(game->MissionClaimed(0));
+    EXPECT_EQ(game->SeasonPoints(), MissionSp);
+    Frames(1);
+    EXPECT_TRUE(Shows("RECLAMADA"));
+    EXPECT_FALSE(Shows("RECLAMAR"));
+    // A second tap where the button was pays nothing.
+    Click(claim->Center());
+    Frames(1);
+    EXPECT_EQ(game->coins, MissionCoins);
+    Tap("CERRAR");
+    EXPECT_EQ(game->panel, Panel::None);
+}
+
+TEST_F(PanelTest, ThePassOpensOnTheCurrentTierAndItsListClampsAtBothEnds) {
+    SetPoints(1450);
+    Open("PASE");
+    float u = game->Ui();
+    EXPECT_FLOAT_EQ(game->passScroll, 13 * 110 * u);  // row 14 first
+    // Wheel far up: the list stops at its first row.
+    p.InjectPointer(Find("GRATIS")->Center() + glm::vec2(0, 200), false);
+    p.InjectScroll(40);
+    Frames(1);
+    EXPECT_FLOAT_EQ(game->passScroll, 0);
+    // A long drag upwards: the list stops at its last row.
+    glm::vec2 a = Find("GRATIS")->Center() + glm::vec2(0, 300);
+    for (int k = 0; k < 16; ++k) Drag(a, a - glm::vec2(0, 250));
+    float end = game->passScroll;
+    EXPECT_GT(end, 24 * 110 * u);
+    Drag(a, a - glm::vec2(0, 250));
+    EXPECT_FLOAT_EQ(game->passScroll, end);
+    // Reopened at tier 30, the list opens at its end, inside its range.
+    Tap("CERRAR");
+    SetPoints(3000);
+    Frames(40);
+    Tap("PASE");
+    Frames(30);
+    EXPECT_FLOAT_EQ(game->passScroll, end);
+}
+
+TEST_F(PanelTest, ClaimAllPaysEveryReachedRewardOfBothTracksWithOneFlush) {
+    SetPoints(1000);
+    Open("PASE");
+    EXPECT_TRUE(Shows("SOLO PREMIUM"));
+    Tap("PREMIUM (SIMULADO)");
+    EXPECT_TRUE(game->Premium());
+    Frames(1);
+    EXPECT_FALSE(Shows("SOLO PREMIUM"));
+    int expected = 0;
+    for (int t = 1; t <= 10; ++t)
+        for (const PassReward& r : {FreeReward(t), game->PremiumReward(t)})
+            if (r.kind == int(RewardKind::Coins) || r.kind == int(RewardKind::Chest)) expected += r.amount;
+    int commits = p.Prefs().Commits();
+    Tap("RECLAMAR TODO");
+    EXPECT_EQ(p.Prefs().Commits(), commits + 1);
+    for (int t = 1; t <= 10; ++t) {
+        EXPECT_TRUE(game->PassClaimed(false, t)) << t;
+        EXPECT_TRUE(game->PassClaimed(true, t)) << t;
+    }
+    EXPECT_FALSE(game->PassClaimed(false, 11));
+    // Cosmetics already owned would pay 200 instead; on a fresh profile none is.
+    EXPECT_EQ(game->coins, expected);
+    Frames(1);
+    EXPECT_TRUE(Shows("NADA QUE RECLAMAR"));
+    EXPECT_FALSE(Shows("RECLAMAR TODO"));
+    EXPECT_FALSE(game->toast.empty());
+}
+
+TEST_F(PanelTest, APassCardClaimsItsOwnReward) {
+    SetPoints(150);
+    Open("PASE");
+    EXPECT_EQ(TextsStarting("\xC2\xA1RECLAMAR"), "\xC2\xA1RECLAMAR!|");
+    Tap(FreeReward(1).label);
+    EXPECT_TRUE(game->PassClaimed(false, 1));
+    EXPECT_FALSE(game->PassClaimed(false, 2));
+    EXPECT_EQ(game->coins, FreeReward(1).amount);
+}
+
+TEST_F(PanelTest, TheGarageBuysWithEnoughCoinsAndRefusesWithout) {
+    SetInt(KeyCoins, 500);
+    Open("GARAJE");
+    EXPECT_TRUE(Shows("Equipada: Clasica"));
+    EXPECT_TRUE(Shows("EQUIPADA"));
+    EXPECT_TRUE(Shows("COMPRAR 400"));
+    EXPECT_TRUE(Shows("600 (faltan 100)"));
+    EXPECT_EQ(TextsStarting("SOLO EN EL PASE"), "SOLO EN EL PASE|SOLO EN EL PASE|");
+    Tap("600 (faltan 100)");
+    EXPECT_EQ(game->coins, 500);
+    EXPECT_FALSE(game->Owns("paint_two"));
+    Tap("COMPRAR 400");
+    EXPECT_EQ(game->coins, 100);
+    EXPECT_TRUE(game->Owns("paint_gloss"));
+    EXPECT_EQ(game->Equipped(SkinCat::Paint), "paint_gloss");
+    Frames(1);
+    EXPECT_TRUE(Shows("Equipada: Brillante"));
+    EXPECT_TRUE(Shows("EQUIPAR"));  // the classic paint, owned and no longer worn
+    Tap("EQUIPAR");
+    EXPECT_EQ(game->Equipped(SkinCat::Paint), "paint_classic");
+}
+
+TEST_F(PanelTest, TryingOnShowsTheThemeBehindTheWindowUntilItCloses) {
+    Open("GARAJE");
+    Tap("TEMAS");
+    EXPECT_EQ(game->garageTab, SkinCat::Theme);
+    EXPECT_FLOAT_EQ(game->garageScroll, 0);
+    // Noche is the fourth row: probe the last PROBAR on screen.
+    std::optional<Rect> probe;
+    for (const GuiCommand& c : p.Interface().Commands())
+        if (c.kind == GuiCommand::Kind::Text && c.text == "PROBAR") probe = c.screen;
+    ASSERT_TRUE(probe);
+    Click(probe->Center());
+    Frames(2);
+    EXPECT_EQ(game->Equipped(SkinCat::Theme), "theme_night");
+    EXPECT_EQ(game->themeId, "theme_night");
+    EXPECT_TRUE(Shows("VIENDO..."));
+    EXPECT_TRUE(Shows("Equipada: Noche"));
+    EXPECT_FALSE(game->Owns("theme_night"));
+    Tap("CERRAR");
+    Frames(2);
+    EXPECT_EQ(game->panel, Panel::None);
+    EXPECT_EQ(game->themeId, "theme_day");
+    EXPECT_TRUE(game->skinPreview.empty());
+}
+
+TEST_F(PanelTest, AShortGarageListCannotBeScrolled) {
+    Open("GARAJE");
+    Tap("TEMAS");
+    glm::vec2 a = Find("Equipada: Dia")->Center() + glm::vec2(0, 200);
+    Drag(a, a - glm::vec2(0, 300));
+    EXPECT_FLOAT_EQ(game->garageScroll, 0);
+}
+
+TEST_F(PanelTest, TheMapPicksAnOlderLevelAndReplaysIt) {
+    SetInt(KeyMax, 57);
+    SetInt(StarKey(55), 2);
+    Open("MAPA");
+    EXPECT_EQ(game->mapSel, 57);
+    EXPECT_TRUE(Shows("JUGAR NIVEL 57"));
+    EXPECT_TRUE(Shows("56"));
+    EXPECT_FALSE(Shows("JEFE"));  // the boss node 60 in view is locked
+    Tap("55");
+    EXPECT_EQ(game->mapSel, 55);
+    Frames(1);
+    EXPECT_TRUE(Shows("REJUGAR NIVEL 55"));
+    EXPECT_NE(TextsStarting("~").find("  -  premio 50%"), std::string::npos);
+    // A locked node cannot be picked.
+    Tap("REJUGAR NIVEL 55");
+    EXPECT_FALSE(game->inMenu);
+    EXPECT_EQ(game->level, 55);
+    EXPECT_EQ(game->MaxLevel(), 57);
+    game->EndLevel(true);
+    EXPECT_TRUE(game->replayHalf);
+    // Back to the map from the result: centred on the highest level again.
+    game->GoMenu(true);
+    Frames(2);
+    EXPECT_EQ(game->panel, Panel::Map);
+    EXPECT_EQ(game->mapSel, 57);
+}
+
+TEST_F(PanelTest, TheMapAtTheFirstLevel) {
+    Open("MAPA");
+    EXPECT_TRUE(Shows("Estrellas 0 / 0"));
+    EXPECT_TRUE(Shows("1"));
+    EXPECT_TRUE(Shows("JUGAR NIVEL 1"));
+    EXPECT_TRUE(Shows("DISTRITO 1  -  PRADERA"));
+    EXPECT_TRUE(Shows("Sin mecanicas especiales"));
+    EXPECT_FALSE(Shows("2"));  // locked nodes show a padlock, not their number
+    Tap("JUGAR NIVEL 1");
+    EXPECT_FALSE(game->inMenu);
+}
+
+TEST_F(PanelTest, TheMapStaysLightWithAHugeStoredLevel) {
+    SetInt(KeyMax, 2147483647);
+    Open("MAPA");
+    EXPECT_TRUE(Shows("2147483647"));
+    EXPECT_TRUE(Shows("JUGAR NIVEL 2147483647"));
+    // Only what is on screen is drawn.
+    EXPECT_LT(p.Interface().Commands().size(), 3000u);
+    glm::vec2 a = Find("JUGAR NIVEL 2147483647")->Center() - glm::vec2(0, 500);
+    double before = game->mapScroll;
+    Drag(a, a + glm::vec2(0, 200));
+    EXPECT_NEAR(game->mapScroll, before - 200, 1);
+}
+
+}  // namespace
+}  // namespace tarvane
