@@ -153,6 +153,9 @@ TEST(RichText, TagsColourAndSizeRunsAndCountCharacters) {
 }
 
 TEST_F(GuiPass, MeasuringCountsTagsOutAndWrapsAtTheWidth) {
+#ifndef TARVANE_GUI_IMGUI
+    GTEST_SKIP() << "a build without Dear ImGui (TARVANE_DESKTOP=OFF) measures and draws no text";
+#endif
     Begin();
     TextStyle st;
     st.size = 20;
@@ -171,6 +174,9 @@ TEST_F(GuiPass, MeasuringCountsTagsOutAndWrapsAtTheWidth) {
 }
 
 TEST_F(GuiPass, RecordsDrawingAndCountsVertices) {
+#ifndef TARVANE_GUI_IMGUI
+    GTEST_SKIP() << "a build without Dear ImGui (TARVANE_DESKTOP=OFF) measures and draws no text";
+#endif
     gui.SetRecording(true);
     Begin();
     gui.FillRounded({10, 10, 100, 40}, {1, 0, 0, 1}, Corners::All(12));
@@ -194,6 +200,9 @@ TEST_F(GuiPass, RecordsDrawingAndCountsVertices) {
 }
 
 TEST_F(GuiPass, TextFieldTakesTypedAndPastedTextUpToItsLength) {
+#ifndef TARVANE_GUI_IMGUI
+    GTEST_SKIP() << "a build without Dear ImGui (TARVANE_DESKTOP=OFF) measures and draws no text";
+#endif
     Rect field{100, 100, 300, 50};
     TextStyle st;
     st.size = 19;
