@@ -177,6 +177,7 @@ void Showcase(Builder& b) {
         tn->text->color = {0.1f, 0.12f, 0.2f, 1};
         tn->text->material = textMat;
         if (i == 0) {
+            sn = scene.Get(s);  // creating the children may have moved the node
             b.probes.push_back({"face", sn->localPosition + glm::vec3(0.3f, 0.005f, 0)});
             b.probes.push_back({"ring", sn->localPosition + glm::vec3(0.5f, 0.005f, 0)});
         }
