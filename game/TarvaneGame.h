@@ -1,4 +1,22 @@
 // TarvaneGame: the main component, holding every piece of the game's state and behaviour.
+//
+// Sections of TarvaneGame, in order (search for "// ---- <name>"):
+//   Shared constants, Shared tables   world units, arrow steps, grid sentinels
+//   Life cycle                        Boot, the frame, start-up
+//   Level assembly, Board geometry    NewLevel and the lot's cells in world space
+//   Platform and shared services      the platform, preferences, random generators
+//   Game shell, Board model           screen state, the level's vehicles, bays and queue
+//   Calendar                          date keys of the daily challenge
+//   Level generation (level/)         recipes, lot shapes, packing, mechanics, the proven queue
+//   Mechanics at play (mechanics/)    garages, belts, barriers, lights, ice, locks, fog
+//   Play rules (game/)                taps, travel, boarding, the end of a level, the automatic player
+//   Scene (scene/)                    camera and input; meshes and materials; lot, props and
+//                                     themes; vehicles and passengers
+//   Progression (meta/)               coins, experience, stars, daily, missions, pass, garage
+//   Cloud account and sync (cloud/)   the optional cloud save
+//   Interface (ui/)                   HUD, settings, advert, result screen, reward flyers
+//   Main menu and meta panels (ui/)   the menu, missions, season pass, garage, level map
+//   Audio (audio/)                    music and sound effects
 #pragma once
 
 #include <array>
