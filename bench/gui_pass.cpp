@@ -15,6 +15,7 @@ struct Setup {
     std::unique_ptr<TarvaneGame> game;
     Setup() {
         SetLogSink([](const std::string&) {});
+        platform.Interface().SetDrawing(true);  // measure the pass as a screen pays for it
         game = TarvaneGame::Boot(platform);
         Frame();
         game->inMenu = false;

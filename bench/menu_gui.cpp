@@ -25,6 +25,7 @@ struct MenuGame {
     HeadlessPlatform p;
     std::unique_ptr<TarvaneGame> game = TarvaneGame::Boot(p);
     explicit MenuGame(int maxLevel) {
+        p.Interface().SetDrawing(true);  // measure the pass as a screen pays for it
         p.GetClock().SetLocal(LocalDateTime{2026, 6, 15, 12, 0, 0});
         p.Prefs().SetInt(std::string(KeyMax), maxLevel);
         for (int i = 0; i < 90; ++i) Frame();

@@ -191,6 +191,10 @@ public:
     const std::vector<TextureRef>& LooseTextures() const;
     // Recording of drawing calls (off by default).
     void SetRecording(bool on) { recording = on; }
+    // While off, drawing calls build no geometry (recording still sees them): a platform without a
+    // screen lays the interface out and hit-tests it without paying for vertices nobody shows.
+    void SetDrawing(bool on) { drawing = on; }
+    bool Drawing() const { return drawing; }
     const std::vector<GuiCommand>& Commands() const { return commands; }
     // Vertices and draw commands of the last pass.
     int VertexCount() const;
@@ -203,6 +207,7 @@ private:
     GuiState state;
     std::unique_ptr<Impl> impl;
     bool recording = false;
+    bool drawing = true;
     std::vector<GuiCommand> commands;
     std::string clipboard;  // without a system clipboard (headless)
 };

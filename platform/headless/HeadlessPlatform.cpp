@@ -6,7 +6,11 @@
 
 namespace tarvane {
 
-HeadlessPlatform::HeadlessPlatform(const std::string& storePath) { ReopenStore(storePath); }
+HeadlessPlatform::HeadlessPlatform(const std::string& storePath) {
+    ReopenStore(storePath);
+    // Nothing shows the interface: it is laid out and hit-tested, not turned into vertices.
+    gui.SetDrawing(false);
+}
 
 void HeadlessPlatform::ReopenStore(const std::string& path) {
     prefs.reset();

@@ -463,6 +463,7 @@ void Gui::FillRect(const Rect& r, const glm::vec4& color) {
     Impl& m = *impl;
     if (!m.dl || r.w <= 0 || r.h <= 0) return;
     if (recording) Record(GuiCommand::Kind::Fill, r, color, {});
+    if (!drawing) return;
     int v0 = m.dl->VtxBuffer.Size;
     m.dl->AddRectFilled(ImVec2(r.x, r.y), ImVec2(r.x + r.w, r.y + r.h), m.Color(color));
     m.Transform(v0);
@@ -472,6 +473,7 @@ void Gui::FillRounded(const Rect& r, const glm::vec4& color, const Corners& radi
     Impl& m = *impl;
     if (!m.dl || r.w <= 0 || r.h <= 0) return;
     if (recording) Record(GuiCommand::Kind::Fill, r, color, {});
+    if (!drawing) return;
     int v0 = m.dl->VtxBuffer.Size;
     m.RoundedPath(r, radii);
     m.dl->PathFillConvex(m.Color(color));
@@ -482,6 +484,7 @@ void Gui::DrawImage(const TextureRef& tex, const Rect& r, const glm::vec4& tint,
     Impl& m = *impl;
     if (!m.dl || !tex || r.w <= 0 || r.h <= 0) return;
     if (recording) Record(GuiCommand::Kind::Image, r, tint, tex->name);
+    if (!drawing) return;
     SharedAtlas& sh = Shared();
     ImTextureID id;
     ImVec2 uv0, uv1;
@@ -523,6 +526,7 @@ void Gui::DrawText(const Rect& r, std::string_view s, const TextStyle& style) {
     Impl& m = *impl;
     if (!m.dl || s.empty()) return;
     if (recording) Record(GuiCommand::Kind::Text, r, style.color, s, style.size);
+    if (!drawing) return;
     m.Layout(s, style, style.wrap ? r.w : 0);
     float total = 0;
     for (const Impl::Line& L : m.lines) total += L.h;
