@@ -16,6 +16,7 @@
 //   Cloud account and sync (cloud/)   the optional cloud save
 //   Interface (ui/)                   HUD, settings, advert, result screen, reward flyers
 //   Main menu and meta panels (ui/)   the menu, missions, season pass, garage, level map
+//   Hints and help (onboarding/)      hints, mechanic introductions, the in-level help bar
 //   Audio (audio/)                    music and sound effects
 #pragma once
 
@@ -378,7 +379,7 @@ public:
     void UseExtraBay();
     void ContinueWithExtraBay();
     void RequestRewarded(const std::string& placement, std::function<void()> onReward);
-    // The help tick: pays out a finished advert.
+    // The help tick: pays out a finished advert, runs the tutorial and keeps the hint frame.
     void UpdateHelp();
 
     // Level flow and the automatic player.
@@ -864,8 +865,14 @@ public:
     // Seams of screens still to come; they draw nothing yet.
     void CheckIntro() {}
     void DrawIntro() {}
-    void DrawHelpBar() {}
-    void DrawTutorialOverlay() {}
+    // The tutorial: its per-frame script, its reset at every level start and its overlay over
+    // the help bar's hint and extra-bay buttons.
+    void UpdateTutorial() {}
+    void ResetTutorial() {}
+    void DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
+        (void)rHint;
+        (void)rBay;
+    }
     // Escape and Enter, as desktop players expect.
     void HandleKeys();
 
@@ -973,6 +980,61 @@ public:
     static float MapNodeX(int i, float w);
     void DrawMapPanel();
     void MapDecor(int i, float W, float cy, float spacing, int zone);
+
+    // ---- Hints and help (onboarding/) ----
+    // A hint marks one vehicle the player may send now with a pulsing frame on the lot and a
+    // badge. Two are free in every level, then banked tokens pay, then a simulated advert gives
+    // two more. The first level with a mechanic the player has not met introduces it with a tip.
+    static constexpr int FreeHints = 2;
+    static constexpr float HintSeconds = 7;
+    static constexpr float IntroSeconds = 7;
+    int hintsLeft = FreeHints;  // free hints left in this level
+    // Held weakly and checked against its node, so a hint never outlives its vehicle or level.
+    std::weak_ptr<Vehicle> hintVehicle;
+    double hintUntil = 0;  // unscaled time
+    NodeHandle hintObj;    // the frame on the lot, under the level root; made on first need
+    MaterialRef hintMat;
+    // Level builds since start-up: a hint advert pays only into the build it was asked on.
+    int helpBuild = 0;
+    // The help bar's hint and extra-bay buttons as last laid out (the tutorial points at them).
+    Rect helpHintRect, helpBayRect;
+    // The in-level button the tutorial pulses: 0 none, 2 the hint button, 3 the extra-bay button.
+    int tutHighlight = 0;
+    // The introduction found for the level being played; it is shown, and only then counts as
+    // seen, in the first frame of play. A rebuild of the level finds the same one again.
+    std::string introPendingKey, introPendingText;
+    std::string helpLabel;  // reused for the buttons' labels
+    struct Introduction {
+        const char* id;
+        const char* text;
+    };
+    static const std::array<Introduction, 14> Introductions;
+
+    // The hint button: spends a free hint or a banked token on the vehicle PickHint finds, or
+    // asks for the advert when none is left. Nothing to show costs nothing.
+    void UseHint();
+    // The plan's next vehicle while the player has kept to the plan, else the movable vehicle of
+    // the wanted colour with the most seats; null when no vehicle can be sent now.
+    VehicleRef PickHint() const;
+    // v could be sent by a tap now: unsent, standing still, free of its mechanics, its way and a
+    // bay open to it.
+    bool HintSendable(const Vehicle& v) const;
+    void ShowHintFor(const VehicleRef& v, float seconds);
+    // The hinted vehicle while it lives on the lot, unsent, within its time and the level plays.
+    VehicleRef HintVehicle() const;
+    // The hint's frame and badge are shown this frame.
+    bool HintShowing() const;
+    void UpdateHintVisual();
+    void ResetHelp();
+    // Finds the first introduction the level holds and the player has not seen (none on the
+    // daily challenge); L is the level it was generated from.
+    void IntroTip(int L, const VehicleList& specs);
+    // Whether the level holds introduction i's mechanic.
+    bool IntroPresent(size_t i, const VehicleList& specs) const;
+    static std::string IntroKey(size_t i, int L);
+    void ShowPendingIntro();
+    // The hint and extra-bay buttons, their glows and the hint's badge.
+    void DrawHelpBar();
 
     // ---- Audio (audio/) ----
 

@@ -34,6 +34,9 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     panelClock = 0;
     shownCoins = coins;
     shownXp = xp;
+    // A build that fails still starts the help afresh: no hint, tutorial or introduction of the
+    // old level survives it.
+    ResetHelp();
 
     // The lot is generated from the effective level alone (and the date for a daily challenge).
     const int L = EffLevel();
@@ -124,7 +127,7 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     BuildBarrierProps();
     BuildLocks(specs);
     sceneMs += sceneWatch.ElapsedMs();
-    // The help comes here with its code.
+    IntroTip(L, specs);
 
     // The level's routines: the boarding loop, then one motor per belt.
     tasks.Start(BoardLoop());

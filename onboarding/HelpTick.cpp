@@ -1,4 +1,5 @@
-// The help tick: pays out a finished simulated advert, whatever the level's state is by then.
+// The help tick: pays out a finished simulated advert, whatever the level's state is by then,
+// then shows a waiting introduction, runs the tutorial and keeps the hint frame.
 #include "game/TarvaneGame.h"
 
 namespace tarvane {
@@ -10,6 +11,9 @@ void TarvaneGame::UpdateHelp() {
         adReward = nullptr;
         if (reward) reward();
     }
+    ShowPendingIntro();
+    UpdateTutorial();
+    UpdateHintVisual();
 }
 
 }  // namespace tarvane

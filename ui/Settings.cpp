@@ -47,10 +47,9 @@ void TarvaneGame::DrawHelpUi() {
     bool hudInput = TopLayer() == UiLayer::Hud;
     if (state == State::Playing && !inMenu) {
         g.SetInputEnabled(hudInput);
-        // The hint and extra-bay bar, the hint badge and the tutorial overlay come with the help issue.
         DrawHelpBar();
         if (IconButton(hGear, Ico::Menu, "MENU", {0.88f, 0.5f, 0.14f, 1}, 16)) settingsOpen = !settingsOpen;
-        DrawTutorialOverlay();
+        DrawTutorialOverlay(helpHintRect, helpBayRect);
     }
     SyncScreens();
     if (settingsOpen) {

@@ -136,16 +136,18 @@ TEST_F(UiGame, ZoomButtonsAndDragsThatNeverClick) {
 
 TEST_F(UiGame, UiRectsHoldTheButtonsOfTheLastPass) {
     Frame();
-    // Portrait level with development tools: three zoom buttons, the menu button and the five
-    // development buttons (one bay still locked).
+    // Portrait level with development tools: three zoom buttons, the menu button, the hint and
+    // extra-bay buttons and the five development buttons (one bay still locked).
     ASSERT_LT(game->unlocked, int(game->bays.size()));
-    EXPECT_EQ(game->uiRects.size(), 9u);
+    EXPECT_EQ(game->uiRects.size(), 11u);
     auto has = [&](const ScreenRect& r) {
         for (const ScreenRect& u : game->uiRects)
             if (u.x == r.x && u.y == r.y && u.width == r.width && u.height == r.height) return true;
         return false;
     };
     EXPECT_TRUE(has(game->hGear));
+    EXPECT_TRUE(has(game->helpHintRect.ToScreenRect()));
+    EXPECT_TRUE(has(game->helpBayRect.ToScreenRect()));
     // The result screen hides the development buttons.
     Win();
     Seconds(1.0);
