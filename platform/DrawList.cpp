@@ -84,13 +84,15 @@ struct BatchKey {
     int32_t role = 0;
     uint64_t material = 0;
     bool receive = true;
+    CullMode cull = CullMode::None;
     friend bool operator==(const BatchKey&, const BatchKey&) = default;
 };
 struct BatchKeyHash {
     size_t operator()(const BatchKey& k) const noexcept {
         size_t h = std::hash<uint64_t>()(k.mesh);
         h = h * 1000003u ^ std::hash<uint64_t>()(k.material);
-        h = h * 1000003u ^ (size_t(k.submesh) << 4 | size_t(k.role) << 1 | size_t(k.receive));
+        h = h * 1000003u ^
+            (size_t(k.submesh) << 6 | size_t(k.cull) << 4 | size_t(k.role) << 1 | size_t(k.receive));
         return h;
     }
 };
@@ -234,6 +236,24 @@ size_t Ribbon(const CameraView& view, bool orthographic, const std::vector<glm::
     return triangles;
 }
 
+// Whether a triangle wound counter-clockwise towards the camera (in world space) also turns
+// counter-clockwise on the screen, found by projecting one in front of the camera.
+bool FrontFacesCcw(const CameraView& view, const glm::mat4& viewProjection) {
+    glm::vec3 f = view.forward;
+    glm::vec3 u = std::abs(f.y) < 0.9f ? glm::vec3(0, 1, 0) : glm::vec3(1, 0, 0);
+    u = glm::normalize(u - f * glm::dot(u, f));
+    glm::vec3 w = glm::cross(-f, u);  // u x w points back at the camera
+    glm::vec3 c = view.position + f * 10.0f;
+    glm::vec2 p[3];
+    const glm::vec3 corners[3] = {c, c + u, c + w};
+    for (int i = 0; i < 3; ++i) {
+        glm::vec4 clip = viewProjection * glm::vec4(corners[i], 1.0f);
+        float cw = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
+        p[i] = glm::vec2(clip) / cw;
+    }
+    return (p[1].x - p[0].x) * (p[2].y - p[0].y) - (p[2].x - p[0].x) * (p[1].y - p[0].y) > 0;
+}
+
 // The points where the view's corner rays cross the ground and the top of the lot's height band.
 bool ViewFootprint(const CameraView& view, std::vector<glm::vec3>& points) {
     points.clear();
@@ -328,6 +348,7 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
     list.camera = ViewOf(scene, s.camera, width, height);
     const bool orthographic = camNode && camNode->camera ? camNode->camera->orthographic : true;
     const glm::mat4 viewProjection = list.camera.projection * list.camera.view;
+    list.frontFacesCcw = FrontFacesCcw(list.camera, viewProjection);
 
     Bounds casters;
     struct PointSeen {
@@ -377,6 +398,9 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
         bool anyCast = part.castShadows && list.sunShadows;
         if (OutsideView(viewProjection, wb, anyCast ? CasterMargin : 0.0f)) continue;
         bool visible = !anyCast || !OutsideView(viewProjection, wb, 0.0f);
+        const CullMode cull = mesh.doubleSided                         ? CullMode::None
+                              : glm::determinant(glm::mat3(world)) < 0 ? CullMode::BackMirrored
+                                                                       : CullMode::Back;
         for (uint32_t sm = 0; sm < mesh.submeshes.size(); ++sm) {
             size_t tris = mesh.submeshes[sm].size() / 3;
             if (tris == 0) continue;
@@ -384,11 +408,12 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
             const Material* mat = mref.get();
             ShaderRole role = RoleOf(mat);
             InstanceData inst{world, part.hasColorOverride ? part.colorOverride : MainColorOf(mat)};
-            BatchKey key{mesh.id, sm, int32_t(role), s.looks.Of(mat), part.receiveShadows};
+            BatchKey key{mesh.id, sm, int32_t(role), s.looks.Of(mat), part.receiveShadows, cull};
             if (mat && mat->Transparent()) {
                 if (!visible) continue;
                 TranslucentItem t;
                 t.key = key;
+                t.key.cull = CullMode::None;  // blended parts show both sides
                 t.mesh = &part.mesh;
                 t.material = mat;
                 t.triangles = tris;
@@ -426,6 +451,7 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
         if (a.key.submesh != b.key.submesh) return a.key.submesh < b.key.submesh;
         if (a.key.role != b.key.role) return a.key.role < b.key.role;
         if (a.key.material != b.key.material) return a.key.material < b.key.material;
+        if (a.key.cull != b.key.cull) return a.key.cull < b.key.cull;
         return a.key.receive < b.key.receive;
     });
     for (size_t i = 0; i < s.opaque.size(); ++i) {
@@ -441,8 +467,8 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
                 ++list.opaque.back().count;
                 list.opaque.back().triangles += o.triangles;
             } else {
-                list.opaque.push_back(
-                    {o.mesh, sm, o.material, ShaderRole(o.key.role), o.key.receive, index, 1, o.triangles});
+                list.opaque.push_back({o.mesh, sm, o.material, ShaderRole(o.key.role), o.key.receive,
+                                       o.key.cull, index, 1, o.triangles});
             }
             ++list.stats.instances;
         }
@@ -454,7 +480,8 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
                 ++list.shadow.back().count;
                 list.shadow.back().triangles += o.triangles;
             } else {
-                list.shadow.push_back({o.mesh, sm, nullptr, ShaderRole::Lit, false, index, 1, o.triangles});
+                list.shadow.push_back(
+                    {o.mesh, sm, nullptr, ShaderRole::Lit, false, CullMode::None, index, 1, o.triangles});
             }
         }
     }
@@ -470,7 +497,7 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
             return;
         }
         TranslucentItem t;
-        t.key = {0, 0, int32_t(role), s.looks.Of(mat), false};
+        t.key = {0, 0, int32_t(role), s.looks.Of(mat), false, CullMode::None};
         t.material = mat;
         t.triangles = count / 3;
         t.firstVertex = first;
@@ -543,8 +570,15 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
     for (int b = 0; b < batches; ++b) {
         const auto& items = s.batchItems[size_t(b)];
         const TranslucentItem& head = s.translucent[items.front()];
-        DrawBatch batch{
-            head.mesh, head.key.submesh, head.material, ShaderRole(head.key.role), head.key.receive, 0, 0, 0};
+        DrawBatch batch{head.mesh,
+                        head.key.submesh,
+                        head.material,
+                        ShaderRole(head.key.role),
+                        head.key.receive,
+                        CullMode::None,
+                        0,
+                        0,
+                        0};
         if (head.mesh) {
             batch.first = uint32_t(list.instances.size());
             for (uint32_t i : items) list.instances.push_back(s.translucent[i].instance);

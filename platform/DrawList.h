@@ -26,6 +26,10 @@ struct DynamicVertex {
     glm::vec4 color{1.0f};
 };
 
+// Which faces a draw leaves out. Meshes wind their front faces counter-clockwise seen from
+// outside in world space; a mirrored instance (negative determinant) turns that round.
+enum class CullMode : int32_t { None = 0, Back = 1, BackMirrored = 2 };
+
 // One draw call: instances of a submesh with one material, or a run of dynamic triangles.
 struct DrawBatch {
     const MeshRef* mesh = nullptr;  // null for dynamic geometry
@@ -33,8 +37,9 @@ struct DrawBatch {
     const Material* material = nullptr;  // null: plain white lit
     ShaderRole role = ShaderRole::Lit;
     bool receiveShadows = true;
-    uint32_t first = 0, count = 0;  // instances, or dynamic vertices
-    size_t triangles = 0;           // drawn by this call
+    CullMode cull = CullMode::None;  // opaque draws only
+    uint32_t first = 0, count = 0;   // instances, or dynamic vertices
+    size_t triangles = 0;            // drawn by this call
 };
 
 struct PointLightData {
@@ -56,6 +61,9 @@ struct RenderStats {
 struct DrawList {
     CameraView camera;
     glm::vec4 clearColor{0, 0, 0, 1};
+    // Whether a front face turns counter-clockwise on the screen under this camera (the camera
+    // looks along its node's +z, which mirrors the picture against GL's own convention).
+    bool frontFacesCcw = true;
 
     std::vector<InstanceData> instances;  // opaque first, then translucent, each batch a run
     std::vector<DynamicVertex> vertices;  // triangles, three vertices each

@@ -230,6 +230,8 @@ MeshRef MakeMesh(const tinygltf::Model& g, const tinygltf::Mesh& gm, std::vector
     // Without normals in the file, light the model by its faces.
     if (!allNormals) mesh->RecalculateNormals();
     mesh->index32 = mesh->positions.size() > 65535;
+    // Exported models often mix windings or rely on two-sided materials: draw both sides.
+    mesh->doubleSided = true;
     mesh->RecalculateBounds();
     return mesh;
 }

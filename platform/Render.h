@@ -39,6 +39,9 @@ struct Mesh {
     std::vector<glm::vec2> uvs;      // one per position, or empty
     std::vector<std::vector<uint32_t>> submeshes;
     bool index32 = false;
+    // Faces may be seen from behind (flat pieces, models read from files whose winding is not
+    // trusted): the renderer draws both sides instead of culling the back ones.
+    bool doubleSided = false;
     glm::vec3 boundsMin{0.0f}, boundsMax{0.0f};
     uint64_t id = NextRenderId();
     uint32_t version = 0;

@@ -82,7 +82,8 @@ void Prism(MB& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float
 
 void RoundBox(MB& mb, glm::vec3 c, glm::vec3 size, float bevel) {
     glm::vec3 h = size * 0.5f;
-    bevel = std::min(std::min(bevel, h.x * 0.9f), std::min(h.y * 0.9f, h.z * 0.9f));
+    // Beyond 0.7 of a half size the inset end caps would turn inside out.
+    bevel = std::min(std::min(bevel, h.x * 0.7f), std::min(h.y * 0.7f, h.z * 0.7f));
     float b = bevel;
     // An octagon in z-y: the box's side with its four edges cut.
     std::vector<glm::vec2> zy = {{c.z - h.z + b, c.y - h.y}, {c.z + h.z - b, c.y - h.y},

@@ -181,16 +181,12 @@ ModelRef MakeMoto() {
     auto m = std::make_shared<Model>();
     m->name = "moto";
     Parts p;
-    // A scooter: the shell, the seat, the handlebar and a rider with a helmet in the colour.
+    // A scooter: the shell, the seat, the handlebar and a rider with a helmet in the colour. The
+    // shell's side dips at the footboard, so it is two convex pieces: the tail and the front.
+    Prism(p["Body"], {{-0.42f, 0.2f}, {0.12f, 0.2f}, {0.12f, 0.32f}, {-0.38f, 0.36f}}, 0, 0.13f, 0.04f);
     Prism(p["Body"],
-          {{-0.42f, 0.2f},
-           {0.3f, 0.2f},
-           {0.4f, 0.3f},
-           {0.34f, 0.55f},
-           {0.26f, 0.56f},
-           {0.1f, 0.32f},
-           {-0.38f, 0.36f}},
-          0, 0.13f, 0.04f);
+          {{0.1f, 0.2f}, {0.3f, 0.2f}, {0.4f, 0.3f}, {0.34f, 0.55f}, {0.26f, 0.56f}, {0.1f, 0.32f}}, 0, 0.13f,
+          0.04f);
     RoundBox(p["Trim"], {0, 0.4f, -0.18f}, {0.22f, 0.07f, 0.38f}, 0.03f);
     p["Metal"].Box({0, 0.6f, 0.3f}, {0.44f, 0.03f, 0.03f});
     p["Lights"].Box({0, 0.46f, 0.385f}, {0.1f, 0.07f, 0.03f});

@@ -560,7 +560,25 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
         glDrawElementsInstanced(GL_TRIANGLES, g->ranges[b.submesh].count, g->indexType,
                                 reinterpret_cast<void*>(g->ranges[b.submesh].offset), GLsizei(b.count));
     };
-    for (const DrawBatch& b : list.opaque) drawMesh(b);
+    // Opaque parts leave out their back faces: half the shading work, and an inside-out shell
+    // (a gem's outline) shows only its far side, round the gem rather than over it.
+    CullMode culling = CullMode::None;
+    for (const DrawBatch& b : list.opaque) {
+        if (b.cull != culling) {
+            culling = b.cull;
+            if (culling == CullMode::None) {
+                glDisable(GL_CULL_FACE);
+            } else {
+                glEnable(GL_CULL_FACE);
+                glCullFace(GL_BACK);
+                bool ccw = list.frontFacesCcw != (culling == CullMode::BackMirrored);
+                glFrontFace(ccw ? GL_CCW : GL_CW);
+            }
+        }
+        drawMesh(b);
+    }
+    glDisable(GL_CULL_FACE);
+    glFrontFace(GL_CCW);
 
     if (!list.translucent.empty()) {
         glEnable(GL_BLEND);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <glm/gtc/quaternion.hpp>
+#include <map>
 
 #include "platform/DrawList.h"
 #include "platform/TextAtlas.h"
@@ -242,6 +243,55 @@ TEST(TextAtlas, AMissingFontIsReportedAndDrawsNothing) {
     TextPart label;
     label.text = "12";
     EXPECT_EQ(atlas.Layout(label, glm::mat4(1), glm::vec4(1), out), 0u);
+}
+
+}  // namespace
+}  // namespace tarvane
+
+namespace tarvane {
+namespace {
+
+// Back faces are culled on the screen's winding of the front faces: the box's sides that face the
+// camera must turn the way the list says, and mirrored or two-sided parts draw apart.
+TEST(DrawList, CullingKeepsTheFacesTowardsTheCamera) {
+    DrawScene d;
+    MaterialRef lit = d.Mat("Standard");
+    d.Part(PrimitiveKind::Box, {0, 0.5f, 0}, lit);
+    NodeHandle mirrored = d.Part(PrimitiveKind::Box, {2, 0.5f, 0}, lit);
+    d.scene.Get(mirrored)->localScale = {-1, 1, 1};
+    auto flat = std::make_shared<Mesh>(*Primitive(PrimitiveKind::Quad));
+    flat->doubleSided = true;
+    NodeHandle two = d.Part(PrimitiveKind::Box, {-2, 0.5f, 0}, lit);
+    d.scene.Get(two)->mesh->mesh = flat;
+    d.Part(PrimitiveKind::Box, {0, 0.5f, 2}, d.Mat("Sprites/Default"));
+    const DrawList& l = d.Build();
+
+    const Mesh& box = *Primitive(PrimitiveKind::Box);
+    const glm::mat4 vp = l.camera.projection * l.camera.view;
+    int facing = 0;
+    for (size_t i = 0; i + 2 < box.submeshes[0].size(); i += 3) {
+        glm::vec3 p[3];
+        glm::vec2 s[3];
+        for (int k = 0; k < 3; ++k) {
+            p[k] = box.positions[box.submeshes[0][i + size_t(k)]] + glm::vec3(0, 0.5f, 0);
+            glm::vec4 c = vp * glm::vec4(p[k], 1);
+            s[k] = glm::vec2(c) / c.w;
+        }
+        glm::vec3 n = glm::cross(p[1] - p[0], p[2] - p[0]);
+        if (glm::dot(n, l.camera.forward) > -1e-4f) continue;  // turned away or edge-on
+        ++facing;
+        float area = (s[1].x - s[0].x) * (s[2].y - s[0].y) - (s[2].x - s[0].x) * (s[1].y - s[0].y);
+        EXPECT_EQ(area > 0, l.frontFacesCcw) << "triangle " << i / 3;
+    }
+    EXPECT_EQ(facing, 4);  // the top and the side towards the camera
+
+    std::map<CullMode, int> modes;
+    for (const DrawBatch& b : l.opaque) modes[b.cull] += int(b.count);
+    EXPECT_EQ(modes[CullMode::Back], 1);
+    EXPECT_EQ(modes[CullMode::BackMirrored], 1);
+    EXPECT_EQ(modes[CullMode::None], 1);
+    ASSERT_EQ(l.translucent.size(), 1u);
+    EXPECT_EQ(l.translucent[0].cull, CullMode::None);
 }
 
 }  // namespace
