@@ -20,6 +20,10 @@ set(TarvaneManDate "December 2026")
 # Who answers for the packages: their Maintainer field and the changelog's signature.
 set(TARVANE_PACKAGE_MAINTAINER "Tarvane developers <dev@tarvane.org>" CACHE STRING
   "Maintainer field of the Debian packages: name and e-mail address")
+# Where the store screenshots (docs/images/store/) are published; software centres load them from
+# there, so the metadata names that address.
+set(TARVANE_SCREENSHOT_BASE "https://tarvane.org/screenshots" CACHE STRING
+  "Web address of the published docs/images/store/ screenshots, for the AppStream metadata")
 
 # The game goes where Debian keeps games (/usr/games), its tools with the other programs.
 set(TARVANE_INSTALL_GAMESDIR games CACHE STRING "Folder of the game executable, relative to the prefix")
