@@ -36,6 +36,9 @@ int main(int argc, char** argv) {
         return 2;
     }
     std::unique_ptr<TarvaneGame> game = TarvaneGame::Boot(platform);
+    // A run that plays at once, or plays by itself, never stops on the intro pages.
+    game->autoPlay = cl.autoplay;
+    if (cl.level > 0) game->introChecked = true;
     int frames = 0;
     std::vector<double> frameMs;  // CPU time of drawing each frame, for --render-stats
     while (true) {

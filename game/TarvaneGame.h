@@ -17,6 +17,7 @@
 //   Interface (ui/)                   HUD, settings, advert, result screen, reward flyers
 //   Main menu and meta panels (ui/)   the menu, missions, season pass, garage, level map
 //   Hints and help (onboarding/)      hints, mechanic introductions, the in-level help bar
+//   Tutorial and intro (onboarding/)  the guided first levels and the intro pages
 //   Audio (audio/)                    music and sound effects
 #pragma once
 
@@ -26,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 #include <unordered_set>
 #include <vector>
@@ -758,7 +760,7 @@ public:
     void EnsureGui();
     void EnsureUi2();
     // The toolkit's named shapes: "rounded", "circle", "star", "grad", "wedge", "vignette", "tri",
-    // "ring"; null for any other name.
+    // "ring", "outline"; null for any other name.
     static TextureRef BakeUiShape(std::string_view name);
     static float EaseOutBack(float t);
     static float EaseOutCubic(float t);
@@ -824,9 +826,6 @@ public:
 
     // Screen root: the layers, their clocks, the HUD, settings, advert and veil.
     Panel panel = Panel::None;
-    bool introOpen = false;
-    int introPage = 0;  // the intro's page and its clock (the intro pages come later)
-    float introPageClock = 0;
     std::string toast;
     double toastUntil = 0;
     int lastModalKey = -1;
@@ -863,16 +862,6 @@ public:
     void DrawAdOverlay();
     void DrawFadeOverlay();
     // Seams of screens still to come; they draw nothing yet.
-    void CheckIntro() {}
-    void DrawIntro() {}
-    // The tutorial: its per-frame script, its reset at every level start and its overlay over
-    // the help bar's hint and extra-bay buttons.
-    void UpdateTutorial() {}
-    void ResetTutorial() {}
-    void DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
-        (void)rHint;
-        (void)rBay;
-    }
     // Escape and Enter, as desktop players expect.
     void HandleKeys();
 
@@ -1035,6 +1024,67 @@ public:
     void ShowPendingIntro();
     // The hint and extra-bay buttons, their glows and the hint's badge.
     void DrawHelpBar();
+
+    // ---- Tutorial and intro (onboarding/) ----
+    // Levels 1 to 3 teach the game: Quibo, a little yellow bus, speaks in a bubble while a
+    // spotlight shows what it talks about and a cartoon hand taps at it. "vrk.tut" keeps one bit
+    // per level whose tutorial is done; leaving a level mid-way starts its script over next time.
+    int tutStep = 0;                  // step of level 1's script, 0 to 4
+    float tutTimer = 0;               // game seconds in the current step
+    std::string_view tutText;         // this frame's message; empty hides the overlay
+    int tutSpot = 0;                  // 0 none, 1 queue, 2 open bays, 3 hint button, 4 bay button, 5 vehicle
+    // tutHighlight, the button to pulse, lives with the help bar that draws it.
+    bool tutButton = false;           // the bubble shows tutButtonLabel
+    std::string_view tutButtonLabel = "SIGUIENTE";
+    bool tutNext = false;             // that button was pressed since the last update
+    VehicleRef tutVehicle;            // held, so a rebuilt level never leaves it dangling
+    std::string_view tutTypeFor;      // the message being typed out, from tutTypeStart (unscaled)
+    double tutTypeStart = 0;
+    std::string tutShown;             // the typed part, reused from frame to frame
+    static inline TextureRef outlineTex;
+    void UpdateTutorial();
+    bool TutorialDone(int lvl) const;
+    void CompleteTutorial(int lvl);
+    // The tutorial's state at the start of every level, built or not.
+    void ResetTutorial();
+    // s with only its first visibleChars characters (UTF-8 letters, not bytes) showing; rich-text
+    // tags, from a "<" to the next ">", are always kept whole and count for nothing.
+    static std::string Typewriter(std::string_view s, int visibleChars);
+    static void Typewriter(std::string_view s, int visibleChars, std::string& out);
+    // The bubble's top: centred on centerY, kept between lo and hi; on a screen too short for
+    // both, the top edge wins.
+    static float BubbleTop(float centerY, float height, float lo, float hi);
+    // The spotlight's hole for tutSpot, or nothing when its subject is missing.
+    std::optional<Rect> TutorialHole(const Rect& rHint, const Rect& rBay) const;
+    void DrawTutorialOverlay(const Rect& rHint, const Rect& rBay);
+    void DrawSpotlight(const Rect& hole, float alpha);
+    void DrawBrackets(const Rect& r, const glm::vec4& col);
+    void DrawHand(glm::vec2 tip, float s, float press);
+    void DrawMascot(const Rect& r, glm::vec2 lookAt);
+    // A rounded outline a quarter of its corner radius thick.
+    void OutlineR(const Rect& r, const glm::vec4& c, float radius);
+
+    // The four illustrated intro pages, shown once before the first menu; "vrk.intro2" is 1 once
+    // they were finished or skipped.
+    static constexpr int IntroPages = 4;
+    static const std::array<const char*, IntroPages> IntroTitle;
+    static const std::array<const char*, IntroPages> IntroText;
+    static const std::array<glm::vec4, IntroPages> IntroHeader;
+    static const std::array<Ico, IntroPages> IntroIcon;
+    bool introOpen = false;
+    bool introChecked = false;  // the first-run check was made
+    int introPage = 0;
+    float introPageClock = 0;     // unscaled seconds since the page opened
+    int64_t introClockFrame = -1;  // the frame that last advanced it: once a frame, however often drawn
+    void CheckIntro();
+    void OpenIntro();
+    void DrawIntro();
+    void IntroArt(int page, float w, float h, float t);
+    void IntroStop(float w, float h, float t);
+    void IntroLot(float w, float h, float t);
+    void IntroBoarding(float w, float h, float t);
+    void IntroRewards(float w, float h, float t);
+    void FinishIntro(bool play);
 
     // ---- Audio (audio/) ----
 

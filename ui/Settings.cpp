@@ -100,9 +100,7 @@ void TarvaneGame::DrawSettings() {
         if (state != State::Playing) GoMenu(false);
         inMenu = true;
         GameAudio::SetMusic(true);
-        introOpen = true;
-        introPage = 0;
-        introPageClock = 0;
+        OpenIntro();
     }
     if (!closed && !pause) {
         if (Btn(next(), CloudLinked() ? "CUENTA EN LA NUBE" : "COPIA EN LA NUBE / RECUPERAR",

@@ -31,8 +31,12 @@ float StarCoverage(float u, float v) {
     }
     return inside ? 1.0f : 0.0f;
 }
-float GradCoverage(float, float v) { return v; }
-float WedgeCoverage(float u, float v) { return std::abs(v - 0.5f) <= u / 2 && u > 0.02f ? 1.0f - u : 0.0f; }
+float GradCoverage(float, float v) {
+    return v;
+}
+float WedgeCoverage(float u, float v) {
+    return std::abs(v - 0.5f) <= u / 2 && u > 0.02f ? 1.0f - u : 0.0f;
+}
 float VignetteCoverage(float u, float v) {
     float d = std::sqrt((u - 0.5f) * (u - 0.5f) + (v - 0.5f) * (v - 0.5f));
     return std::clamp((d - 0.25f) * 2.4f, 0.0f, 1.0f);
@@ -45,6 +49,15 @@ float RingCoverage(float u, float v) {
     return d >= 0.43f && d <= 0.5f ? 1.0f : 0.0f;
 }
 
+// A rounded square's outline touching the texture's edges: corner radius 24 of 64 texels, 6 thick,
+// so nine slices of it draw an outline a quarter of its corner radius thick.
+float OutlineCoverage(float u, float v) {
+    float qx = std::abs(64.0f * u - 32.0f) - 8.0f, qy = std::abs(64.0f * v - 32.0f) - 8.0f;
+    float ox = std::max(qx, 0.0f), oy = std::max(qy, 0.0f);
+    float d = std::sqrt(ox * ox + oy * oy) + std::min(std::max(qx, qy), 0.0f) - 24.0f;
+    return d <= 0.0f && d > -6.0f ? 1.0f : 0.0f;
+}
+
 }  // namespace
 
 TextureRef TarvaneGame::BakeUiShape(std::string_view name) {
@@ -54,9 +67,9 @@ TextureRef TarvaneGame::BakeUiShape(std::string_view name) {
         float (*coverage)(float, float);
     };
     static constexpr Shape Shapes[] = {
-        {"rounded", 32, RoundedCoverage}, {"circle", 64, CircleCoverage},     {"star", 64, StarCoverage},
-        {"grad", 64, GradCoverage},       {"wedge", 64, WedgeCoverage},       {"vignette", 64, VignetteCoverage},
-        {"tri", 64, TriCoverage},         {"ring", 96, RingCoverage},
+        {"rounded", 32, RoundedCoverage}, {"circle", 64, CircleCoverage}, {"star", 64, StarCoverage},
+        {"grad", 64, GradCoverage},       {"wedge", 64, WedgeCoverage},   {"vignette", 64, VignetteCoverage},
+        {"tri", 64, TriCoverage},         {"ring", 96, RingCoverage},     {"outline", 64, OutlineCoverage},
     };
     for (const Shape& s : Shapes)
         if (s.name == name) {

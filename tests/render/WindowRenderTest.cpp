@@ -164,6 +164,7 @@ TEST_F(WindowRender, TheMenuShowsThePlayButtonAndTheDailyDotOnEveryScreenShape) 
     for (Case c : {Case{720, 1280}, Case{1280, 720}, Case{1080, 2400}}) {
         fs::path shot = dir / ("menu-" + std::to_string(c.w) + ".png");
         std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
+        StoreProfile(dir / "data", {{"vrk.intro2", 1}});  // past the intro pages of a first start
         ASSERT_EQ(
             Run("--size " + size + " --frames 90 --screenshot '" + shot.string() + "'", true, "2400x2600x24"),
             0)
@@ -192,7 +193,7 @@ TEST_F(WindowRender, TheMissionsEntryHasARedDotOnlyWhileAMissionCanBeClaimed) {
         std::time_t now = std::time(nullptr);
         std::tm local = *std::localtime(&now);
         int today = (local.tm_year + 1900) * 10000 + (local.tm_mon + 1) * 100 + local.tm_mday;
-        std::vector<std::pair<std::string, int>> v{{"vrk.mdate", today}};
+        std::vector<std::pair<std::string, int>> v{{"vrk.mdate", today}, {"vrk.intro2", 1}};
         for (int i = 0; i < 3; ++i) {
             v.push_back({"vrk.mt" + std::to_string(i), 0});
             v.push_back({"vrk.mg" + std::to_string(i), 1});
@@ -212,7 +213,7 @@ TEST_F(WindowRender, TheMissionsEntryHasARedDotOnlyWhileAMissionCanBeClaimed) {
 }
 
 TEST_F(WindowRender, TheMapOpensOnTheHighestLevelWithItsStars) {
-    StoreProfile(dir / "data", {{"vrk.max", 57}, {"vrk.level", 57}, {"vrk.st56", 3}});
+    StoreProfile(dir / "data", {{"vrk.max", 57}, {"vrk.level", 57}, {"vrk.st56", 3}, {"vrk.intro2", 1}});
     fs::path shot = dir / "map57.png";
     // Taps the bottom bar's map entry once the bar has risen.
     ASSERT_EQ(Run("--frames 120 --tap 97,1230@60 --screenshot '" + shot.string() + "'"), 0) << Output();

@@ -19,6 +19,8 @@ class MenuTest : public ::testing::Test {
     MenuTest() : game(TarvaneGame::Boot(p)) {
         p.GetClock().SetLocal(LocalDateTime{2026, 6, 15, 12, 0, 0});
         p.Interface().SetRecording(true);
+        // A returning player: the intro pages were seen on an earlier start.
+        p.Prefs().SetInt(std::string(KeyIntroPages), 1);
     }
 
     void Frames(int n, double dt = 1.0 / 60) {

@@ -1,0 +1,155 @@
+// Tutorial: the script of the first three levels, its stored bits, skipping, and the typewriter
+// that types Quibo's messages out.
+#include <algorithm>
+#include <string>
+
+#include "game/TarvaneGame.h"
+#include "meta/PrefKeys.h"
+
+namespace tarvane {
+
+namespace {
+
+// What level 1 says at each step, and the single messages of levels 2 and 3.
+constexpr std::string_view Step0 =
+    "¡Hola! Soy Quibo. Esta es la cola de pasajeros: cada uno espera un vehículo de su mismo color.";
+constexpr std::string_view Step1 = "Toca el vehículo señalado para sacarlo del aparcamiento.";
+constexpr std::string_view Step2 =
+    "¡Muy bien! Sale por donde apunta su flecha y espera en una bahía a que suban los de su color.";
+constexpr std::string_view Step3 =
+    "Mira cómo suben los pasajeros. ¡Ahora toca otro vehículo que tenga el paso libre!";
+constexpr std::string_view Step4 =
+    "Si se llenan todas las bahías, pierdes: llena vehículos para liberarlas. Si te atascas, usa PISTA.";
+constexpr std::string_view Level2 =
+    "Unos vehículos tapan a otros: saca primero los que tienen el paso libre. Si te atascas, pulsa PISTA.";
+constexpr std::string_view Level3 =
+    "¿Sin bahías libres? Pulsa + BAHÍA, mira un anuncio y ganarás una bahía extra.";
+
+}  // namespace
+
+bool TarvaneGame::TutorialDone(int lvl) const {
+    if (lvl < 1 || lvl > 31) return false;
+    return (platform.Prefs().GetInt(std::string(KeyTutorial), 0) >> (lvl - 1) & 1) != 0;
+}
+
+void TarvaneGame::CompleteTutorial(int lvl) {
+    if (lvl >= 1 && lvl <= 31) {
+        PrefStore& prefs = platform.Prefs();
+        int bits = prefs.GetInt(std::string(KeyTutorial), 0);
+        prefs.SetInt(std::string(KeyTutorial), int(uint32_t(bits) | (1u << (lvl - 1))));
+        prefs.Flush();
+    }
+    tutText = {};
+    tutHighlight = 0;
+    tutSpot = 0;
+    tutButton = false;
+}
+
+void TarvaneGame::ResetTutorial() {
+    tutStep = 0;
+    tutTimer = 0;
+    tutText = {};
+    tutSpot = 0;
+    tutHighlight = 0;
+    tutButton = false;
+    tutNext = false;
+    tutVehicle.reset();
+}
+
+void TarvaneGame::UpdateTutorial() {
+    // 1. Nothing is shown unless this frame's script says so.
+    tutText = {};
+    tutHighlight = 0;
+    tutButton = false;
+    tutSpot = 0;
+    tutVehicle.reset();
+    // 2. Only in levels 1 to 3 of the campaign, once their banner has gone.
+    if (inMenu || state != State::Playing || daily || level < 1 || level > 3 || TutorialDone(level) ||
+        levelBannerClock < 2.2f)
+        return;
+    // 3. The step's clock and the confirmation button.
+    tutTimer += platform.GetClock().DeltaTime();
+    bool next = tutNext;
+    tutNext = false;
+    // 4. The script.
+    auto say = [&](std::string_view text, int spot, int highlight, std::string_view button) {
+        tutText = text;
+        tutSpot = spot;
+        tutHighlight = highlight;
+        tutButton = !button.empty();
+        if (tutButton) tutButtonLabel = button;
+    };
+    auto go = [&](int step) {
+        tutStep = step;
+        tutTimer = 0;
+    };
+    auto pointAtVehicle = [&] { tutVehicle = TutorialTarget(); };
+    if (level == 1) {
+        switch (tutStep) {
+            case 0:
+                say(Step0, 1, 0, "SIGUIENTE");
+                if (next) go(1);
+                break;
+            case 1:
+                say(Step1, 5, 0, {});
+                pointAtVehicle();
+                if (moves > 0) go(2);
+                break;
+            case 2:
+                say(Step2, 2, 0, "SIGUIENTE");
+                if (next || tutTimer > 10) go(3);
+                break;
+            case 3:
+                say(Step3, 5, 0, {});
+                pointAtVehicle();
+                if (moves > 2 || tutTimer > 25) go(4);
+                break;
+            default:
+                say(Step4, 2, 0, "¡A JUGAR!");
+                if (next || tutTimer > 14) CompleteTutorial(1);
+                break;
+        }
+    } else if (level == 2) {
+        say(Level2, 3, 2, "ENTENDIDO");
+        if (next || tutTimer > 16) CompleteTutorial(2);
+    } else {
+        say(Level3, 4, 3, "ENTENDIDO");
+        if (next || tutTimer > 16) CompleteTutorial(3);
+    }
+}
+
+void TarvaneGame::Typewriter(std::string_view s, int visibleChars, std::string& out) {
+    out.clear();
+    int shown = 0;
+    for (size_t i = 0; i < s.size();) {
+        if (s[i] == '<') {
+            size_t end = s.find('>', i + 1);
+            if (end != std::string_view::npos) {
+                // Tags come whole, even past the cut, so a colour opened is also closed.
+                out.append(s.substr(i, end - i + 1));
+                i = end + 1;
+                continue;
+            }
+        }
+        // One UTF-8 letter: its lead byte and the continuation bytes after it.
+        size_t n = 1;
+        while (i + n < s.size() && (static_cast<unsigned char>(s[i + n]) & 0xC0) == 0x80) ++n;
+        if (shown < visibleChars) {
+            out.append(s.substr(i, n));
+            ++shown;
+        }
+        i += n;
+    }
+}
+
+std::string TarvaneGame::Typewriter(std::string_view s, int visibleChars) {
+    std::string out;
+    Typewriter(s, visibleChars, out);
+    return out;
+}
+
+float TarvaneGame::BubbleTop(float centerY, float height, float lo, float hi) {
+    return std::clamp(centerY - height / 2, lo, std::max(lo, hi));
+}
+
+}  // namespace tarvane
