@@ -83,7 +83,11 @@ void TarvaneGame::UpdateTutorial() {
         tutStep = step;
         tutTimer = 0;
     };
-    auto pointAtVehicle = [&] { tutVehicle = TutorialTarget(); };
+    // The vehicle to tap is the hint's choice, framed on the lot as a hint is.
+    auto pointAtVehicle = [&] {
+        tutVehicle = PickHint();
+        if (tutVehicle) ShowHintFor(tutVehicle, 0.4f);
+    };
     if (level == 1) {
         switch (tutStep) {
             case 0:
