@@ -16,8 +16,10 @@ shot() {
     --screenshot "$data/$name.png" >/dev/null 2>&1
   pngquant --quality 80-95 --strip -f -o "$out/$name.png" "$data/$name.png"
 }
-shot menu --frames 90
+# A first start opens on the intro pages: OMITIR (top right of their card) leads to the menu.
+skip=632,139@5
+shot menu --frames 100 --tap $skip
 shot level --level 23 --frames 120
-shot map --frames 120 --tap 97,1230@60
-shot garage --frames 120 --tap 622,1230@60
+shot map --frames 130 --tap $skip --tap 97,1230@70
+shot garage --frames 130 --tap $skip --tap 622,1230@70
 ls -l "$out"
