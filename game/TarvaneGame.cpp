@@ -104,6 +104,10 @@ void TarvaneGame::Tick() {
     AnimateMechanics2();
     // 14. The pointer, which may tap a vehicle.
     HandlePointer();
+    // 15. The keyboard, which may tap the focused vehicle; the focus ring and the colour symbols.
+    HandleKeyboard();
+    UpdateFocusRing();
+    SyncSymbols();
 }
 
 void TarvaneGame::OnPause(bool paused) {

@@ -18,6 +18,7 @@
 //   Main menu and meta panels (ui/)   the menu, missions, season pass, garage, level map
 //   Hints and help (onboarding/)      hints, mechanic introductions, the in-level help bar
 //   Tutorial and intro (onboarding/)  the guided first levels and the intro pages
+//   Accessibility (scene/, game/)     colour symbols, keyboard play and its focus ring
 //   Audio (audio/)                    music and sound effects
 #pragma once
 
@@ -788,8 +789,9 @@ public:
     bool Toggle(const Rect& r, std::string_view label, bool value);
     std::string Field(const Rect& r, const std::string& value, std::string_view hint, int max, bool multi);
     void PillAt(const Rect& r, std::string_view label, std::string_view value, std::optional<Ico> icon = std::nullopt);
+    // symbol: a palette colour whose symbol the chip carries, or -1.
     void Badge(glm::vec3 world, std::string_view txt, std::optional<glm::vec4> chip, float scale,
-               std::optional<glm::vec4> bg, bool compact);
+               std::optional<glm::vec4> bg, bool compact, int symbol = -1);
     void DrawIcon(Ico id, const Rect& r, const glm::vec4& c);
     // Records a button's rectangle (on screen) for the pointer handling of the next frame.
     void AddUiRect(const Rect& r);
@@ -1085,6 +1087,70 @@ public:
     void IntroBoarding(float w, float h, float t);
     void IntroRewards(float w, float h, float t);
     void FinishIntro(bool play);
+
+    // ---- Accessibility (scene/, game/) ----
+    // Colour symbols: with the setting on, every palette colour also carries a shape of its own
+    // on the passengers, the seat stickers, the bay badges and the next-passengers strip, so the
+    // puzzle never rests on colour alone. A fogged vehicle hides its symbol with its colour.
+    enum class Symbol : int32_t {
+        Circle = 0,
+        Square = 1,
+        Triangle = 2,
+        Moon = 3,
+        Star = 4,
+        Diamond = 5,
+        Heart = 6,
+        Drop = 7,
+        Cross = 8,
+    };
+    // The symbol of each palette colour. The colours most easily mixed up by colour-blind players
+    // (red and brown, blue and purple, green and yellow, cyan and pink) get the least alike shapes.
+    static constexpr std::array<Symbol, 9> PaletteSymbols{Symbol::Circle, Symbol::Square, Symbol::Triangle,
+                                                          Symbol::Moon,   Symbol::Star,   Symbol::Diamond,
+                                                          Symbol::Heart,  Symbol::Drop,   Symbol::Cross};
+    static constexpr int SymbolTexSize = 64;
+    bool symbolsOn = false;  // the setting as this frame read it
+    bool SymbolsSetting() const;
+    void SetSymbolsSetting(bool on);
+    // How much of the point (u, v), both 0..1 with v up, the symbol covers: 0 or 1.
+    static float SymbolCoverage(Symbol s, float u, float v);
+    static Symbol SymbolOf(int color);
+    // The symbol's white mask, baked once for the run.
+    static TextureRef SymbolTex(Symbol s);
+    // A round tag of this diameter under parent: a white rim, the colour darkened and the white
+    // symbol, lying in the parent's x-y plane and lifted towards -z. VIPs get a gold rim.
+    NodeHandle AddSymbolTag(NodeHandle parent, int color, float diameter, glm::vec3 at, bool gold);
+    void AddVehicleSymbol(Vehicle& v);
+    void AddPassengerSymbol(Passenger& p);
+    std::vector<NodeHandle> passengerSymbols;  // tags made for passengers, dropped once gone
+    // Every frame: the setting, and each tag shown or hidden by it and by fog.
+    void SyncSymbols();
+    // The symbol drawn in the interface over a disc or chip of the colour.
+    void DrawSymbol(int color, glm::vec2 center, float size, const glm::vec4& tint);
+
+    // Keyboard play: H asks for a hint (as the hint button), B opens the extra bay, + and - zoom, F fits the lot,
+    // the arrows pan while zoomed in; Tab shows a focus ring on the vehicles (Tab: the next in
+    // reading order, Shift+Tab the one before), the arrows then move it to the nearest vehicle
+    // that way and Enter taps it. Nothing fires under a window or while a text field is typed in.
+    std::weak_ptr<Vehicle> focused;
+    bool focusShown = false;
+    NodeHandle focusRing;
+    glm::vec3 focusAt{0.0f};  // where the ring stands, for the next pick when its vehicle left
+    void HandleKeyboard();
+    bool Focusable(const Vehicle& v) const;
+    // The lot's focusable vehicles in reading order: rows from the top of the screen, each row
+    // from the left.
+    std::vector<VehicleRef> FocusOrder() const;
+    void FocusStep(int step);
+    // The index of the nearest position from `from` (world x-z) within 45 degrees of `dir`, or
+    // when none lies there the nearest anywhere on that side; distance along dir counts once,
+    // across it twice. -1 when nothing lies that way.
+    static int NearestToward(const std::vector<glm::vec2>& positions, glm::vec2 from, glm::vec2 dir);
+    void FocusMove(glm::vec2 dir);
+    void SetFocus(const VehicleRef& v);
+    // Every frame: the ring follows its vehicle, or the nearest one when it left.
+    void UpdateFocusRing();
+    glm::vec3 VehicleCentre(const Vehicle& v) const;
 
     // ---- Audio (audio/) ----
 

@@ -52,6 +52,7 @@ inline constexpr std::string_view KeyEquippedPrefix = "vrk.eq.";  // + category 
 inline constexpr std::string_view KeySfx = "vrk.sfx";
 inline constexpr std::string_view KeyMusic = "vrk.music";
 inline constexpr std::string_view KeyHaptics = "vrk.haptics";
+inline constexpr std::string_view KeySymbols = "vrk.symbols";  // colour symbols: a device setting
 inline constexpr std::string_view KeyCloudId = "vrk.cloud.id";
 inline constexpr std::string_view KeyCloudToken = "vrk.cloud.token";  // credential store only
 inline constexpr std::string_view KeyCloudVc = "vrk.cloud.vc";        // credential store only
@@ -63,7 +64,7 @@ inline constexpr int32_t NoMissionType = -1;
 
 // The whole store, one row per key or key family. The equipped keys default to their category's
 // default cosmetic (DefaultSkin), which this table cannot hold in one cell.
-inline constexpr std::array<PrefKeyInfo, 40> PrefKeys{{
+inline constexpr std::array<PrefKeyInfo, 41> PrefKeys{{
     {KeyCoins, false, KeyType::Int, 0, "", KeyCloud::List},
     {KeyXp, false, KeyType::Int, 0, "", KeyCloud::List},
     {KeyLevel, false, KeyType::Int, 1, "", KeyCloud::List},
@@ -99,6 +100,7 @@ inline constexpr std::array<PrefKeyInfo, 40> PrefKeys{{
     {KeySfx, false, KeyType::Int, 1, "", KeyCloud::No},
     {KeyMusic, false, KeyType::Int, 1, "", KeyCloud::No},
     {KeyHaptics, false, KeyType::Int, 1, "", KeyCloud::No},
+    {KeySymbols, false, KeyType::Int, 0, "", KeyCloud::No},
     {KeyCloudId, false, KeyType::String, 0, "", KeyCloud::No},
     {KeyCloudToken, false, KeyType::Credential, 0, "", KeyCloud::No},
     {KeyCloudVc, false, KeyType::Credential, 0, "", KeyCloud::No},

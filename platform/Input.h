@@ -41,8 +41,13 @@ enum class Key : int32_t {
     X = 14,
     Z = 15,
     Y = 16,
+    H = 17,      // a hint
+    B = 18,      // the extra bay
+    F = 19,      // fit the whole lot in view
+    Plus = 20,   // zoom in
+    Minus = 21,  // zoom out
 };
-constexpr int KeyCount = 17;
+constexpr int KeyCount = 22;
 
 // The keyboard as one frame sees it: keys that went down this frame, keys held, the modifiers and
 // the text typed (UTF-8).

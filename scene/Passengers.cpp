@@ -31,6 +31,7 @@ void TarvaneGame::EnsurePassenger(const PassengerRef& p, glm::vec3 pos) {
     scene.Get(p->t)->localPosition = pos;
     p->model = SpawnPassengerModel(p->t, p->color);
     DecoratePassenger(*p);
+    AddPassengerSymbol(*p);
     p->last = pos;
 }
 

@@ -42,6 +42,7 @@ void TarvaneGame::CreateVehicleObject(const VehicleRef& v) {
     scene.Get(v->hit)->collider = BoxCollider{{0.0f, 0.5f, 0.0f}, {1.08f, 1.0f, length}};
     AddArrow(*v, length);
     AddNumberSticker(*v, length);
+    AddVehicleSymbol(*v);
     if (v->frozen) AddIce(*v, length);
     // The scale at which the vehicle fits its bay.
     v->bayScale = std::min({1.0f, 2.8f / length, 0.9f * BayGap() / (TypeWidth[size_t(v->type)] + 0.05f)});

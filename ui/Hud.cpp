@@ -119,7 +119,17 @@ void TarvaneGame::DrawNextUp() {
         else if (i == 0)
             Disc(c, rad + 3 * u, White);
         Disc(c, rad, Palette[size_t(std::clamp(p.color, 0, int(Palette.size()) - 1))]);
-        if (p.vip) Txt({c.x - rad, c.y - rad, 2 * rad, 2 * rad}, "2", 1.3f * rad);
+        if (symbolsOn) {
+            DrawSymbol(p.color, c, 1.25f * rad, {1, 1, 1, 0.96f});
+            // The VIP's two seats move to a small gold badge beside the symbol.
+            if (p.vip) {
+                glm::vec2 b(c.x + 0.72f * rad, c.y - 0.72f * rad);
+                Disc(b, 0.5f * rad, {1, 0.82f, 0.2f, 1});
+                Txt({b.x - 0.5f * rad, b.y - 0.5f * rad, rad, rad}, "2", 0.75f * rad, {0.25f, 0.18f, 0.05f, 1});
+            }
+        } else if (p.vip) {
+            Txt({c.x - rad, c.y - rad, 2 * rad, 2 * rad}, "2", 1.3f * rad);
+        }
         cursor += 2 * rad + (i == 0 ? 10 : 5) * u;
     }
 }
@@ -192,12 +202,13 @@ void TarvaneGame::DrawSceneBadges() {
         int fixed = j < int(bayFixed.size()) ? bayFixed[size_t(j)] : -1;
         if ((!v || v->leaving) && fixed >= 0) {
             Badge(at, "SOLO", Palette[size_t(std::clamp(fixed, 0, int(Palette.size()) - 1))], s, std::nullopt,
-                  true);
+                  true, symbolsOn ? fixed : -1);
         } else if (v && !v->leaving) {
             std::snprintf(text, sizeof text, "%d/%d", v->filled, v->cap);
             std::optional<glm::vec4> chip;
-            if (d >= 80) chip = Palette[size_t(std::clamp(v->color, 0, int(Palette.size()) - 1))];
-            Badge(at, text, chip, s, std::nullopt, true);
+            // With symbols on, the chip carries the symbol at every size.
+            if (d >= 80 || symbolsOn) chip = Palette[size_t(std::clamp(v->color, 0, int(Palette.size()) - 1))];
+            Badge(at, text, chip, s, std::nullopt, true, symbolsOn ? v->color : -1);
         }
     }
     int k = nb - unlocked;

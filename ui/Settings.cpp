@@ -66,7 +66,8 @@ void TarvaneGame::DrawHelpUi() {
 void TarvaneGame::DrawSettings() {
     float u = Ui();
     bool pause = !inMenu && state == State::Playing;
-    Rect card = Modal(pause ? "PAUSA" : "AJUSTES", pause ? 750.0f : 690.0f, {0.3f, 0.35f, 0.5f, 1});
+    // One toggle row (54 units) taller than the three sound switches alone: the colour symbols.
+    Rect card = Modal(pause ? "PAUSA" : "AJUSTES", pause ? 804.0f : 744.0f, {0.3f, 0.35f, 0.5f, 1});
     float x = card.x + 36 * u, cw = card.w - 72 * u;
     float y = card.y + 80 * u;
     bool sfx = Toggle({x, y, cw, 54 * u}, "Sonido", GameAudio::SfxOn);
@@ -78,7 +79,9 @@ void TarvaneGame::DrawSettings() {
         GameAudio::HapticsOn = haptics;
         GameAudio::SaveSettings();
     }
-    float by = y + 162 * u + 14 * u;
+    bool symbols = Toggle({x, y + 162 * u, cw, 54 * u}, "Simbolos de color", symbolsOn);
+    if (symbols != symbolsOn) SetSymbolsSetting(symbols);
+    float by = y + 216 * u + 14 * u;
     auto next = [&] {
         Rect r{x, by, cw, 56 * u};
         by += 66 * u;

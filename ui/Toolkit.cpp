@@ -235,7 +235,7 @@ void TarvaneGame::PillAt(const Rect& r, std::string_view label, std::string_view
 }
 
 void TarvaneGame::Badge(glm::vec3 world, std::string_view txt, std::optional<glm::vec4> chip, float scale,
-                        std::optional<glm::vec4> bg, bool compact) {
+                        std::optional<glm::vec4> bg, bool compact, int symbol) {
     if (inMenu) return;
     glm::vec3 s = guiView.WorldToScreen(world);
     if (s.z < 0) return;
@@ -245,13 +245,17 @@ void TarvaneGame::Badge(glm::vec3 world, std::string_view txt, std::optional<glm
     st.size = TxtSize(15 * u * scale);
     glm::vec2 tsz = Interface().MeasureText(txt, st);
     float bh = tsz.y + 4 * u * scale;
-    float cw = chip ? 0.55f * bh + 4 * u : 0;
+    // A chip with a symbol is drawn larger, so the shape reads.
+    const float chipK = chip && symbol >= 0 ? 0.8f : 0.55f;
+    float cw = chip ? chipK * bh + 4 * u : 0;
     float bw = cw + tsz.x + (compact ? 9.0f : 14.0f) * u * scale;
     Rect box{anchor.x - bw / 2, anchor.y - bh / 2, bw, bh};
     Fill(box, bg.value_or(glm::vec4(0.07f, 0.08f, 0.11f, 0.86f)));
     if (chip) {
-        float side = 0.55f * bh;
-        Interface().DrawImage(rounded, {box.x + 7 * u * scale, anchor.y - side / 2, side, side}, *chip);
+        float side = chipK * bh;
+        Rect chipRect{box.x + 7 * u * scale, anchor.y - side / 2, side, side};
+        Interface().DrawImage(rounded, chipRect, *chip);
+        if (symbol >= 0) DrawSymbol(symbol, chipRect.Center(), 0.86f * side, {1, 1, 1, 0.96f});
     }
     Interface().DrawText({box.x + cw, box.y, bw - cw, bh}, txt, st);
 }

@@ -319,6 +319,9 @@ void DesktopPlatform::HandleKey(int sym, bool down, int mods) {
         {SDLK_a, Key::A},           {SDLK_c, Key::C},            {SDLK_v, Key::V},
         {SDLK_x, Key::X},           {SDLK_z, Key::Z},            {SDLK_y, Key::Y},
         {SDLK_AC_BACK, Key::Escape},
+        {SDLK_h, Key::H},           {SDLK_b, Key::B},            {SDLK_f, Key::F},
+        {SDLK_PLUS, Key::Plus},     {SDLK_KP_PLUS, Key::Plus},   {SDLK_EQUALS, Key::Plus},
+        {SDLK_MINUS, Key::Minus},   {SDLK_KP_MINUS, Key::Minus},
     };
     keyboard.ctrl = (mods & (KMOD_CTRL | KMOD_GUI)) != 0;
     keyboard.shift = (mods & KMOD_SHIFT) != 0;

@@ -164,15 +164,16 @@ TEST_F(UiGame, PauseWindowTogglesStoreTheirKeysAndCoverTheLevel) {
     EXPECT_TRUE(Shows("REINICIAR NIVEL"));
     GameAudio::SfxOn = GameAudio::MusicOn = GameAudio::HapticsOn = true;
     Frame();
-    // The last toggle row: "Vibracion" and its SI / NO button.
+    // The last row that says SI: "Vibracion"; below it "Simbolos de color", off.
     Click("SI");
     EXPECT_FALSE(GameAudio::HapticsOn);
     EXPECT_TRUE(GameAudio::SfxOn);
     EXPECT_EQ(platform.Prefs().GetInt(std::string(KeyHaptics), -1), 0);
     Frame();
     Click("NO");
-    EXPECT_TRUE(GameAudio::HapticsOn);
-    EXPECT_EQ(platform.Prefs().GetInt(std::string(KeyHaptics), -1), 1);
+    EXPECT_TRUE(game->SymbolsSetting());
+    EXPECT_FALSE(GameAudio::HapticsOn);
+    EXPECT_EQ(platform.Prefs().GetInt(std::string(KeySymbols), -1), 1);
     // The zoom buttons lie under the window's backdrop: no click reaches them.
     game->settingsOpen = true;
     ClickAt({700, 200});
