@@ -79,9 +79,12 @@ TEST_F(Keys, EnterTapsTheFocusedVehicleAndTheRingMovesOn) {
     EXPECT_TRUE(g.scene.ActiveInHierarchy(g.focusRing));
 }
 
-TEST_F(Keys, ViewAndBayKeys) {
+TEST_F(Keys, HintViewAndBayKeys) {
     TarvaneGame& g = *game;
-    Add(1, 0, {0, 4}, 0);
+    VehicleRef v = Add(1, 0, {0, 4}, 0);
+    Queue({0});
+    Press(Key::H);
+    EXPECT_EQ(g.HintVehicle(), v);
     Press(Key::Plus);
     EXPECT_FLOAT_EQ(g.zoom, 0.8f);
     Press(Key::Plus);
