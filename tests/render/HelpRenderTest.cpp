@@ -1,0 +1,172 @@
+// Render tests of the help: the hint's frame and badge on the lot, and a mechanic's introduction,
+// in the real window under Xvfb, checked where the same level built headless puts them.
+#include <gtest/gtest.h>
+#include <stb_image.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "game/TarvaneGame.h"
+#include "meta/PrefKeys.h"
+#include "platform/Log.h"
+#include "platform/PrefStore.h"
+#include "platform/headless/HeadlessPlatform.h"
+
+namespace tarvane {
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int W = 540, H = 960;
+
+struct Shot {
+    int width = 0, height = 0;
+    std::vector<unsigned char> rgb;
+    glm::vec3 Px(int x, int y) const {
+        x = std::clamp(x, 0, width - 1);
+        y = std::clamp(y, 0, height - 1);
+        const unsigned char* c = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
+        return glm::vec3(c[0], c[1], c[2]) / 255.0f;
+    }
+};
+
+// The level as the window shows it: built headless at the same size, out of the menu.
+struct Twin {
+    HeadlessPlatform platform;
+    std::unique_ptr<TarvaneGame> game;
+    Twin(int level) {
+        LogSink old = SetLogSink([](const std::string&) {});
+        platform.SetScreenSize(W, H);
+        game = TarvaneGame::Boot(platform);
+        platform.BeginFrame(1.0 / 60);
+        game->Frame();
+        game->level = level;
+        game->NewLevel();
+        game->inMenu = false;
+        for (int i = 0; i < 3; ++i) {
+            platform.BeginFrame(1.0 / 60);
+            game->Frame();
+        }
+        SetLogSink(old);
+    }
+    glm::vec2 Screen(glm::vec3 world) const {
+        glm::vec3 s = game->View().WorldToScreen(world);
+        return {s.x, s.y};
+    }
+};
+
+class HelpRender : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        dir = fs::temp_directory_path() / ("tarvane-help-" + std::to_string(::getpid()) + "-" +
+                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(dir);
+        fs::create_directories(dir);
+    }
+    void TearDown() override { fs::remove_all(dir); }
+
+    // A screenshot a few frames into a level (llvmpipe is slow: keep it short).
+    Shot Take(int level, int frames, const std::string& extra = "") {
+        fs::path file = dir / "shot.png";
+        fs::remove(file);
+        std::string cmd = "SDL_AUDIODRIVER=dummy TARVANE_DATA_DIR='" + (dir / "data").string() +
+                          "' xvfb-run -a -s '-screen 0 1600x1600x24' '" + TARVANE_EXE + "' --size " +
+                          std::to_string(W) + "x" + std::to_string(H) + " --level " + std::to_string(level) +
+                          " --frames " + std::to_string(frames) + " " + extra + " --screenshot '" +
+                          file.string() + "' >'" + (dir / "out.txt").string() + "' 2>&1";
+        int status = std::system(cmd.c_str());
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();
+        Shot s;
+        int channels = 0;
+        if (unsigned char* data = stbi_load(file.c_str(), &s.width, &s.height, &channels, 3)) {
+            s.rgb.assign(data, data + size_t(s.width) * size_t(s.height) * 3);
+            stbi_image_free(data);
+        }
+        return s;
+    }
+    std::string Output() {
+        std::ifstream in(dir / "out.txt");
+        return std::string(std::istreambuf_iterator<char>(in), {});
+    }
+    fs::path dir;
+};
+
+// The largest rise of green over red near p between two pictures of the same lot.
+float GreenRise(const Shot& before, const Shot& after, glm::vec2 p) {
+    float best = -1;
+    for (int dy = -3; dy <= 3; ++dy)
+        for (int dx = -3; dx <= 3; ++dx) {
+            glm::vec3 a = before.Px(int(p.x) + dx, int(p.y) + dy), b = after.Px(int(p.x) + dx, int(p.y) + dy);
+            best = std::max(best, (b.g - b.r) - (a.g - a.r));
+        }
+    return best;
+}
+
+int DarkGreen(const Shot& s, glm::vec2 c) {
+    int n = 0;
+    for (int y = int(c.y) - 24; y <= int(c.y) + 24; ++y)
+        for (int x = int(c.x) - 50; x <= int(c.x) + 50; ++x) {
+            glm::vec3 p = s.Px(x, y);
+            n += p.g > p.r + 0.12f && p.g > p.b + 0.08f && p.g < 0.5f;
+        }
+    return n;
+}
+
+// The hint button marks the vehicle PickHint finds: a green frame round it on the lot and the
+// "TOCA AQUI" badge above it.
+TEST_F(HelpRender, TheHintFramesItsVehicleAndShowsItsBadge) {
+    Twin twin(1);
+    TarvaneGame& g = *twin.game;
+    VehicleRef v = g.PickHint();
+    ASSERT_NE(v, nullptr);
+    glm::vec2 button = g.helpHintRect.Center();
+    Shot plain = Take(1, 10);
+    Shot hinted =
+        Take(1, 10, "--tap " + std::to_string(int(button.x)) + "," + std::to_string(int(button.y)) + "@5");
+    ASSERT_EQ(hinted.width, W);
+    ASSERT_EQ(plain.width, W);
+
+    // The frame's long sides run 0.64 either side of the vehicle's centre line.
+    glm::vec3 at = g.scene.WorldPosition(v->root) + glm::vec3(0, 0.04f, 0);
+    glm::quat rot = g.scene.WorldRotation(v->root);
+    glm::vec3 across = rot * glm::vec3(1, 0, 0), along = rot * glm::vec3(0, 0, 1);
+    int risen = 0;
+    for (float side : {-0.64f, 0.64f})
+        for (float k : {-0.3f, 0.0f, 0.3f})
+            risen += GreenRise(plain, hinted, twin.Screen(at + across * side + along * k)) > 0.02f;
+    EXPECT_GE(risen, 3);
+
+    glm::vec2 badge = twin.Screen(at + glm::vec3(0, v->roofY + 1.05f, 0));
+    EXPECT_GT(DarkGreen(hinted, badge), DarkGreen(plain, badge) + 150);
+}
+
+// A first level with a garage introduces it in the tip box, stores it as seen, and the next
+// start of the same level says nothing.
+TEST_F(HelpRender, AGarageIsIntroducedOnceInTheTipBox) {
+    Twin twin(10);
+    TarvaneGame& g = *twin.game;
+    float u = g.Ui();
+    float w = std::min(float(W) - 40 * u, 640 * u);
+    glm::vec2 stripe((float(W) - w) / 2 + 4 * u, g.hudTopPx + 12 * u + 10 * u);
+    auto yellow = [](glm::vec3 c) { return c.r > 0.85f && c.g > 0.7f && c.b < 0.4f; };
+
+    Shot first = Take(10, 8);
+    EXPECT_TRUE(yellow(first.Px(int(stripe.x), int(stripe.y)))) << "no tip box at its place";
+    {
+        std::string error;
+        auto prefs = PrefStore::Open((dir / "data" / "prefs.db").string(), error);
+        ASSERT_TRUE(prefs) << error;
+        EXPECT_EQ(prefs->GetInt(std::string(KeyIntroPrefix) + "garage", 0), 1);
+    }
+    Shot again = Take(10, 8);
+    EXPECT_FALSE(yellow(again.Px(int(stripe.x), int(stripe.y))));
+}
+
+}  // namespace
+}  // namespace tarvane
