@@ -1,22 +1,15 @@
 // Render tests of the help: the hint's frame and badge on the lot, and a mechanic's introduction,
 // in the real window under Xvfb, checked where the same level built headless puts them.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 
-#include "game/TarvaneGame.h"
+#include "RenderSupport.h"
 #include "meta/PrefKeys.h"
-#include "platform/Log.h"
 #include "platform/PrefStore.h"
-#include "platform/headless/HeadlessPlatform.h"
 
 namespace tarvane {
 namespace {
@@ -24,42 +17,6 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr int W = 540, H = 960;
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    glm::vec3 Px(int x, int y) const {
-        x = std::clamp(x, 0, width - 1);
-        y = std::clamp(y, 0, height - 1);
-        const unsigned char* c = &rgb[(size_t(y) * size_t(width) + size_t(x)) * 3];
-        return glm::vec3(c[0], c[1], c[2]) / 255.0f;
-    }
-};
-
-// The level as the window shows it: built headless at the same size, out of the menu.
-struct Twin {
-    HeadlessPlatform platform;
-    std::unique_ptr<TarvaneGame> game;
-    Twin(int level) {
-        LogSink old = SetLogSink([](const std::string&) {});
-        platform.SetScreenSize(W, H);
-        game = TarvaneGame::Boot(platform);
-        platform.BeginFrame(1.0 / 60);
-        game->Frame();
-        game->level = level;
-        game->NewLevel();
-        game->inMenu = false;
-        for (int i = 0; i < 3; ++i) {
-            platform.BeginFrame(1.0 / 60);
-            game->Frame();
-        }
-        SetLogSink(old);
-    }
-    glm::vec2 Screen(glm::vec3 world) const {
-        glm::vec3 s = game->View().WorldToScreen(world);
-        return {s.x, s.y};
-    }
-};
 
 class HelpRender : public ::testing::Test {
   protected:
@@ -75,24 +32,12 @@ class HelpRender : public ::testing::Test {
     Shot Take(int level, int frames, const std::string& extra = "") {
         fs::path file = dir / "shot.png";
         fs::remove(file);
-        std::string cmd = "SDL_AUDIODRIVER=dummy TARVANE_DATA_DIR='" + (dir / "data").string() +
-                          "' xvfb-run -a -s '-screen 0 1600x1600x24' '" + TARVANE_EXE + "' --size " +
-                          std::to_string(W) + "x" + std::to_string(H) + " --level " + std::to_string(level) +
-                          " --frames " + std::to_string(frames) + " " + extra + " --screenshot '" +
-                          file.string() + "' >'" + (dir / "out.txt").string() + "' 2>&1";
-        int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();
-        Shot s;
-        int channels = 0;
-        if (unsigned char* data = stbi_load(file.c_str(), &s.width, &s.height, &channels, 3)) {
-            s.rgb.assign(data, data + size_t(s.width) * size_t(s.height) * 3);
-            stbi_image_free(data);
-        }
-        return s;
-    }
-    std::string Output() {
-        std::ifstream in(dir / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(RunGame(dir, "--size " + std::to_string(W) + "x" + std::to_string(H) + " --level " +
+                                   std::to_string(level) + " --frames " + std::to_string(frames) + " " +
+                                   extra + " --screenshot '" + file.string() + "'"),
+                  0)
+            << GameOutput(dir);
+        return Shot::Load(file);
     }
     fs::path dir;
 };
@@ -121,7 +66,7 @@ int DarkGreen(const Shot& s, glm::vec2 c) {
 // The hint button marks the vehicle PickHint finds: a green frame round it on the lot and the
 // "TOCA AQUI" badge above it.
 TEST_F(HelpRender, TheHintFramesItsVehicleAndShowsItsBadge) {
-    Twin twin(1);
+    Twin twin(W, H, 1);
     TarvaneGame& g = *twin.game;
     VehicleRef v = g.PickHint();
     ASSERT_NE(v, nullptr);
@@ -149,7 +94,7 @@ TEST_F(HelpRender, TheHintFramesItsVehicleAndShowsItsBadge) {
 // A first level with a garage introduces it in the tip box, stores it as seen, and the next
 // start of the same level says nothing.
 TEST_F(HelpRender, AGarageIsIntroducedOnceInTheTipBox) {
-    Twin twin(10);
+    Twin twin(W, H, 10);
     TarvaneGame& g = *twin.game;
     float u = g.Ui();
     float w = std::min(float(W) - 40 * u, 640 * u);

@@ -1,73 +1,19 @@
 // Render tests of the lot: the real tarvane window under Xvfb, checked at the screen points where
 // the same level, built on the headless platform at the same screen size, projects its pieces.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "game/TarvaneGame.h"
-#include "platform/Log.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "RenderSupport.h"
 
 namespace tarvane {
 namespace {
 
 namespace fs = std::filesystem;
-
-struct Shot {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    // The median of each channel over the 5 x 5 pixels around (x, y), 0 to 1.
-    glm::vec3 At(glm::vec2 p) const {
-        std::vector<int> ch[3];
-        for (int dy = -2; dy <= 2; ++dy)
-            for (int dx = -2; dx <= 2; ++dx) {
-                int x = std::clamp(int(p.x) + dx, 0, width - 1), y = std::clamp(int(p.y) + dy, 0, height - 1);
-                for (int c = 0; c < 3; ++c)
-                    ch[c].push_back(rgb[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)]);
-            }
-        glm::vec3 out;
-        for (int c = 0; c < 3; ++c) {
-            std::nth_element(ch[c].begin(), ch[c].begin() + 12, ch[c].end());
-            out[c] = float(ch[c][12]) / 255.0f;
-        }
-        return out;
-    }
-};
-
-// The level as the window will show it: built on the headless platform at the same size, with
-// the same first frames as the executable (start-up, then the level asked for, out of the menu).
-struct Twin {
-    HeadlessPlatform platform;
-    std::unique_ptr<TarvaneGame> game;
-    Twin(int w, int h, int level) {
-        LogSink old = SetLogSink([](const std::string&) {});
-        platform.SetScreenSize(w, h);
-        game = TarvaneGame::Boot(platform);
-        platform.BeginFrame(1.0 / 60);
-        game->Frame();
-        game->level = level;
-        game->NewLevel();
-        game->inMenu = false;
-        for (int i = 0; i < 3; ++i) {
-            platform.BeginFrame(1.0 / 60);
-            game->Frame();
-        }
-        SetLogSink(old);
-    }
-    glm::vec2 Screen(glm::vec3 world) const {
-        glm::vec3 s = game->View().WorldToScreen(world);
-        return {s.x, s.y};
-    }
-};
 
 class LotRender : public ::testing::Test {
   protected:
@@ -82,24 +28,12 @@ class LotRender : public ::testing::Test {
     // A screenshot of the level in a window of w x h a few frames in (llvmpipe is slow: keep it short).
     Shot Take(int w, int h, int level) {
         fs::path file = dir / "shot.png";
-        std::string cmd = "TARVANE_DATA_DIR='" + (dir / "data").string() + "' xvfb-run -a -s '-screen 0 " +
-                          "2600x2600x24' '" + TARVANE_EXE + "' --size " + std::to_string(w) + "x" +
-                          std::to_string(h) + " --level " + std::to_string(level) +
-                          " --frames 12 --screenshot '" + file.string() + "' >'" +
-                          (dir / "out.txt").string() + "' 2>&1";
-        int status = std::system(cmd.c_str());
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();
-        Shot s;
-        int channels = 0;
-        if (unsigned char* data = stbi_load(file.c_str(), &s.width, &s.height, &channels, 3)) {
-            s.rgb.assign(data, data + size_t(s.width) * size_t(s.height) * 3);
-            stbi_image_free(data);
-        }
-        return s;
-    }
-    std::string Output() {
-        std::ifstream in(dir / "out.txt");
-        return std::string(std::istreambuf_iterator<char>(in), {});
+        EXPECT_EQ(
+            RunGame(dir, "--size " + std::to_string(w) + "x" + std::to_string(h) + " --level " +
+                             std::to_string(level) + " --frames 12 --screenshot '" + file.string() + "'"),
+            0)
+            << GameOutput(dir);
+        return Shot::Load(file);
     }
     fs::path dir;
 };
