@@ -66,14 +66,14 @@ int DarkGreen(const Shot& s, glm::vec2 c) {
 // The hint button marks the vehicle PickHint finds: a green frame round it on the lot and the
 // "TOCA AQUI" badge above it.
 TEST_F(HelpRender, TheHintFramesItsVehicleAndShowsItsBadge) {
-    Twin twin(W, H, 1);
+    Twin twin(W, H, 4);
     TarvaneGame& g = *twin.game;
     VehicleRef v = g.PickHint();
     ASSERT_NE(v, nullptr);
     glm::vec2 button = g.helpHintRect.Center();
-    Shot plain = Take(1, 10);
+    Shot plain = Take(4, 10);
     Shot hinted =
-        Take(1, 10, "--tap " + std::to_string(int(button.x)) + "," + std::to_string(int(button.y)) + "@5");
+        Take(4, 10, "--tap " + std::to_string(int(button.x)) + "," + std::to_string(int(button.y)) + "@5");
     ASSERT_EQ(hinted.width, W);
     ASSERT_EQ(plain.width, W);
 

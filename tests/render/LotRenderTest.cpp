@@ -28,6 +28,7 @@ class LotRender : public ::testing::Test {
     // A screenshot of the level in a window of w x h a few frames in (llvmpipe is slow: keep it short).
     Shot Take(int w, int h, int level) {
         fs::path file = dir / "shot.png";
+        EXPECT_TRUE(SkipTutorial(dir));
         EXPECT_EQ(
             RunGame(dir, "--size " + std::to_string(w) + "x" + std::to_string(h) + " --level " +
                              std::to_string(level) + " --frames 12 --screenshot '" + file.string() + "'"),

@@ -15,7 +15,9 @@
 #include <vector>
 
 #include "game/TarvaneGame.h"
+#include "meta/PrefKeys.h"
 #include "platform/Log.h"
+#include "platform/PrefStore.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace tarvane {
@@ -64,6 +66,17 @@ inline int RunGame(const std::filesystem::path& dir, const std::string& args) {
                       (dir / "out.txt").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// A returning player's data in dir/data: the tutorial of the first levels is done, so its
+// spotlight does not darken a level that a test looks at.
+inline bool SkipTutorial(const std::filesystem::path& dir) {
+    std::filesystem::create_directories(dir / "data");
+    std::string error;
+    auto prefs = PrefStore::Open((dir / "data" / "prefs.db").string(), error);
+    if (!prefs) return false;
+    prefs->SetInt(std::string(KeyTutorial), 7);
+    return prefs->Flush();
 }
 
 inline std::string GameOutput(const std::filesystem::path& dir) {
