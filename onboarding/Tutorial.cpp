@@ -86,7 +86,9 @@ void TarvaneGame::UpdateTutorial() {
     // The vehicle to tap is the hint's choice, framed on the lot as a hint is.
     auto pointAtVehicle = [&] {
         tutVehicle = PickHint();
-        if (tutVehicle) ShowHintFor(tutVehicle, 0.4f);
+        // A hint the player paid for keeps its own, longer time.
+        bool paidHint = HintVehicle() && hintUntil > platform.GetClock().UnscaledTime() + 0.4;
+        if (tutVehicle && !paidHint) ShowHintFor(tutVehicle, 0.4f);
     };
     if (level == 1) {
         switch (tutStep) {

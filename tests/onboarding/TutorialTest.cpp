@@ -69,6 +69,22 @@ TEST_F(TutorialTest, LevelOneWaitsForTheBannerThenWalksItsStepsOnTheButtonAndThe
     EXPECT_FALSE(Shows("OMITIR TUTORIAL"));
 }
 
+TEST_F(TutorialTest, TheVehicleToTapIsFramedAsAHintWithoutCuttingShortAPaidOne) {
+    PastBanner();
+    Click("SIGUIENTE");
+    Frames(2);
+    ASSERT_EQ(game->tutStep, 1);
+    ASSERT_TRUE(game->tutVehicle);
+    EXPECT_EQ(game->HintVehicle(), game->tutVehicle);
+    double now = platform.GetClock().UnscaledTime();
+    EXPECT_LE(game->hintUntil, now + 0.41);
+    // The player asks for a hint as well: it lasts its full seven seconds.
+    game->UseHint();
+    Seconds(1);
+    EXPECT_GT(game->hintUntil, platform.GetClock().UnscaledTime() + 5);
+    EXPECT_EQ(game->hintsLeft, 1);
+}
+
 TEST_F(TutorialTest, TimedStepsMoveOnAtTheirTimeOuts) {
     struct Case {
         int level, step;
