@@ -24,6 +24,8 @@ void TarvaneGame::CloudStoreLink(const Json& r) {
 
 void TarvaneGame::OpenAccount() {
     cloudMsg.reset();
+    panel = Panel::Account;
+    settingsOpen = false;
     accMode = revealKey ? 3 : 0;
     confirmRegen = confirmUnlink = false;
 }

@@ -748,6 +748,22 @@ public:
     void ConfirmKeySaved();
     // The debug reset: unlinks first, so a blank profile never overwrites the account, then wipes.
     void DebugReset();
+    // The account window (ui/AccountWindow.cpp), drawn while `panel` is Account.
+    void DrawAccountPanel();
+    // Wrapped text from (x, y) in a column of width w; returns the height it took. Plain text
+    // (from the server or the player) is never read as tags.
+    float AccountText(float x, float y, float w, std::string_view s, float size, const glm::vec4& c,
+                      bool centred = false, bool plain = false);
+    // The window's picture: a cloud with a rising arrow, or with a tick once linked.
+    void DrawCloudBadge(glm::vec2 c, float s, bool linked);
+    // The status line: cloudMsg in its colour, when there is one; returns its height.
+    float AccountStatus(float x, float y, float w);
+    // To another mode of the window, with the message and both confirmations cleared.
+    void AccountMode(int mode);
+    // "CERRAR": back to the settings window the account window was opened from.
+    void CloseAccount();
+    // Escape over the window: "ATRÁS" in the recover and ticket modes, "CERRAR" in the main one.
+    void AccountBack();
     // ---- Interface (ui/) ----
     // The GUI pass of a frame: runs after the tick and the tasks and draws every layer.
     void GuiPass();

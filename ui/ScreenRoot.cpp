@@ -67,6 +67,7 @@ void TarvaneGame::HandleKeys() {
     if (adActive || g.WantsTextInput()) return;
     if (g.KeyPressed(Key::Escape)) {
         if (settingsOpen) settingsOpen = false;
+        else if (inMenu && panel == Panel::Account) AccountBack();
         else if (inMenu && panel != Panel::None) panel = Panel::None;
         else settingsOpen = true;
     } else if (g.KeyPressed(Key::Enter) && TopLayer() == UiLayer::Result) {

@@ -29,6 +29,8 @@ void TarvaneGame::DrawMetaPanels() {
             DrawMapPanel();
             break;
         case Panel::Account:
+            DrawAccountPanel();
+            break;
         default:
             break;
     }
@@ -112,7 +114,6 @@ void TarvaneGame::DrawSettings() {
             closed = true;
             if (state != State::Playing) GoMenu(false);
             OpenAccount();
-            panel = Panel::Account;
         }
     } else if (!closed) {
         if (Btn(next(), "REINICIAR NIVEL", {0.28f, 0.5f, 0.85f, 1}, 18)) {

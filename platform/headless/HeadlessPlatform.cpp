@@ -56,6 +56,7 @@ void HeadlessPlatform::BeginFrame(double dt) {
     pendingScroll = 0;
     keyboard.pressed = pendingKeys;
     keyboard.held = 0;
+    keyboard.ctrl = ctrlHeld;
     keyboard.text = pendingText;
     pendingKeys = 0;
     pendingText.clear();

@@ -40,6 +40,8 @@ public:
     // A key that goes down (and up again) before the next frame, and typed text.
     void InjectKey(Key k) { pendingKeys |= KeyboardState::Bit(k); }
     void InjectText(const std::string& utf8) { pendingText += utf8; }
+    // The Ctrl key held from the next frame on (for the text fields' copy and paste).
+    void HoldCtrl(bool held) { ctrlHeld = held; }
 
     std::string DeviceModel() const override { return "headless"; }
 
@@ -67,6 +69,7 @@ private:
     glm::vec2 pendingPress{0.0f}, pendingRelease{0.0f};
     uint32_t pendingKeys = 0;
     std::string pendingText;
+    bool ctrlHeld = false;
 };
 
 }  // namespace tarvane
