@@ -16,8 +16,8 @@ step() { echo "== [${SECONDS} s] $*"; }
 step "dev build and tests"
 cmake --preset dev -DTARVANE_WERROR=$werror -DTARVANE_FUZZ=ON >/dev/null
 cmake --build --preset dev -j "$jobs"
-# The automatic player's long games (PlayLong*) run in the optimised sanitizer build below, four
-# times faster than in this unoptimised one; every other test, long or not, runs in both.
+# The automatic player's long games (PlayLong*) run in the optimised sanitizer build below, faster
+# than in this unoptimised one; every other test, long or not, runs in both.
 ctest --preset dev -j "$jobs" -E "PlayLong"
 
 step "FMA build: generation and sounds for a CPU with fused multiply-add"
