@@ -44,6 +44,8 @@ int main(int argc, char** argv) {
     while (true) {
         for (const ScriptedTap& tap : cl.taps)
             if (tap.frame == frames + 1) platform.QueueTap({tap.x, tap.y});
+        for (const ScriptedKey& key : cl.keys)
+            if (key.frame == frames + 1) platform.QueueKey(key.key);
         if (!platform.BeginFrame()) break;
         game->Frame();
         ++frames;

@@ -20,6 +20,8 @@ std::string CommandLineHelp() {
            "  --frames N         quit after N frames\n"
            "  --level N          play level N at once, without the menu (1 or more)\n"
            "  --tap X,Y@F        click at pixel X,Y in frame F (repeatable; for tests)\n"
+           "  --key NAME@F       press a key in frame F: tab, enter, escape, left, right, up, down,\n"
+           "                     h, b, f, plus, minus (repeatable; for tests)\n"
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --gles             draw through OpenGL ES 3.0, as on a phone\n"
@@ -83,6 +85,26 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                 cl.error = "--tap wants X,Y@FRAME in pixels and a frame of 1 or more, not '" + *v + "'";
             else
                 cl.taps.push_back({float(x), float(y), f});
+        } else if (a == "--key") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            static constexpr std::pair<std::string_view, Key> Names[] = {
+                {"tab", Key::Tab},     {"enter", Key::Enter}, {"escape", Key::Escape}, {"left", Key::Left},
+                {"right", Key::Right}, {"up", Key::Up},       {"down", Key::Down},     {"h", Key::H},
+                {"b", Key::B},         {"f", Key::F},         {"plus", Key::Plus},     {"minus", Key::Minus},
+            };
+            size_t at = v->find('@');
+            int f = 0;
+            const Key* key = nullptr;
+            if (at != std::string::npos)
+                for (const auto& [name, k] : Names)
+                    if (v->substr(0, at) == name) key = &k;
+            if (!key || !ParseInt(v->substr(at + 1), f) || f < 1)
+                cl.error =
+                    "--key wants NAME@FRAME with a key name of --help and a frame of 1 or more, not '" + *v +
+                    "'";
+            else
+                cl.keys.push_back({*key, f});
         } else if (a == "--autoplay") {
             cl.autoplay = true;
         } else if (a == "--screenshot") {

@@ -14,6 +14,13 @@ struct ScriptedTap {
     int frame = 0;
 };
 
+// --key NAME@F: a key pressed in frame F (tab, enter, escape, left, right, up, down, h, b, f,
+// plus, minus), for tests and screenshots of keyboard play.
+struct ScriptedKey {
+    Key key = Key::Escape;
+    int frame = 0;
+};
+
 struct CommandLine {
     PlatformOptions platform;
     int frames = 0;            // quit after this many frames; 0 runs until the window closes
@@ -21,6 +28,7 @@ struct CommandLine {
     bool autoplay = false;     // --autoplay: the automatic player (development builds or --dev only)
     bool renderStats = false;  // --render-stats: print draw calls, triangles and frame CPU time at the end
     std::vector<ScriptedTap> taps;
+    std::vector<ScriptedKey> keys;
     bool help = false;
     bool version = false;  // --version: print the version and quit
     std::string error;     // set when a flag is unknown or its value is bad

@@ -248,6 +248,8 @@ void DesktopPlatform::HandleEvents() {
         pointer.held = false;
     }
     pendingTaps.clear();
+    keyboard.pressed |= pendingKeys;
+    pendingKeys = 0;
 }
 
 bool DesktopPlatform::BeginFrame() {
@@ -279,8 +281,10 @@ void DesktopPlatform::EndFrame(bool capture) {
     // The interface over the scene.
     impl->guiRenderer.Render(gui, screen.width, screen.height);
     if (gui.WantsTextInput() != bool(SDL_IsTextInputActive())) {
-        if (gui.WantsTextInput()) SDL_StartTextInput();
-        else SDL_StopTextInput();
+        if (gui.WantsTextInput())
+            SDL_StartTextInput();
+        else
+            SDL_StopTextInput();
     }
     // The back buffer is undefined once shown: copy it first.
     if (capture) {
@@ -312,16 +316,33 @@ void DesktopPlatform::ConnectGui() {
 
 void DesktopPlatform::HandleKey(int sym, bool down, int mods) {
     static const std::pair<SDL_Keycode, Key> Keys[] = {
-        {SDLK_ESCAPE, Key::Escape}, {SDLK_RETURN, Key::Enter},   {SDLK_KP_ENTER, Key::Enter},
-        {SDLK_BACKSPACE, Key::Backspace}, {SDLK_DELETE, Key::Delete}, {SDLK_LEFT, Key::Left},
-        {SDLK_RIGHT, Key::Right},   {SDLK_UP, Key::Up},          {SDLK_DOWN, Key::Down},
-        {SDLK_HOME, Key::Home},     {SDLK_END, Key::End},        {SDLK_TAB, Key::Tab},
-        {SDLK_a, Key::A},           {SDLK_c, Key::C},            {SDLK_v, Key::V},
-        {SDLK_x, Key::X},           {SDLK_z, Key::Z},            {SDLK_y, Key::Y},
+        {SDLK_ESCAPE, Key::Escape},
+        {SDLK_RETURN, Key::Enter},
+        {SDLK_KP_ENTER, Key::Enter},
+        {SDLK_BACKSPACE, Key::Backspace},
+        {SDLK_DELETE, Key::Delete},
+        {SDLK_LEFT, Key::Left},
+        {SDLK_RIGHT, Key::Right},
+        {SDLK_UP, Key::Up},
+        {SDLK_DOWN, Key::Down},
+        {SDLK_HOME, Key::Home},
+        {SDLK_END, Key::End},
+        {SDLK_TAB, Key::Tab},
+        {SDLK_a, Key::A},
+        {SDLK_c, Key::C},
+        {SDLK_v, Key::V},
+        {SDLK_x, Key::X},
+        {SDLK_z, Key::Z},
+        {SDLK_y, Key::Y},
         {SDLK_AC_BACK, Key::Escape},
-        {SDLK_h, Key::H},           {SDLK_b, Key::B},            {SDLK_f, Key::F},
-        {SDLK_PLUS, Key::Plus},     {SDLK_KP_PLUS, Key::Plus},   {SDLK_EQUALS, Key::Plus},
-        {SDLK_MINUS, Key::Minus},   {SDLK_KP_MINUS, Key::Minus},
+        {SDLK_h, Key::H},
+        {SDLK_b, Key::B},
+        {SDLK_f, Key::F},
+        {SDLK_PLUS, Key::Plus},
+        {SDLK_KP_PLUS, Key::Plus},
+        {SDLK_EQUALS, Key::Plus},
+        {SDLK_MINUS, Key::Minus},
+        {SDLK_KP_MINUS, Key::Minus},
     };
     keyboard.ctrl = (mods & (KMOD_CTRL | KMOD_GUI)) != 0;
     keyboard.shift = (mods & KMOD_SHIFT) != 0;

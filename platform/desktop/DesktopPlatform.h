@@ -40,6 +40,7 @@ class DesktopPlatform : public Platform {
     bool SaveScreenshot(const std::string& path);
     // A click (press and release) at these pixels in the next frame, as if the player made it.
     void QueueTap(glm::vec2 pixels) { pendingTaps.push_back(pixels); }
+    void QueueKey(Key k) { pendingKeys |= KeyboardState::Bit(k); }
 
   private:
     struct Impl;
@@ -61,6 +62,7 @@ class DesktopPlatform : public Platform {
     bool minimized = false;
     int frameRate = 60;
     std::vector<glm::vec2> pendingTaps;
+    uint32_t pendingKeys = 0;
 };
 
 // The folder of the player's data: $TARVANE_DATA_DIR, else the per-user data folder. Creates it;

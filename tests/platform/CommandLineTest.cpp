@@ -7,7 +7,8 @@ namespace tarvane {
 namespace {
 
 TEST(CommandLine, ReadsEveryFlag) {
-    CommandLine cl = ParseCommandLine({"--dev", "--size", "1280x720", "--frames", "120", "--screenshot", "out.png"});
+    CommandLine cl =
+        ParseCommandLine({"--dev", "--size", "1280x720", "--frames", "120", "--screenshot", "out.png"});
     EXPECT_EQ(cl.error, "");
     EXPECT_TRUE(cl.platform.devFlag);
     EXPECT_EQ(cl.platform.width, 1280);
@@ -27,14 +28,40 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(play.error, "");
     EXPECT_EQ(play.level, 37);
     EXPECT_TRUE(play.autoplay);
+    CommandLine keys = ParseCommandLine({"--key", "tab@20", "--key", "minus@3"});
+    EXPECT_EQ(keys.error, "");
+    ASSERT_EQ(keys.keys.size(), 2u);
+    EXPECT_EQ(keys.keys[0].key, Key::Tab);
+    EXPECT_EQ(keys.keys[0].frame, 20);
+    EXPECT_EQ(keys.keys[1].key, Key::Minus);
 }
 
 TEST(CommandLine, BadFlagsAndValuesAreErrors) {
     const std::vector<std::vector<std::string>> bad = {
-        {"--nope"}, {"level"},          {"--size"},         {"--size", "720"}, {"--size", "0x10"},
-        {"--size", "10x"}, {"--size", "axb"}, {"--size", "720x1280x3"}, {"--frames"}, {"--frames", "0"},
-        {"--frames", "-1"}, {"--frames", "12k"}, {"--screenshot"}, {"--screenshot", ""},
-        {"--level"}, {"--level", "0"}, {"--level", "-3"}, {"--level", "7b"}, {"--level", "99999999999"},
+        {"--nope"},
+        {"level"},
+        {"--size"},
+        {"--size", "720"},
+        {"--size", "0x10"},
+        {"--size", "10x"},
+        {"--size", "axb"},
+        {"--size", "720x1280x3"},
+        {"--frames"},
+        {"--frames", "0"},
+        {"--frames", "-1"},
+        {"--frames", "12k"},
+        {"--screenshot"},
+        {"--screenshot", ""},
+        {"--level"},
+        {"--level", "0"},
+        {"--level", "-3"},
+        {"--level", "7b"},
+        {"--level", "99999999999"},
+        {"--key"},
+        {"--key", "tab"},
+        {"--key", "tab@0"},
+        {"--key", "space@3"},
+        {"--key", "@3"},
     };
     for (const auto& args : bad) {
         std::string joined;
