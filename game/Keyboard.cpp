@@ -212,17 +212,17 @@ void TarvaneGame::UpdateFocusRing() {
     static std::map<int, std::pair<MeshRef, MeshRef>> meshes;
     auto& pair = meshes[v->type];
     if (!pair.first) {
-        float hw = (TypeWidth[size_t(v->type)] + 0.28f) / 2, hl = (1.2f * float(v->len) - 0.15f + 0.28f) / 2;
-        pair.first = RingBandMesh(hw, hl, 0.3f, 0.2f, "FocusEdge");
-        pair.second = RingBandMesh(hw, hl, 0.3f, 0.11f, "FocusBand");
+        float hw = (TypeWidth[size_t(v->type)] + 0.36f) / 2, hl = (1.2f * float(v->len) - 0.15f + 0.36f) / 2;
+        pair.first = RingBandMesh(hw, hl, 0.32f, 0.3f, "FocusEdge");
+        pair.second = RingBandMesh(hw, hl, 0.32f, 0.16f, "FocusBand");
     }
     if (!scene.Alive(focusRing)) {
         focusRing = scene.Create("FocusRing", root);
         NodeHandle edge = scene.Create("Edge", focusRing);
         NodeHandle band = scene.Create("Band", focusRing);
         scene.Get(band)->localPosition = glm::vec3(0, 0.012f, 0);
-        ShowMesh(edge, pair.first, UnlitCol("focusedge", {0.08f, 0.1f, 0.2f, 1.0f}), false);
-        ShowMesh(band, pair.second, UnlitCol("focusring", {1.0f, 0.86f, 0.22f, 1.0f}), false);
+        ShowMesh(edge, pair.first, UnlitCol("focusedge", {0.1f, 0.2f, 0.55f, 1.0f}), false);
+        ShowMesh(band, pair.second, UnlitCol("focusring", {1.0f, 1.0f, 1.0f, 1.0f}), false);
     }
     if (SceneNode* e = scene.Get(scene.FindChild(focusRing, "Edge")); e && e->mesh)
         e->mesh->mesh = pair.first;
@@ -236,7 +236,7 @@ void TarvaneGame::UpdateFocusRing() {
     if (SceneNode* r = scene.Get(v->root)) ring->localRotation = r->localRotation;
     // A gentle breath, so the eye finds it.
     float t = float(platform.GetClock().UnscaledTime());
-    ring->localScale = glm::vec3(1.0f + 0.035f * float(std::sin(double(t) * 5.0)));
+    ring->localScale = glm::vec3(1.0f + 0.05f * float(std::sin(double(t) * 5.0)));
 }
 
 }  // namespace tarvane

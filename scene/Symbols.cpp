@@ -130,7 +130,7 @@ NodeHandle TarvaneGame::AddSymbolTag(NodeHandle parent, int color, float diamete
         mark = SpriteMat(key, glm::vec4(1.0f));
         mark->SetMainTexture(SymbolTex(s));
     }
-    FlatDisc("SymbolMark", tag, 0.66f * diameter, mark, 0.004f);
+    FlatDisc("SymbolMark", tag, 0.7f * diameter, mark, 0.004f);
     if (SceneNode* n = scene.Get(tag)) n->active = symbolsOn;
     return tag;
 }
@@ -140,7 +140,7 @@ void TarvaneGame::AddVehicleSymbol(Vehicle& v) {
     // A badge on the sticker's upper right rim, as the player sees it: the sticker stays flat and
     // turned the same way whatever the vehicle's heading.
     const float d = v.len == 1 ? 0.64f : 0.78f;
-    const float tag = v.len == 1 ? 0.56f : 0.64f;
+    const float tag = v.len == 1 ? 0.6f : 0.7f;
     AddSymbolTag(v.num, v.color, tag, glm::vec3(0.42f * d, 0.3f * d, -0.014f), false);
     if (SceneNode* n = scene.Get(scene.FindChild(v.num, "Symbol"))) n->active = symbolsOn && !v.mystery;
 }
