@@ -46,6 +46,12 @@ int main(int argc, char** argv) {
             if (tap.frame == frames + 1) platform.QueueTap({tap.x, tap.y});
         for (const ScriptedKey& key : cl.keys)
             if (key.frame == frames + 1) platform.QueueKey(key.key);
+        using Scripted = DesktopPlatform::Scripted;
+        for (const ScriptedDrag& d : cl.drags) {
+            if (d.frame == frames + 1) platform.QueuePointer(Scripted::Press, {d.x, d.y});
+            if (d.frame + 1 == frames + 1) platform.QueuePointer(Scripted::Move, {d.x2, d.y2});
+            if (d.frame + 2 == frames + 1) platform.QueuePointer(Scripted::Release, {d.x2, d.y2});
+        }
         if (!platform.BeginFrame()) break;
         game->Frame();
         ++frames;

@@ -30,18 +30,26 @@ void BM_SceneSpread(benchmark::State& state) {
     Silence quiet;
     HeadlessPlatform platform;
     TarvaneGame game{platform};
-    std::vector<double> sceneMs, wholeMs;
+    std::vector<double> sceneMs, wholeMs, vehicleMs;
     for (auto _ : state) {
         sceneMs.clear();
         wholeMs.clear();
+        vehicleMs.clear();
         for (int level = 1; level <= 2000; ++level) {
             game.level = level;
             Stopwatch watch;
             game.NewLevel();
             wholeMs.push_back(watch.ElapsedMs());
             sceneMs.push_back(game.sceneMs);
+            vehicleMs.push_back(game.vehicleMs);
         }
     }
+    // The vehicles' objects next to the rest of the scene steps, over all the levels.
+    double scene = 0, vehicles = 0;
+    for (size_t i = 0; i < sceneMs.size(); ++i) scene += sceneMs[i], vehicles += vehicleMs[i];
+    state.counters["vehicles_median_ms"] = Percentile(vehicleMs, 0.5);
+    state.counters["vehicles_max_ms"] = Percentile(vehicleMs, 1.0);
+    state.counters["vehicles_share"] = scene + vehicles > 0 ? vehicles / (scene + vehicles) : 0;
     state.counters["scene_median_ms"] = Percentile(sceneMs, 0.5);
     state.counters["scene_max_ms"] = Percentile(sceneMs, 1.0);
     state.counters["newlevel_median_ms"] = Percentile(wholeMs, 0.5);

@@ -265,6 +265,7 @@ public:
     double genMs = 0;         // milliseconds the generation part of the last NewLevel took
     double simMs = 0;         // milliseconds its SimulateQueue runs took, all runs together
     double sceneMs = 0;       // milliseconds its scene steps took (the vehicles' objects apart)
+    double vehicleMs = 0;     // milliseconds the vehicles' objects took
     std::vector<int> genQueue;  // the planned queue, front first: colour, plus 100 for a VIP
     // Builds the level of a recipe from the seed of the effective level (NewLevel uses Cfg).
     void BuildLevel(const LevelCfg& c);
@@ -869,6 +870,9 @@ public:
     void DrawNextUp();
     void DrawZoomButtons();
     void DrawDevButtons();
+    // The development buttons stay folded behind one small "DEV" button under the zoom buttons
+    // until it is clicked, so that they hide none of the lot.
+    bool devButtonsOpen = false;
     void DrawSceneBadges();
     void DrawGarageBadges();
     void DrawBarrierBadges();

@@ -116,12 +116,14 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     // The vehicles' scene objects; a garage's waiting vehicles stay out of sight until they come out.
     VehicleList specs = std::move(vehicles);
     vehicles.clear();
+    Stopwatch vehicleWatch;
     for (const auto& v : specs) CreateVehicleObject(v);
     for (const auto& v : specs)
         if (v->hidden)
             if (SceneNode* n = scene.Get(v->root)) n->active = false;
     for (const auto& v : specs)
         if (v->mystery) HideMystery(*v);
+    vehicleMs = vehicleWatch.ElapsedMs();
     sceneWatch = Stopwatch();
     BuildMechanicProps();
     BuildBarrierProps();

@@ -22,6 +22,7 @@ std::string CommandLineHelp() {
            "  --tap X,Y@F        click at pixel X,Y in frame F (repeatable; for tests)\n"
            "  --key NAME@F       press a key in frame F: tab, enter, escape, left, right, up, down,\n"
            "                     h, b, f, plus, minus (repeatable; for tests)\n"
+           "  --drag X,Y>U,V@F   press at X,Y in frame F, move to U,V and release there (for tests)\n"
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --gles             draw through OpenGL ES 3.0, as on a phone\n"
@@ -105,6 +106,22 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
                     "'";
             else
                 cl.keys.push_back({*key, f});
+        } else if (a == "--drag") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            size_t c1 = v->find(','), gt = v->find('>'), c2 = v->find(',', gt), at = v->find('@');
+            int x = 0, y = 0, x2 = 0, y2 = 0, f = 0;
+            bool ok = c1 != std::string::npos && gt != std::string::npos && c2 != std::string::npos &&
+                      at != std::string::npos && c1 < gt && gt < c2 && c2 < at &&
+                      ParseInt(v->substr(0, c1), x) && ParseInt(v->substr(c1 + 1, gt - c1 - 1), y) &&
+                      ParseInt(v->substr(gt + 1, c2 - gt - 1), x2) &&
+                      ParseInt(v->substr(c2 + 1, at - c2 - 1), y2) && ParseInt(v->substr(at + 1), f) &&
+                      x >= 0 && y >= 0 && x2 >= 0 && y2 >= 0 && f >= 1;
+            if (ok)
+                cl.drags.push_back({float(x), float(y), float(x2), float(y2), f});
+            else
+                cl.error =
+                    "--drag wants X,Y>X2,Y2@FRAME in pixels and a frame of 1 or more, not '" + *v + "'";
         } else if (a == "--autoplay") {
             cl.autoplay = true;
         } else if (a == "--screenshot") {

@@ -13,6 +13,12 @@ struct ScriptedTap {
     float x = 0, y = 0;
     int frame = 0;
 };
+// --drag X,Y>X2,Y2@F: a press at (X, Y) in frame F, moved to (X2, Y2) in frame F + 1 and released
+// there in frame F + 2.
+struct ScriptedDrag {
+    float x = 0, y = 0, x2 = 0, y2 = 0;
+    int frame = 0;
+};
 
 // --key NAME@F: a key pressed in frame F (tab, enter, escape, left, right, up, down, h, b, f,
 // plus, minus), for tests and screenshots of keyboard play.
@@ -29,6 +35,7 @@ struct CommandLine {
     bool renderStats = false;  // --render-stats: print draw calls, triangles and frame CPU time at the end
     std::vector<ScriptedTap> taps;
     std::vector<ScriptedKey> keys;
+    std::vector<ScriptedDrag> drags;
     bool help = false;
     bool version = false;  // --version: print the version and quit
     std::string error;     // set when a flag is unknown or its value is bad

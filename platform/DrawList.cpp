@@ -177,7 +177,7 @@ struct Scratch {
         glm::mat4 world;
     };
     std::vector<Ribbon> trails, lines, texts;
-    std::vector<glm::vec3> path;
+    std::vector<glm::vec3> path, corners;
     NodeHandle camera;
     LookKeys looks;
 };
@@ -234,6 +234,33 @@ size_t Ribbon(const CameraView& view, bool orthographic, const std::vector<glm::
         prevT = t;
     }
     return triangles;
+}
+
+// Replaces each corner of path (a turn of more than about 10 degrees) with `extra` + 2 points on
+// a curve that leaves the corner up to `radius` before it and rejoins the path as far after it,
+// so that a ribbon through the path bends smoothly instead of folding at the corner.
+void RoundCorners(std::vector<glm::vec3>& path, int extra, float radius, std::vector<glm::vec3>& scratch) {
+    if (extra <= 0 || path.size() < 3 || radius <= 0) return;
+    scratch.clear();
+    scratch.push_back(path.front());
+    for (size_t i = 1; i + 1 < path.size(); ++i) {
+        const glm::vec3 p = path[i], in = p - path[i - 1], out = path[i + 1] - p;
+        const float li = glm::length(in), lo = glm::length(out);
+        if (li < 1e-5f || lo < 1e-5f || glm::dot(in / li, out / lo) > 0.985f) {
+            scratch.push_back(p);
+            continue;
+        }
+        // Half of each neighbouring segment at most, so that neighbouring corners never overlap.
+        const glm::vec3 a = p - in / li * std::min(radius, li * 0.5f);
+        const glm::vec3 b = p + out / lo * std::min(radius, lo * 0.5f);
+        const int n = extra + 2;
+        for (int k = 0; k < n; ++k) {
+            float t = float(k) / float(n - 1), u = 1 - t;
+            scratch.push_back(a * (u * u) + p * (2 * u * t) + b * (t * t));  // quadratic Bezier
+        }
+    }
+    scratch.push_back(path.back());
+    path.swap(scratch);
 }
 
 // Whether a triangle wound counter-clockwise towards the camera (in world space) also turns
@@ -513,6 +540,7 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
         s.path.push_back(glm::vec3(r.world[3]));
         for (auto it = tr.points.rbegin(); it != tr.points.rend(); ++it)
             if (glm::distance(it->position, s.path.back()) > 1e-4f) s.path.push_back(it->position);
+        RoundCorners(s.path, tr.cornerVertices, tr.width, s.corners);
         glm::vec4 tint = MainColorOf(tr.material.get());
         uint32_t first = uint32_t(s.dynamic.size());
         Ribbon(

@@ -180,7 +180,7 @@ struct TrailPart {
     float width = 0.5f;                // times the width curve
     std::vector<FloatKey> widthCurve;  // over the length, head (0) to tail (1)
     std::vector<ColorKey> colorCurve;  // colour and alpha over the length
-    int cornerVertices = 0;
+    int cornerVertices = 0;            // extra points that round each corner of the path
     MaterialRef material;
     bool castShadows = false;
     bool emitting = true;

@@ -48,8 +48,10 @@ WheelMeshes Wheel(float radius, float halfWidth) {
     WheelMeshes& w = made[{radius, halfWidth}];
     if (!w.tyre) {
         MB tyre, hub;
-        CylinderX(tyre, {0, 0, 0}, radius, halfWidth, 14);
-        CylinderX(hub, {0, 0, 0}, radius * 0.55f, halfWidth + 0.006f, 10);
+        // A wheel is a few pixels across from the game's camera: ten sides read as round, and the
+        // hub inside it needs six.
+        CylinderX(tyre, {0, 0, 0}, radius, halfWidth, 10);
+        CylinderX(hub, {0, 0, 0}, radius * 0.55f, halfWidth + 0.006f, 6);
         // A spoke across the hub so that the turning shows.
         hub.Box({0, 0, 0}, {halfWidth * 2 + 0.014f, radius * 0.9f, radius * 0.16f});
         w.tyre = tyre.Build("Tyre");

@@ -155,10 +155,17 @@ void TarvaneGame::DrawDevButtons() {
     Gui& g = Interface();
     float u = Ui();
     float W = float(g.Width()), H = float(g.Height());
-    float w = 210 * u, h = 30 * u, x = W - w - 10;
-    float y = W < H ? 0.72f * H : H - h - 10;
-    float step = h + 6;
     const glm::vec4 col(0.25f, 0.3f, 0.4f, 1);
+    // The fold button sits in the zoom buttons' column, one place under "FIT".
+    const float zx = W - SafeRight() - 48 * u - 10 * u;
+    const float fitTop = W < H ? hudTopPx + 2 * (48 + 6) * u + 6 * u : H / 2 + 48 * u;
+    if (Btn({zx, fitTop + 54 * u, 48 * u, 36 * u}, devButtonsOpen ? "x" : "DEV", {0.3f, 0.22f, 0.3f, 1}, 13))
+        devButtonsOpen = !devButtonsOpen;
+    if (!devButtonsOpen) return;
+    // Open, the column stands left of the zoom buttons, its lowest row level with the fold button.
+    float w = 210 * u, h = 30 * u, x = zx - 6 * u - w;
+    float y = fitTop + 54 * u + 6 * u;
+    float step = h + 6;
     if (Btn({x, y, w, h}, "Reset perfil (debug)", {0.35f, 0.2f, 0.2f, 1}, 14)) {
         // The cloud link goes too, so a blank profile never overwrites the account.
         DebugReset();

@@ -250,6 +250,15 @@ void DesktopPlatform::HandleEvents() {
     pendingTaps.clear();
     keyboard.pressed |= pendingKeys;
     pendingKeys = 0;
+    for (auto [what, at] : pendingPointer) {
+        pointer.position = at;
+        pointer.pressed = what == Scripted::Press;
+        pointer.released = what == Scripted::Release;
+        pointer.held = what != Scripted::Release;
+        if (pointer.pressed) pointer.pressPosition = at;
+        if (pointer.released) pointer.releasePosition = at;
+    }
+    pendingPointer.clear();
 }
 
 bool DesktopPlatform::BeginFrame() {

@@ -41,6 +41,10 @@ class DesktopPlatform : public Platform {
     // A click (press and release) at these pixels in the next frame, as if the player made it.
     void QueueTap(glm::vec2 pixels) { pendingTaps.push_back(pixels); }
     void QueueKey(Key k) { pendingKeys |= KeyboardState::Bit(k); }
+    // The parts of a scripted drag, each in the frame it is queued for: the press, a move with the
+    // button held, the release.
+    enum class Scripted : int32_t { Press = 0, Move = 1, Release = 2 };
+    void QueuePointer(Scripted what, glm::vec2 pixels) { pendingPointer.push_back({what, pixels}); }
 
   private:
     struct Impl;
@@ -63,6 +67,7 @@ class DesktopPlatform : public Platform {
     int frameRate = 60;
     std::vector<glm::vec2> pendingTaps;
     uint32_t pendingKeys = 0;
+    std::vector<std::pair<Scripted, glm::vec2>> pendingPointer;
 };
 
 // The folder of the player's data: $TARVANE_DATA_DIR, else the per-user data folder. Creates it;

@@ -34,6 +34,14 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(keys.keys[0].key, Key::Tab);
     EXPECT_EQ(keys.keys[0].frame, 20);
     EXPECT_EQ(keys.keys[1].key, Key::Minus);
+    CommandLine drag = ParseCommandLine({"--drag", "10,20>300,40@7"});
+    EXPECT_EQ(drag.error, "");
+    ASSERT_EQ(drag.drags.size(), 1u);
+    EXPECT_EQ(drag.drags[0].x, 10);
+    EXPECT_EQ(drag.drags[0].y, 20);
+    EXPECT_EQ(drag.drags[0].x2, 300);
+    EXPECT_EQ(drag.drags[0].y2, 40);
+    EXPECT_EQ(drag.drags[0].frame, 7);
 }
 
 TEST(CommandLine, BadFlagsAndValuesAreErrors) {
@@ -62,6 +70,13 @@ TEST(CommandLine, BadFlagsAndValuesAreErrors) {
         {"--key", "tab@0"},
         {"--key", "space@3"},
         {"--key", "@3"},
+        {"--drag"},
+        {"--drag", "1,2@3"},
+        {"--drag", "1,2>3@4"},
+        {"--drag", "1,2>3,4"},
+        {"--drag", "1,2>3,4@0"},
+        {"--drag", "3,4@5>1,2"},
+        {"--drag", "-1,2>3,4@5"},
     };
     for (const auto& args : bad) {
         std::string joined;

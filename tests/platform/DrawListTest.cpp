@@ -296,3 +296,46 @@ TEST(DrawList, CullingKeepsTheFacesTowardsTheCamera) {
 
 }  // namespace
 }  // namespace tarvane
+
+namespace tarvane {
+namespace {
+
+// A trail round a right angle bends through its corner points: the corner adds its points, and
+// the ribbon's middle line never turns by more than 45 degrees at once (90 without them).
+TEST(DrawList, TrailsRoundTheirCorners) {
+    for (int corner : {0, 3}) {
+        SCOPED_TRACE(corner);
+        DrawScene d;
+        NodeHandle trail = d.scene.Create("Trail");
+        d.scene.Get(trail)->localPosition = {2, 0, 2};
+        TrailPart& t = *(d.scene.Get(trail)->trail = std::make_unique<TrailPart>());
+        t.material = d.Mat("Sprites/Default");
+        t.width = 0.6f;
+        t.cornerVertices = corner;
+        // Along +x to (2, 0, 0), then along +z to the head at (2, 0, 2).
+        t.points = {{{0, 0, 0}, 0.0}, {{1, 0, 0}, 0.1}, {{2, 0, 0}, 0.2}, {{2, 0, 1}, 0.3}};
+        const DrawList& l = d.Build();
+        const size_t points = 5 + (corner > 0 ? size_t(corner) + 1 : 0);
+        ASSERT_EQ(l.vertices.size(), (points - 1) * 6);
+        // Each quad is (left, right) of one cross-section, then right and left of the next.
+        std::vector<glm::vec3> middle;
+        for (size_t q = 0; q + 5 < l.vertices.size(); q += 6) {
+            middle.push_back((l.vertices[q].position + l.vertices[q + 1].position) * 0.5f);
+            if (q + 6 >= l.vertices.size())
+                middle.push_back((l.vertices[q + 2].position + l.vertices[q + 5].position) * 0.5f);
+        }
+        float sharpest = 0;
+        for (size_t i = 1; i + 1 < middle.size(); ++i) {
+            glm::vec3 a = glm::normalize(middle[i] - middle[i - 1]),
+                      b = glm::normalize(middle[i + 1] - middle[i]);
+            sharpest = std::max(sharpest, glm::degrees(std::acos(std::clamp(glm::dot(a, b), -1.0f, 1.0f))));
+        }
+        if (corner == 0)
+            EXPECT_NEAR(sharpest, 90.0f, 0.5f);
+        else
+            EXPECT_LE(sharpest, 45.0f);
+    }
+}
+
+}  // namespace
+}  // namespace tarvane

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -25,14 +26,15 @@ class LotRender : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // A screenshot of the level in a window of w x h a few frames in (llvmpipe is slow: keep it short).
-    Shot Take(int w, int h, int level) {
+    // A screenshot of the level in a window of w x h a few frames in (llvmpipe is slow: keep it
+    // short), with any further flags (scripted taps and drags).
+    Shot Take(int w, int h, int level, const std::string& extra = "", int frames = 12) {
         fs::path file = dir / "shot.png";
         EXPECT_TRUE(SkipTutorial(dir));
-        EXPECT_EQ(
-            RunGame(dir, "--size " + std::to_string(w) + "x" + std::to_string(h) + " --level " +
-                             std::to_string(level) + " --frames 12 --screenshot '" + file.string() + "'"),
-            0)
+        EXPECT_EQ(RunGame(dir, "--size " + std::to_string(w) + "x" + std::to_string(h) + " --level " +
+                                   std::to_string(level) + " --frames " + std::to_string(frames) + " " +
+                                   extra + " --screenshot '" + file.string() + "'"),
+                  0)
             << GameOutput(dir);
         return Shot::Load(file);
     }
@@ -41,6 +43,61 @@ class LotRender : public ::testing::Test {
 
 float Luma(glm::vec3 c) {
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+
+// Hue in degrees and saturation of a colour, to tell the palette's colours apart under light
+// and shade.
+glm::vec2 HueSat(glm::vec3 c) {
+    float hi = std::max({c.r, c.g, c.b}), lo = std::min({c.r, c.g, c.b}), d = hi - lo;
+    if (hi <= 0 || d <= 1e-4f) return {0, 0};
+    float h = hi == c.r   ? std::fmod((c.g - c.b) / d + 6.0f, 6.0f)
+              : hi == c.g ? (c.b - c.r) / d + 2
+                          : (c.r - c.g) / d + 4;
+    return {h * 60.0f, d / hi};
+}
+
+// The palette colour among `colors` nearest in hue to px, or -1 when px is too grey or too dark
+// to tell (the dark blue-grey glass of the windows).
+int NearestColor(glm::vec3 px, const std::vector<int>& colors) {
+    glm::vec2 hs = HueSat(px);
+    if (hs.y < 0.3f || std::max({px.r, px.g, px.b}) < 0.5f) return -1;
+    int best = -1;
+    float bestD = 1e9f;
+    for (int c : colors) {
+        float d = std::abs(HueSat(glm::vec3(TarvaneGame::Palette[size_t(c)])).x - hs.x);
+        d = std::min(d, 360.0f - d);
+        if (d < bestD) bestD = d, best = c;
+    }
+    return best;
+}
+
+// The colours of the level's vehicles.
+std::vector<int> LevelColors(const TarvaneGame& g) {
+    std::vector<int> colors;
+    for (const VehicleRef& v : g.vehicles)
+        if (std::find(colors.begin(), colors.end(), v->color) == colors.end()) colors.push_back(v->color);
+    return colors;
+}
+
+bool UnderUi(const TarvaneGame& g, glm::vec2 at) {
+    for (const ScreenRect& r : g.uiRects)
+        if (at.x >= r.x && at.x < r.x + r.width && at.y >= r.y && at.y < r.y + r.height) return true;
+    return false;
+}
+
+// Points over a vehicle's top in the world, at the height of whatever is highest there: a grid
+// over most of its length and width (the sticker's white face and the pale arrow count as grey).
+std::vector<glm::vec3> TopPoints(const TarvaneGame& g, const Vehicle& v) {
+    std::vector<glm::vec3> out;
+    const glm::mat4 m = g.scene.WorldMatrix(v.visual);
+    const float half = 0.4f * TarvaneGame::Cell * float(v.len);
+    const float w = 0.3f * TarvaneGame::TypeWidth[size_t(v.type)];
+    for (int i = -3; i <= 3; ++i)
+        for (int j = -2; j <= 2; ++j) {
+            float z = half * float(i) / 3.0f, x = w * float(j) / 2.0f;
+            out.push_back(glm::vec3(m * glm::vec4(x, g.RoofHeightAt(v.visual, z), z, 1)));
+        }
+    return out;
 }
 
 // Each bay slab shows its state where it projects: open bays blue-grey, closed ones red; and the
@@ -91,6 +148,102 @@ TEST_F(LotRender, BaysAndTheWholeLotOnEveryScreenShape) {
         EXPECT_LT(Luma(asphalt) + 0.15f, Luma(grass));
         EXPECT_GT(grass.g, grass.r);
     }
+}
+
+// Every vehicle shows its own colour on its top, and each passenger's gem its colour, where the
+// game's camera puts them.
+TEST_F(LotRender, VehiclesAndGemsShowTheirColoursWhereTheyStand) {
+    const int w = 720, h = 1280, level = 4;
+    Twin twin(w, h, level);
+    const TarvaneGame& g = *twin.game;
+    Shot shot = Take(w, h, level);
+    ASSERT_EQ(shot.width, w);
+    const std::vector<int> colors = LevelColors(g);
+    ASSERT_GE(colors.size(), 3u);
+    int vehicles = 0;
+    for (const VehicleRef& v : g.vehicles) {
+        int own = 0, coloured = 0;
+        for (glm::vec3 p : TopPoints(g, *v)) {
+            glm::vec2 at = twin.Screen(p);
+            // Leave out points a vehicle in front (nearer the camera) hides.
+            std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
+            if (UnderUi(g, at) || !first || !(first->node == v->hit)) continue;
+            int c = NearestColor(shot.At(at), colors);
+            coloured += c >= 0;
+            own += c == v->color;
+        }
+        if (coloured < 4) continue;  // mostly hidden
+        ++vehicles;
+        // Its own colour dominates what is left: the sticker's face and the pale arrow are grey.
+        EXPECT_GE(own * 2, coloured) << "vehicle " << v->id << " of colour " << v->color << ": " << own
+                                     << " of " << coloured << " coloured points";
+    }
+    EXPECT_GE(vehicles, int(g.vehicles.size()) - 4);
+    int gems = 0;
+    for (const PassengerRef& p : g.queue) {
+        const SceneNode* gem = g.scene.Get(g.scene.FindChild(p->gem, "GemColor"));
+        if (!gem) continue;
+        glm::vec2 at = twin.Screen(g.scene.WorldPosition(g.scene.FindChild(p->gem, "GemColor")));
+        if (UnderUi(g, at) || at.y > float(h)) continue;
+        ++gems;
+        glm::vec3 px = shot.At(at);
+        EXPECT_EQ(NearestColor(px, colors), p->color) << "gem of passenger " << gems << " at " << at.x << ","
+                                                      << at.y << ": " << px.r << " " << px.g << " " << px.b;
+    }
+    EXPECT_GE(gems, 10);
+}
+
+// A click at a free vehicle's projected centre sends it off; a drag that starts on another free
+// vehicle moves nothing.
+TEST_F(LotRender, ATapSendsTheVehicleUnderItAndADragDoesNot) {
+    const int w = 720, h = 1280, level = 4;
+    Twin twin(w, h, level);
+    TarvaneGame& g = *twin.game;
+    std::vector<VehicleRef> free;
+    for (const VehicleRef& v : g.vehicles)
+        if (g.PathClear(*v) && !UnderUi(g, twin.Screen(g.scene.WorldPosition(v->root)))) free.push_back(v);
+    ASSERT_GE(free.size(), 2u);
+    VehicleRef sent = free[0], dragged = free[1];
+    auto centre = [&](const VehicleRef& v) {
+        glm::vec2 s = twin.Screen(g.scene.WorldPosition(v->hit) + glm::vec3(0, v->roofY * 0.5f, 0));
+        return glm::ivec2(glm::round(s));
+    };
+    glm::ivec2 a = centre(dragged), b = centre(sent);
+    const std::vector<int> colors = LevelColors(g);
+    // Where each vehicle's top is before anything moves.
+    std::vector<glm::vec2> sentPts, draggedPts;
+    for (glm::vec3 p : TopPoints(g, *sent)) sentPts.push_back(twin.Screen(p));
+    for (glm::vec3 p : TopPoints(g, *dragged)) draggedPts.push_back(twin.Screen(p));
+
+    // The twin takes the same input and agrees: the drag sends nothing, the tap sends its vehicle.
+    auto frame = [&](glm::vec2 at, bool down) {
+        twin.platform.InjectPointer(at, down);
+        twin.platform.BeginFrame(1.0 / 60);
+        g.Frame();
+    };
+    frame(a, true);
+    frame(a + glm::ivec2(60, 0), true);
+    frame(a + glm::ivec2(60, 0), false);
+    EXPECT_EQ(g.moves, 0);
+    frame(b, true);
+    frame(b, false);
+    ASSERT_EQ(g.moves, 1);
+    ASSERT_GE(sent->bay, 0);
+    EXPECT_LT(dragged->bay, 0);
+
+    std::string input = "--drag '" + std::to_string(a.x) + "," + std::to_string(a.y) + ">" +
+                        std::to_string(a.x + 60) + "," + std::to_string(a.y) + "@6' --tap " +
+                        std::to_string(b.x) + "," + std::to_string(b.y) + "@10";
+    Shot after = Take(w, h, level, input, 30);
+    ASSERT_EQ(after.width, w);
+    // The share of a vehicle's old top points that still show its colour.
+    auto own = [&](const std::vector<glm::vec2>& pts, int color) {
+        int k = 0;
+        for (glm::vec2 at : pts) k += NearestColor(after.At(at), colors) == color;
+        return float(k) / float(pts.size());
+    };
+    EXPECT_LT(own(sentPts, sent->color), 0.2f) << "the tapped vehicle stayed";
+    EXPECT_GT(own(draggedPts, dragged->color), 0.5f) << "the dragged vehicle moved";
 }
 
 }  // namespace

@@ -137,9 +137,12 @@ TEST_F(UiGame, ZoomButtonsAndDragsThatNeverClick) {
 TEST_F(UiGame, UiRectsHoldTheButtonsOfTheLastPass) {
     Frame();
     // Portrait level with development tools: three zoom buttons, the menu button, the hint and
-    // extra-bay buttons and the five development buttons (one bay still locked).
+    // extra-bay buttons and the folded development buttons; open, their five (one bay still
+    // locked).
     ASSERT_LT(game->unlocked, int(game->bays.size()));
-    EXPECT_EQ(game->uiRects.size(), 11u);
+    EXPECT_EQ(game->uiRects.size(), 7u);
+    Click("DEV");
+    EXPECT_EQ(game->uiRects.size(), 12u);
     auto has = [&](const ScreenRect& r) {
         for (const ScreenRect& u : game->uiRects)
             if (u.x == r.x && u.y == r.y && u.width == r.width && u.height == r.height) return true;
@@ -223,6 +226,8 @@ TEST_F(UiGame, EscapeAndEnter) {
 }
 
 TEST_F(UiGame, DevelopmentLevelButtons) {
+    EXPECT_FALSE(Shows("Nivel -"));
+    Click("DEV");
     Click("Nivel -");
     EXPECT_EQ(game->level, 1);
     Click("Nivel +");
