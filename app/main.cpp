@@ -7,6 +7,7 @@
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "platform/CommandLine.h"
+#include "platform/FixedStep.h"
 #include "platform/Version.h"
 #include "platform/desktop/DesktopPlatform.h"
 
@@ -41,6 +42,9 @@ int main(int argc, char** argv) {
     if (cl.level > 0) game->introChecked = true;
     int frames = 0;
     std::vector<double> frameMs;  // CPU time of drawing each frame, for --render-stats
+    // The play rules advance in fixed steps whatever the display does; each drawn frame runs the
+    // steps its real time covered (one at 60 Hz), then one GUI pass over the latest state.
+    FixedStep stepper;
     while (true) {
         for (const ScriptedTap& tap : cl.taps)
             if (tap.frame == frames + 1) platform.QueueTap({tap.x, tap.y});
@@ -53,7 +57,16 @@ int main(int argc, char** argv) {
             if (d.frame + 2 == frames + 1) platform.QueuePointer(Scripted::Release, {d.x2, d.y2});
         }
         if (!platform.BeginFrame()) break;
-        game->Frame();
+        // The first frame runs one step: the time spent loading is not play time.
+        int steps = frames == 0 ? stepper.Advance(stepper.Step(), true)
+                                : stepper.Advance(platform.RealFrameTime(), platform.InputPending());
+        for (int i = 0; i < steps; ++i) {
+            platform.HideInputEdges(i > 0);
+            platform.StepClock(stepper.Step());
+            game->Step();
+        }
+        platform.HideInputEdges(false);
+        game->GuiPass();
         ++frames;
         if (frames == 1) {
             // The first frame opened the menu over the stored level. --level N plays level N at

@@ -32,10 +32,14 @@ TarvaneGame::~TarvaneGame() {
 }
 
 void TarvaneGame::Frame() {
+    Step();
+    GuiPass();
+}
+
+void TarvaneGame::Step() {
     if (!started) Start();
     Tick();
     tasks.Step();
-    GuiPass();
 }
 
 void TarvaneGame::Start() {

@@ -123,8 +123,11 @@ public:
     TarvaneGame(const TarvaneGame&) = delete;
     TarvaneGame& operator=(const TarvaneGame&) = delete;
 
-    // One frame of the game: the tick, then every resumable task once. Runs the start-up first.
+    // One frame of the game: a play step, then the GUI pass.
     void Frame();
+    // One play step: the tick, then every resumable task once. Runs the start-up first. A drawn
+    // frame may run several (FixedStep), then one GUI pass.
+    void Step();
     void Tick();
     void OnPause(bool paused);
     void OnQuit();

@@ -6,6 +6,7 @@
 namespace tarvane {
 
 LocalDateTime SystemClock::LocalNow() const {
+    if (pinnedDate) return *pinnedDate;
     std::time_t now = std::time(nullptr);
     std::tm tm{};
     localtime_r(&now, &tm);

@@ -3,6 +3,7 @@
 
 #include <chrono>
 #include <cstdint>
+#include <optional>
 
 namespace tarvane {
 
@@ -27,6 +28,17 @@ public:
     virtual LocalDateTime LocalNow() const = 0;
     virtual int64_t UtcSeconds() const = 0;
 
+    // Puts the clock where a recorded play found it, so that a replay waits, lights and trips
+    // exactly as the recording did.
+    void Restore(double gameTime, double unscaled, int64_t frames) {
+        time = gameTime;
+        unscaledTime = unscaled;
+        frameCount = frames;
+    }
+    // From now on LocalNow tells this date (at noon), whatever the device says: a replayed daily
+    // challenge is the one of the day it was played.
+    void PinDate(int year, int month, int day) { pinnedDate = LocalDateTime{year, month, day, 12, 0, 0}; }
+
     // Starts a new frame that lasted dt seconds.
     void BeginFrame(double dt) {
         deltaTime = float(dt);
@@ -35,6 +47,9 @@ public:
         unscaledTime += dt;
         ++frameCount;
     }
+
+protected:
+    std::optional<LocalDateTime> pinnedDate;
 
 private:
     float deltaTime = 0, unscaledDeltaTime = 0;
@@ -68,7 +83,7 @@ public:
     void Step(double dt) { BeginFrame(dt); }
     void SetLocal(const LocalDateTime& t) { local = t; }
     void SetUtc(int64_t seconds) { utc = seconds; }
-    LocalDateTime LocalNow() const override { return local; }
+    LocalDateTime LocalNow() const override { return pinnedDate ? *pinnedDate : local; }
     int64_t UtcSeconds() const override { return utc; }
 
 private:

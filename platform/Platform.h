@@ -28,6 +28,7 @@ struct PlatformOptions {
     bool devFlag = false;       // --dev
     bool gles = false;          // --gles: draw through OpenGL ES 3.0, as on a phone
     std::string apiBase;        // --api-base: the cloud server, overriding $TARVANE_API_BASE
+    bool memoryStore = false;   // --replay: nothing is read from or written to the player's data
 };
 
 class Platform {
@@ -99,6 +100,9 @@ public:
     // The system clipboard (the recovery key is copied to it and pasted from it).
     virtual std::string ClipboardText() { return clipboard; }
     virtual void SetClipboardText(const std::string& text) { clipboard = text; }
+    // The folder of the player's data (the store, lost-level replays); empty when there is none.
+    const std::string& DataDir() const { return dataDir; }
+    void SetDataDir(std::string dir) { dataDir = std::move(dir); }
     // The device's model name, sent with support tickets.
     virtual std::string DeviceModel() const { return "desconocido"; }
 
@@ -118,6 +122,7 @@ protected:
     std::unique_ptr<HttpClient> http;
     std::unique_ptr<CredentialStore> credentials;
     std::string apiBase;
+    std::string dataDir;
     std::string clipboard;
     std::shared_ptr<const int> lifetime = std::make_shared<const int>(0);
 };

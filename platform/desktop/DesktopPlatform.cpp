@@ -20,9 +20,6 @@ namespace tarvane {
 namespace {
 constexpr int LogicalWidth = 720;
 constexpr int LogicalHeight = 1280;
-// Longest frame the game is told about, so that a stall (a dragged window, a breakpoint) does not
-// send everything flying.
-constexpr double MaxFrameTime = 1.0 / 3.0;
 }  // namespace
 
 struct DesktopPlatform::Impl {
@@ -74,12 +71,20 @@ std::string ResolveDataDir(const std::string& requested, std::string& error) {
 
 DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::make_unique<Impl>()) {
     devFlag = options.devFlag;
-    std::string dir = ResolveDataDir(options.dataDir, error);
-    if (dir.empty()) return;
-    prefs = PrefStore::Open((std::filesystem::path(dir) / "prefs.db").string(), error);
-    if (!prefs) return;
-    credentials = CredentialStore::Open((std::filesystem::path(dir) / "credentials.json").string());
-    apiBase = ResolveApiBase(options.apiBase);
+    if (options.memoryStore) {
+        // A replay plays on a profile of its own and leaves the player's untouched.
+        prefs = PrefStore::Open(":memory:", error);
+        if (!prefs) return;
+        credentials = CredentialStore::Open("");
+    } else {
+        std::string dir = ResolveDataDir(options.dataDir, error);
+        if (dir.empty()) return;
+        prefs = PrefStore::Open((std::filesystem::path(dir) / "prefs.db").string(), error);
+        if (!prefs) return;
+        credentials = CredentialStore::Open((std::filesystem::path(dir) / "credentials.json").string());
+        dataDir = dir;
+        apiBase = ResolveApiBase(options.apiBase);
+    }
 
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
@@ -175,6 +180,7 @@ void DesktopPlatform::UpdateScreenSize() {
 }
 
 void DesktopPlatform::HandleEvents() {
+    HideInputEdges(false);
     pointer.pressed = pointer.released = false;
     pointer.scroll = 0;
     keyboard.pressed = 0;
@@ -270,10 +276,39 @@ bool DesktopPlatform::BeginFrame() {
     }
     if (quitRequested) return false;
     uint64_t now = SDL_GetPerformanceCounter();
-    double dt = double(now - impl->lastCounter) / double(SDL_GetPerformanceFrequency());
+    realFrameTime = double(now - impl->lastCounter) / double(SDL_GetPerformanceFrequency());
     impl->lastCounter = now;
-    clock.BeginFrame(std::clamp(dt, 0.0, MaxFrameTime));
     return true;
+}
+
+void DesktopPlatform::HideInputEdges(bool hide) {
+    if (hide == edgesHidden) return;
+    edgesHidden = hide;
+    if (hide) {
+        fullPointer = pointer;
+        fullKeyboard = keyboard;
+        pointer.pressed = pointer.released = false;
+        pointer.scroll = 0;
+        keyboard.pressed = 0;
+        keyboard.text.clear();
+    } else {
+        pointer = fullPointer;
+        keyboard = fullKeyboard;
+    }
+}
+
+void DesktopPlatform::DropInput() {
+    pointer = PointerState{};
+    keyboard = KeyboardState{};
+    pendingTaps.clear();
+    pendingKeys = 0;
+    pendingPointer.clear();
+}
+
+bool DesktopPlatform::InputPending() const {
+    const PointerState& p = edgesHidden ? fullPointer : pointer;
+    const KeyboardState& k = edgesHidden ? fullKeyboard : keyboard;
+    return p.pressed || p.released || p.scroll != 0.0f || k.pressed != 0 || !k.text.empty();
 }
 
 void DesktopPlatform::EndFrame(bool capture) {

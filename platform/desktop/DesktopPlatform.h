@@ -32,8 +32,19 @@ class DesktopPlatform : public Platform {
     void SetClipboardText(const std::string& text) override;
     std::string DeviceModel() const override;
 
-    // Handles the window's events and starts a frame; false once the player closed the window.
+    // Handles the window's events and measures the real time since the last frame; false once the
+    // player closed the window. The clock moves only with StepClock.
     bool BeginFrame();
+    double RealFrameTime() const { return realFrameTime; }
+    // One play step of dt seconds: a drawn frame runs as many as FixedStep says.
+    void StepClock(double dt) { clock.BeginFrame(dt); }
+    // A frame's clicks, wheel and keys went in with its first play step: the steps after it see
+    // what is held, not the edges again. The interface pass sees them all, once.
+    void HideInputEdges(bool hide);
+    // Forgets this frame's pointer and keys: a replay plays on its own.
+    void DropInput();
+    // This frame brought a click, a wheel turn, a key or text.
+    bool InputPending() const;
     // Draws the frame and shows it, keeping to the frame rate; capture keeps a copy for a screenshot.
     void EndFrame(bool capture = false);
     // Writes what the last EndFrame drew as a PNG; false with a log line on failure.
@@ -65,9 +76,13 @@ class DesktopPlatform : public Platform {
     bool quitRequested = false;
     bool minimized = false;
     int frameRate = 60;
+    double realFrameTime = 0;
     std::vector<glm::vec2> pendingTaps;
     uint32_t pendingKeys = 0;
     std::vector<std::pair<Scripted, glm::vec2>> pendingPointer;
+    bool edgesHidden = false;
+    PointerState fullPointer;
+    KeyboardState fullKeyboard;
 };
 
 // The folder of the player's data: $TARVANE_DATA_DIR, else the per-user data folder. Creates it;

@@ -19,8 +19,11 @@ void HeadlessPlatform::ReopenStore(const std::string& path) {
     if (!prefs) throw std::runtime_error(error);
     // The credential file lives beside a store file, as on the desktop.
     std::string credentialPath;
-    if (path != ":memory:")
+    dataDir.clear();
+    if (path != ":memory:") {
         credentialPath = (std::filesystem::path(path).parent_path() / "credentials.json").string();
+        dataDir = std::filesystem::path(path).parent_path().string();
+    }
     credentials = CredentialStore::Open(credentialPath);
 }
 
