@@ -27,6 +27,17 @@ int main(int argc, char** argv) {
         return 0;
     }
 
+    // A replay is read before any window opens, so a bad file costs nothing.
+    std::optional<Replay> replay;
+    if (!cl.replay.empty()) {
+        std::string error;
+        replay = ReadReplayFile(cl.replay, error);
+        if (!replay) {
+            std::fprintf(stderr, "tarvane: %s\n", error.c_str());
+            return 1;
+        }
+    }
+
     DesktopPlatform platform(cl.platform);
     if (!platform.Ok()) {
         std::fprintf(stderr, "tarvane: %s\n", platform.Error().c_str());
@@ -39,7 +50,17 @@ int main(int argc, char** argv) {
     std::unique_ptr<TarvaneGame> game = TarvaneGame::Boot(platform);
     // A run that plays at once, or plays by itself, never stops on the intro pages.
     game->autoPlay = cl.autoplay;
-    if (cl.level > 0) game->introChecked = true;
+    if (cl.level > 0 || replay) game->introChecked = true;
+    game->replayRecordPath = cl.record;
+    if (replay) {
+        std::string error;
+        if (!game->StartPlayback(*replay, error)) {
+            std::fprintf(stderr, "tarvane: %s: %s\n", cl.replay.c_str(), error.c_str());
+            return 1;
+        }
+    }
+    bool replayShown = false;
+    int status = 0;
     int frames = 0;
     std::vector<double> frameMs;  // CPU time of drawing each frame, for --render-stats
     // The play rules advance in fixed steps whatever the display does; each drawn frame runs the
@@ -57,6 +78,11 @@ int main(int argc, char** argv) {
             if (d.frame + 2 == frames + 1) platform.QueuePointer(Scripted::Release, {d.x2, d.y2});
         }
         if (!platform.BeginFrame()) break;
+        if (replay) {
+            // The replay plays by itself; Escape leaves it.
+            if (platform.Keyboard().Pressed(Key::Escape)) break;
+            platform.DropInput();
+        }
         // The first frame runs one step: the time spent loading is not play time.
         int steps = frames == 0 ? stepper.Advance(stepper.Step(), true)
                                 : stepper.Advance(platform.RealFrameTime(), platform.InputPending());
@@ -68,6 +94,21 @@ int main(int argc, char** argv) {
         platform.HideInputEdges(false);
         game->GuiPass();
         ++frames;
+        if (replay && game->PlaybackDone() && !replayShown) {
+            replayShown = true;
+            if (!game->replayError.empty()) {
+                std::fprintf(stderr, "tarvane: %s: %s\n", cl.replay.c_str(), game->replayError.c_str());
+                status = 1;
+                break;
+            }
+            std::printf("%s\n", ReplayResultLine(replay->level, replay->daily, *game->replayLast).c_str());
+            std::fflush(stdout);
+            if (replay->result && !(*replay->result == *game->replayLast)) {
+                std::fprintf(stderr, "tarvane: %s: the game ended differently from the recording, which ended\n%s\n",
+                             cl.replay.c_str(), ReplayResultLine(replay->level, replay->daily, *replay->result).c_str());
+                status = 1;
+            }
+        }
         if (frames == 1) {
             // The first frame opened the menu over the stored level. --level N plays level N at
             // once; the automatic player leaves the menu by itself.
@@ -99,7 +140,6 @@ int main(int argc, char** argv) {
             st.drawCalls, st.shadowDrawCalls, st.opaqueDrawCalls, st.translucentDrawCalls, st.triangles,
             st.instances, sorted[sorted.size() / 2], sorted.back(), sorted.size());
     }
-    int status = 0;
     if (!cl.platform.screenshot.empty() && !platform.SaveScreenshot(cl.platform.screenshot)) status = 1;
     return status;
 }

@@ -179,6 +179,7 @@ void TarvaneGame::EndLevel(bool won) {
     rewardFlyers.clear();
     lvlBanner = 0;
     RewardLevel(won);
+    ReplayLevelEnded();
 }
 
 }  // namespace tarvane

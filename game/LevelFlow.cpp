@@ -16,6 +16,7 @@ void TarvaneGame::UnlockBay() {
 }
 
 void TarvaneGame::UseExtraBay() {
+    ReplayAction(ReplayAct::ExtraBay);
     if (state != State::Playing || unlocked >= int(bays.size())) return;
     const std::string key(KeyBayTokens);
     PrefStore& prefs = platform.Prefs();
@@ -35,6 +36,7 @@ void TarvaneGame::UseExtraBay() {
 }
 
 void TarvaneGame::ContinueWithExtraBay() {
+    ReplayAction(ReplayAct::Continue);
     if (unlocked >= int(bays.size())) return;
     RequestRewarded("continue", [this] {
         // The level goes on where it was lost; what the loss credited stays credited.

@@ -53,6 +53,8 @@ int TarvaneGame::ChooseBay(const Vehicle& v) const {
 void TarvaneGame::Tap(const VehicleRef& v) {
     if (state != State::Playing || !v) return;
     if (v->bay >= 0 || v->busy || v->hidden || v->settling) return;
+    // Every tap that can do something, whoever made it, goes into the level's replay.
+    ReplayAction(ReplayAct::Tap, v->cells.empty() ? Int2{} : v->cells[0]);
     glm::vec3 d = DirVec(v->dir);
     // Mechanics that hold a vehicle refuse the tap before the path is even looked at, so a held
     // vehicle never counts a bump.

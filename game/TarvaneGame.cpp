@@ -40,6 +40,7 @@ void TarvaneGame::Step() {
     if (!started) Start();
     Tick();
     tasks.Step();
+    ReplayPoint(ReplayAt::Stepped);
 }
 
 void TarvaneGame::Start() {
@@ -69,6 +70,7 @@ void TarvaneGame::Start() {
 
 void TarvaneGame::Tick() {
     const Clock& clock = platform.GetClock();
+    ReplayPoint(ReplayAt::Begin);
     // 1. The HUD's places, which the camera fit depends on.
     LayoutHud();
     // 2. A scene rebuild asked for by RefreshScene.
@@ -89,12 +91,14 @@ void TarvaneGame::Tick() {
     else
         levelTime += clock.DeltaTime();
     // 6. The automatic player of development builds.
+    ReplayPoint(ReplayAt::Auto);
     AutoPlayTick();
     // 7. Music fades.
     GameAudio::Tick(clock.UnscaledDeltaTime());
     // 8. The cloud: requests move on, and a pending save goes out.
     CloudTick();
     // 9. The automatic player never waits in the menu.
+    ReplayPoint(ReplayAt::Menu);
     if (autoPlay && inMenu) inMenu = false;
     // 10. The reward animations and the interface clocks.
     UpdateFlyers();
@@ -107,6 +111,7 @@ void TarvaneGame::Tick() {
     AnimateMechanics();
     AnimateMechanics2();
     // 14. The pointer, which may tap a vehicle.
+    ReplayPoint(ReplayAt::Pointer);
     HandlePointer();
     // 15. The keyboard, which may tap the focused vehicle; the focus ring and the colour symbols.
     HandleKeyboard();

@@ -20,6 +20,7 @@
 //   Tutorial and intro (onboarding/)  the guided first levels and the intro pages
 //   Accessibility (scene/, game/)     colour symbols, keyboard play and its focus ring
 //   Audio (audio/)                    music and sound effects
+//   Replays (game/Replay*.cpp)        recording every play, playing one back exactly
 #pragma once
 
 #include <array>
@@ -38,6 +39,7 @@
 
 #include "cloud/MiniJson.h"
 #include "game/Board.h"
+#include "game/Replay.h"
 #include "level/LevelConfig.h"
 #include "level/LotShapes.h"
 #include "mechanics/MechanicRecords.h"
@@ -1176,6 +1178,57 @@ public:
     glm::vec3 VehicleCentre(const Vehicle& v) const;
 
     // ---- Audio (audio/) ----
+
+    // ---- Replays (game/Replay*.cpp) ----
+    // Every level is recorded as it is played: where it started (level, clock, stored tokens) and
+    // each action with its play step and the point of the step it landed at (ReplayAt), so that a
+    // playback that makes the same actions at the same points repeats the game exactly.
+    static constexpr int KeptLostReplays = 20;  // lost-level replays a development build keeps
+    Replay replayRec;
+    bool replayRecording = false;
+    NodeHandle replayRoot;  // the level root the recording or playback belongs to
+    bool replayMenuSeen = true;
+    int64_t replayStartFrame = 0;
+    // The last point a play step passed, and the clock there: where an action made now lands.
+    bool replayPointSeen = false;
+    ReplayAt replayPrevAt = ReplayAt::Begin;
+    int32_t replayTaps = 0;
+    std::string replayLostPath;    // the file this recording's loss went to
+    std::string replayRecordPath;  // --record: the file every level that ends is written to
+    std::optional<ReplayResult> replayLast;  // how the last level ended
+    // Playback.
+    std::optional<Replay> replayPlay;
+    bool replayStarted = false;
+    size_t replayCursor = 0;
+    std::string replayError;  // why the playback stopped short
+    // Tick: the rules reached point `at` of this step.
+    void ReplayPoint(ReplayAt at);
+    // The entry points of the player's actions: taps (pointer, keys and the automatic player all
+    // come through Tap), hints, the extra bay and the continue.
+    void ReplayAction(ReplayAct act, Int2 cell = {});
+    // EndLevel: the result line, and the replay file of a lost level in development builds.
+    void ReplayLevelEnded();
+    // NewLevel: the clock its routines start from.
+    void ReplayLevelBuilt();
+    Replay::ClockAt replayBuiltAt, replayPrevClock;
+    // Plays the replay from the next step on; the version is checked here, the level once built.
+    bool StartPlayback(const Replay& r, std::string& error);
+    bool PlaybackActive() const { return replayPlay.has_value(); }
+    // Every action was played and the level ended, or the playback stopped on an error.
+    bool PlaybackDone() const;
+    // Hashes of the level as built and of the rules' state, as 16 hexadecimal digits.
+    std::string LevelDigestNow() const;
+    std::string StateHash() const;
+    void WriteReplay(const std::string& path) const;
+    // A new file in the data folder for a lost level; the oldest beyond KeptLostReplays go.
+    std::string NewLostReplayPath() const;
+
+private:
+    void BeginRecording();
+    void PlaybackPoint(ReplayAt at);
+    void PlayEvent(const ReplayEvent& e);
+
+public:
 
 private:
     void Start();

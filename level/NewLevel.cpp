@@ -15,6 +15,7 @@ void TarvaneGame::NewLevel() {
 void TarvaneGame::BuildLevel(const LevelCfg& c) {
     // Reset: every routine of the old level ends, its scene goes, and the level state starts over.
     tasks.StopAll();
+    ReplayLevelBuilt();
     scene.Destroy(root);
     root = scene.Create("Level");
     vehicles.clear();

@@ -20,6 +20,8 @@ public:
     virtual ~Clock() = default;
 
     float DeltaTime() const { return deltaTime; }
+    // The length of this frame as the clock added it to the times.
+    double FrameSeconds() const { return frameSeconds; }
     float UnscaledDeltaTime() const { return unscaledDeltaTime; }
     double Time() const { return time; }
     double UnscaledTime() const { return unscaledTime; }
@@ -41,6 +43,7 @@ public:
 
     // Starts a new frame that lasted dt seconds.
     void BeginFrame(double dt) {
+        frameSeconds = dt;
         deltaTime = float(dt);
         unscaledDeltaTime = float(dt);
         time += dt;
@@ -53,7 +56,7 @@ protected:
 
 private:
     float deltaTime = 0, unscaledDeltaTime = 0;
-    double time = 0, unscaledTime = 0;
+    double time = 0, unscaledTime = 0, frameSeconds = 0;
     int64_t frameCount = 0;
 };
 

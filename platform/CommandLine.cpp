@@ -27,6 +27,8 @@ std::string CommandLineHelp() {
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --gles             draw through OpenGL ES 3.0, as on a phone\n"
            "  --render-stats     print draw calls, triangles and the CPU time of drawing at the end\n"
+           "  --replay FILE      play a recorded game back (the player's progress is left untouched)\n"
+           "  --record FILE      write the replay of each level that ends to FILE\n"
            "  --api-base URL     the cloud save server (https, or http to this machine)\n"
            "  --version          print the version\n"
            "  --help             show this text\n"
@@ -122,6 +124,12 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             else
                 cl.error =
                     "--drag wants X,Y>X2,Y2@FRAME in pixels and a frame of 1 or more, not '" + *v + "'";
+        } else if (a == "--replay" || a == "--record") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            if (v->empty()) cl.error = a + " wants a file name";
+            (a == "--replay" ? cl.replay : cl.record) = *v;
+            cl.platform.memoryStore = !cl.replay.empty();
         } else if (a == "--autoplay") {
             cl.autoplay = true;
         } else if (a == "--screenshot") {
@@ -141,6 +149,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             cl.error = "unknown flag '" + a + "'";
         }
     }
+    if (cl.error.empty() && !cl.replay.empty() && (cl.level > 0 || cl.autoplay || !cl.taps.empty()))
+        cl.error = "--replay plays a recorded game by itself: it takes no --level, --autoplay or --tap";
     return cl;
 }
 

@@ -36,6 +36,8 @@ struct CommandLine {
     std::vector<ScriptedTap> taps;
     std::vector<ScriptedKey> keys;
     std::vector<ScriptedDrag> drags;
+    std::string replay;  // --replay FILE: play a recorded game back in the window
+    std::string record;  // --record FILE: each level that ends writes its replay to FILE
     bool help = false;
     bool version = false;  // --version: print the version and quit
     std::string error;     // set when a flag is unknown or its value is bad

@@ -3,7 +3,10 @@
 
 #include <nlohmann/json.hpp>
 #include <string>
+#include <optional>
 #include <vector>
+
+#include "game/Replay.h"
 
 namespace tarvane::levels {
 
@@ -31,6 +34,10 @@ int RunDump(const Args& args);
 int RunPlay(const Args& args);
 int RunStats(const Args& args);
 int RunDigest(const Args& args);
+int RunReplay(const Args& args);
+// Plays a replay on a fresh headless game to the end of its level: how it ended, or nothing with
+// `error` saying why it was refused or stopped.
+std::optional<ReplayResult> PlayReplay(const Replay& r, std::string& error);
 
 // A whole decimal integer within int32 ("12", "-3"; not "12x", "", "+4" or "99999999999").
 bool ParseInt(const std::string& text, int& out);

@@ -24,6 +24,8 @@ const std::vector<Command>& AllCommands() {
          "stats A B [--csv FILE] [--svg FILE]  per level: lot, vehicles, passengers, bays, mechanics, the "
          "automatic player's taps and frames, difficulty",
          RunStats},
+        {"replay",
+         "replay FILE        plays a recorded game headless, printing the result line it ended with", RunReplay},
     };
     return commands;
 }
