@@ -237,7 +237,7 @@ void TarvaneGame::PlayEvent(const ReplayEvent& e) {
             return;
         }
         case ReplayAct::Hint:
-            replayError = "the replay presses the hint button, which this build of the game does not have";
+            UseHint();
             return;
         case ReplayAct::ExtraBay:
             UseExtraBay();

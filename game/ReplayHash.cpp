@@ -95,6 +95,7 @@ std::string TarvaneGame::StateHash() const {
     f.Int(extraUsed);
     f.Int(unlocked);
     f.Int(openCounter);
+    f.Int(hintsLeft);
     f.Float(levelTime);
     f.Double(platform.GetClock().Time());
     for (const PassengerRef& p : queue) f.Int(p->color + (p->vip ? 100 : 0));

@@ -8,6 +8,7 @@
 namespace tarvane {
 
 void TarvaneGame::UseHint() {
+    ReplayAction(ReplayAct::Hint);
     if (state != State::Playing) return;
     PrefStore& prefs = platform.Prefs();
     const std::string bankKey(KeyHintsBank);

@@ -19,7 +19,7 @@ namespace fs = std::filesystem;
 constexpr double Dt = 1.0 / 60.0;
 
 // A headless game whose level is played by the automatic player, with taps of its own on random
-// vehicles now and then, the extra bay now and then, and a continue after a loss.
+// vehicles, hints and the extra bay now and then, and a continue after a loss.
 struct RecordedPlay {
     HeadlessPlatform platform;
     std::unique_ptr<TarvaneGame> game;
@@ -66,6 +66,7 @@ struct RecordedPlay {
             if (rng.Next(40) == 0 && !g.vehicles.empty())
                 g.Tap(g.vehicles[size_t(rng.Next(int(g.vehicles.size())))]);
             if (rng.Next(900) == 0) g.UseExtraBay();
+            if (rng.Next(300) == 0) g.UseHint();
         }
         EXPECT_TRUE(g.replayRec.result.has_value()) << "level " << L << " did not end";
         return g.replayRec;
