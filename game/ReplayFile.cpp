@@ -228,7 +228,7 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string& error) {
         std::string what = e.what();
         // "[json.exception.parse_error.101] parse error at line 3, column 1: ..." without its tag.
         if (size_t p = what.find("] "); p != std::string::npos) what = what.substr(p + 2);
-        bool cut = what.find("end of input") != std::string::npos;
+        bool cut = e.byte >= text.size();
         error = std::string(cut ? "the replay file is cut short: " : "the replay file is not valid JSON: ") +
                 what;
         return std::nullopt;
