@@ -11,6 +11,7 @@
 #include "platform/Log.h"
 #include "platform/Rng.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/tools/RunTool.h"
 #include "tools/tarvane-levels/Commands.h"
 
 namespace tarvane {
@@ -224,6 +225,25 @@ TEST(ReplayFile, AFileThatIsNotThereOrNoReplay) {
     std::string error;
     EXPECT_FALSE(ReadReplayFile("/nonexistent/replay.json", error));
     EXPECT_NE(error.find("cannot read /nonexistent/replay.json"), std::string::npos) << error;
+}
+
+// The replay of level 12 shown in the documentation still plays to the line shown there.
+TEST(Replay, TheDocumentedReplayEndsAsShown) {
+    const fs::path file = fs::path(__FILE__).parent_path() / "../../docs/replays/level-12.json";
+    const std::string line =
+        "[Repeticion] Nivel 12 GANADO: 3 estrellas, 45 toques, 4220 fotogramas, estado 395ca804a1b906bc";
+#ifdef TARVANE_LEVELS_EXE
+    ToolRun run = RunTool(std::string(TARVANE_LEVELS_EXE) + " replay '" + file.string() + "' 2>&1");
+    EXPECT_EQ(run.code, 0) << run.out;
+    EXPECT_EQ(run.out, line + "\n");
+#else
+    std::string error;
+    std::optional<Replay> r = ReadReplayFile(file.string(), error);
+    ASSERT_TRUE(r) << error;
+    std::optional<ReplayResult> res = PlayBack(*r, error);
+    ASSERT_TRUE(res) << error;
+    EXPECT_EQ(ReplayResultLine(12, 0, *res), line);
+#endif
 }
 
 TEST(Replay, ADevelopmentBuildKeepsTheLastLostLevels) {
