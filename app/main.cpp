@@ -47,6 +47,10 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "tarvane: --autoplay needs a development build or --dev\n");
         return 2;
     }
+    if (cl.end >= 0 && !platform.DevTools()) {
+        std::fprintf(stderr, "tarvane: --end needs a development build or --dev\n");
+        return 2;
+    }
     std::unique_ptr<TarvaneGame> game = TarvaneGame::Boot(platform);
     // A run that plays at once, or plays by itself, never stops on the intro pages.
     game->autoPlay = cl.autoplay;
@@ -123,6 +127,8 @@ int main(int argc, char** argv) {
                 GameAudio::SetMusic(false);
             }
             game->autoPlay = cl.autoplay;
+            // The result screen without playing the level through (render tests).
+            if (cl.end >= 0) game->EndLevel(cl.end == 1);
         }
         bool last = cl.frames > 0 && frames >= cl.frames;
         platform.EndFrame(last && !cl.platform.screenshot.empty());

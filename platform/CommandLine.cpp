@@ -2,6 +2,7 @@
 #include "platform/CommandLine.h"
 
 #include <charconv>
+#include <cstdlib>
 
 namespace tarvane {
 
@@ -23,6 +24,8 @@ std::string CommandLineHelp() {
            "  --key NAME@F       press a key in frame F: tab, enter, escape, left, right, up, down,\n"
            "                     h, b, f, plus, minus (repeatable; for tests)\n"
            "  --drag X,Y>U,V@F   press at X,Y in frame F, move to U,V and release there (for tests)\n"
+           "  --frame-time S     every frame is S seconds (0.001 to 0.3) of game time (for tests)\n"
+           "  --end won|lost     win or lose the level at once (development builds or --dev; for tests)\n"
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --gles             draw through OpenGL ES 3.0, as on a phone\n"
@@ -130,6 +133,23 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
             if (v->empty()) cl.error = a + " wants a file name";
             (a == "--replay" ? cl.replay : cl.record) = *v;
             cl.platform.memoryStore = !cl.replay.empty();
+        } else if (a == "--frame-time") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            char* stop = nullptr;
+            double t = std::strtod(v->c_str(), &stop);
+            if (v->empty() || stop != v->c_str() + v->size() || !(t >= 0.001 && t <= 0.3))
+                cl.error = "--frame-time wants seconds from 0.001 to 0.3, such as 0.1, not '" + *v + "'";
+            cl.platform.frameTime = t;
+        } else if (a == "--end") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            if (*v == "won")
+                cl.end = 1;
+            else if (*v == "lost")
+                cl.end = 0;
+            else
+                cl.error = "--end wants won or lost, not '" + *v + "'";
         } else if (a == "--autoplay") {
             cl.autoplay = true;
         } else if (a == "--screenshot") {

@@ -38,6 +38,7 @@ struct CommandLine {
     std::vector<ScriptedDrag> drags;
     std::string replay;  // --replay FILE: play a recorded game back in the window
     std::string record;  // --record FILE: each level that ends writes its replay to FILE
+    int end = -1;  // --end won|lost: 1 wins, 0 loses the level at once (development only)
     bool help = false;
     bool version = false;  // --version: print the version and quit
     std::string error;     // set when a flag is unknown or its value is bad

@@ -29,6 +29,7 @@ struct PlatformOptions {
     bool gles = false;          // --gles: draw through OpenGL ES 3.0, as on a phone
     std::string apiBase;        // --api-base: the cloud server, overriding $TARVANE_API_BASE
     bool memoryStore = false;   // --replay: nothing is read from or written to the player's data
+    double frameTime = 0;       // --frame-time: seconds every frame lasts, however long it took; 0: real time
 };
 
 class Platform {

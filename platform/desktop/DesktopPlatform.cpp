@@ -71,6 +71,7 @@ std::string ResolveDataDir(const std::string& requested, std::string& error) {
 
 DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::make_unique<Impl>()) {
     devFlag = options.devFlag;
+    frameTime = options.frameTime;
     if (options.memoryStore) {
         // A replay plays on a profile of its own and leaves the player's untouched.
         prefs = PrefStore::Open(":memory:", error);
@@ -277,6 +278,8 @@ bool DesktopPlatform::BeginFrame() {
     if (quitRequested) return false;
     uint64_t now = SDL_GetPerformanceCounter();
     realFrameTime = double(now - impl->lastCounter) / double(SDL_GetPerformanceFrequency());
+    // --frame-time: screenshots of timed screens need frame N to be the same moment on any machine.
+    if (frameTime > 0) realFrameTime = frameTime;
     impl->lastCounter = now;
     return true;
 }

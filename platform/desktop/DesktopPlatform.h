@@ -75,6 +75,7 @@ class DesktopPlatform : public Platform {
     bool runInBackground = false;
     bool quitRequested = false;
     bool minimized = false;
+    double frameTime = 0;  // fixed seconds per frame, or 0 for real time
     int frameRate = 60;
     double realFrameTime = 0;
     std::vector<glm::vec2> pendingTaps;
