@@ -58,7 +58,9 @@ void TarvaneGame::LayoutHud() {
         hudTopPx = top + 50 * u;
         hudBottomPx = SafeBottom() + 8 * u;
     }
-    hNext = {left, hudTopPx - 6 * u, e, 44 * u};
+    // In landscape the strip shares its row with the menu button: it starts to the button's right.
+    const float nextX = s.width < s.height ? left : left + 132 * u;
+    hNext = {nextX, hudTopPx - 6 * u, std::max(0.0f, e - (nextX - left)), 44 * u};
     hudTopPx += 44 * u;
 }
 

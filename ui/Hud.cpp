@@ -291,7 +291,8 @@ void TarvaneGame::DrawTip() {
 }
 
 void TarvaneGame::DrawLevelBanner() {
-    if (inMenu || state != State::Playing || levelBannerClock > 2.6f) return;
+    // A window opened in the banner's first seconds is not hidden behind it.
+    if (inMenu || state != State::Playing || levelBannerClock > 2.6f || settingsOpen || adActive) return;
     Gui& g = Interface();
     float u = Ui();
     float W = float(g.Width()), H = float(g.Height());

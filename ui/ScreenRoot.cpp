@@ -105,9 +105,12 @@ void TarvaneGame::DrawScreens() {
     } else {
         DrawHudPills();
     }
-    // 5-7. Next passengers, the wallet, zoom and development buttons.
+    // 5-7. Next passengers, the wallet, zoom and development buttons. Over an ended level the
+    // wallet waits for the result screen: its backdrop would hide the counters the reward flyers
+    // count into, and the level-up banner that their landing raises.
+    bool walletOverResult = !inMenu && state != State::Playing;
     DrawNextUp();
-    DrawWallet();
+    if (!walletOverResult) DrawWallet();
     if (!inMenu) DrawZoomButtons();
     if (ShowDebug() && top == UiLayer::Hud) DrawDevButtons();
     // 8-9. Labels in the scene and the tip.
@@ -119,6 +122,7 @@ void TarvaneGame::DrawScreens() {
     if (state != State::Playing) {
         layer(UiLayer::Result);
         DrawResultPanel();
+        if (walletOverResult) DrawWallet();
     }
     // 11. The intro or the main menu.
     if (inMenu) {

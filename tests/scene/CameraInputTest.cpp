@@ -61,6 +61,8 @@ TEST_F(CameraInput, LandscapeHudAndSafeArea) {
     ExpectRect(game->hCoin, 1088, 8, 180, 40, "coin");
     ExpectRect(game->hXp, 790, 8, 290, 40, "xp");
     ExpectRect(game->hGear, 12, 56, 124, 44, "gear");
+    // The next-passengers strip shares the menu button's row, right of it.
+    ExpectRect(game->hNext, 144, 52, 1124, 44, "next");
     EXPECT_FLOAT_EQ(game->hudTopPx, 58 + 44);
     EXPECT_FLOAT_EQ(game->hudBottomPx, 8);
 

@@ -2,6 +2,8 @@
 // advert, which layer takes a click, the keyboard and the rectangles the HUD reports.
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "meta/PrefKeys.h"
 #include "tests/ui/UiFixture.h"
 
@@ -255,6 +257,86 @@ TEST_F(UiGame, LevelBannerShowsOnEnteringTheLevel) {
     EXPECT_TRUE(Shows("Sin mecanicas especiales"));
     Seconds(2.0);
     EXPECT_FALSE(Shows("NIVEL 1"));
+}
+
+// The earned stars turn gold one after the other, 0.4 s apart from 0.55 s, each growing from
+// nothing; the pop itself is silent: the only sound over the card is the level's own.
+TEST_F(UiGame, StarsPopOneByOneAtTheirTimes) {
+    const glm::vec4 gold(1, 0.82f, 0.18f, 1);
+    auto goldStars = [&](float* size = nullptr) {
+        int n = 0;
+        for (const GuiCommand& c : G().Commands())
+            if (c.kind == GuiCommand::Kind::Image && c.text == "star" &&
+                glm::all(glm::equal(c.color, gold))) {
+                ++n;
+                if (size) *size = c.rect.w;
+            }
+        return n;
+    };
+    for (int earned = 1; earned <= 3; ++earned) {
+        SCOPED_TRACE(earned);
+        game->NewLevel();
+        Frame();
+        platform.Audio().ClearCalls();
+        Win();
+        game->stars = earned;
+        float clock = 0;
+        // Just before and well after each pop time.
+        for (float t : {0.5f, 0.6f, 0.9f, 1.0f, 1.3f, 1.4f, 2.4f}) {
+            Frame(double(t - clock));
+            clock = t;
+            int expected = 0;
+            for (int i = 0; i < earned; ++i) expected += t > 0.55f + 0.4f * float(i);
+            EXPECT_EQ(goldStars(), expected) << "at " << t;
+        }
+        // Halfway through its pop a star is drawn at EaseOutBack(0.5) of its 104 units.
+        game->panelClock = 0.55f + 0.4f * float(earned - 1) + 0.2f - float(Dt);
+        Frame();
+        float size = 0;
+        goldStars(&size);
+        EXPECT_NEAR(size, 104 * TarvaneGame::EaseOutBack(0.5f), 0.01f);
+        std::map<std::string, int> heard;
+        for (size_t v = 0; v < platform.Audio().Voices(); ++v)
+            if (RecordingVoice* voice = platform.Audio().Voice(v))
+                for (const VoiceCall& c : voice->OneShots()) ++heard[c.clip];
+        EXPECT_EQ(heard, (std::map<std::string, int>{{"win", 1}}));
+    }
+}
+
+// Over an ended level the wallet is drawn above the result screen's backdrop, so the counters
+// the flyers land on, and the level-up banner, are seen.
+TEST_F(UiGame, WalletShowsOverTheResultScreen) {
+    game->xp = 140;  // a level-1 win lifts the player to level 2
+    Win();
+    Seconds(4.0);
+    auto index = [&](const std::string& text) {
+        const auto& cmds = G().Commands();
+        for (size_t i = 0; i < cmds.size(); ++i)
+            if (cmds[i].kind == GuiCommand::Kind::Text && cmds[i].text == text) return int(i);
+        return -1;
+    };
+    int title = index("\xC2\xA1NIVEL COMPLETADO!");
+    ASSERT_GE(title, 0);
+    EXPECT_GT(index(std::to_string(game->shownCoins)), title);
+    EXPECT_GT(index("\xC2\xA1SUBES A NIVEL 2!"), title);
+    // Back in play the wallet sits under every window again.
+    Click("SIGUIENTE NIVEL");
+    Click("MENU");
+    Seconds(0.5);
+    EXPECT_LT(index(std::to_string(game->shownCoins)), index("PAUSA"));
+}
+
+// A window opened while the level banner greets is not hidden behind it.
+TEST_F(UiGame, LevelBannerGivesWayToAnOpenWindow) {
+    game->levelBannerClock = 0;
+    Seconds(0.5);
+    EXPECT_TRUE(Shows("NIVEL 1"));
+    Click("MENU");
+    Seconds(0.3);
+    EXPECT_TRUE(Shows("PAUSA"));
+    EXPECT_FALSE(Shows("NIVEL 1"));
+    Click("CONTINUAR");
+    EXPECT_TRUE(Shows("NIVEL 1"));
 }
 
 }  // namespace
