@@ -42,6 +42,13 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(drag.drags[0].x2, 300);
     EXPECT_EQ(drag.drags[0].y2, 40);
     EXPECT_EQ(drag.drags[0].frame, 7);
+    EXPECT_EQ(play.end, -1);
+    EXPECT_EQ(play.platform.frameTime, 0);
+    CommandLine timed = ParseCommandLine({"--frame-time", "0.1", "--end", "lost"});
+    EXPECT_EQ(timed.error, "");
+    EXPECT_DOUBLE_EQ(timed.platform.frameTime, 0.1);
+    EXPECT_EQ(timed.end, 0);
+    EXPECT_EQ(ParseCommandLine({"--end", "won"}).end, 1);
 }
 
 TEST(CommandLine, BadFlagsAndValuesAreErrors) {
@@ -77,6 +84,13 @@ TEST(CommandLine, BadFlagsAndValuesAreErrors) {
         {"--drag", "1,2>3,4@0"},
         {"--drag", "3,4@5>1,2"},
         {"--drag", "-1,2>3,4@5"},
+        {"--frame-time"},
+        {"--frame-time", "0"},
+        {"--frame-time", "0.4"},
+        {"--frame-time", "0.1s"},
+        {"--frame-time", "nan"},
+        {"--end"},
+        {"--end", "draw"},
     };
     for (const auto& args : bad) {
         std::string joined;
