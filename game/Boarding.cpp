@@ -158,7 +158,7 @@ bool TarvaneGame::Deadlocked() const {
         // Vehicles held in a garage, in ice or by a chain only come free when another one leaves.
         if (v->hidden || v->frozen || v->lockedBy) continue;
         if (!PathClear(*v) || BarrierClosedOnRay(*v)) continue;
-        if (ChooseBay(*v) >= 0) return false;  // a tap would send it
+        if (HasBayFor(*v)) return false;  // a tap would send it
     }
     return true;
 }

@@ -31,14 +31,26 @@ bool TarvaneGame::PathClear(const Vehicle& v) const {
     return true;
 }
 
+bool TarvaneGame::BayTakes(const Vehicle& v, int i) const {
+    if (bays[size_t(i)]) return false;
+    int fixed = i < int(bayFixed.size()) ? bayFixed[size_t(i)] : -1;
+    return fixed < 0 || fixed == v.color;
+}
+
+bool TarvaneGame::HasBayFor(const Vehicle& v) const {
+    int open = std::min(unlocked, int(bays.size()));
+    for (int i = 0; i < open; ++i)
+        if (BayTakes(v, i)) return true;
+    return false;
+}
+
 int TarvaneGame::ChooseBay(const Vehicle& v) const {
     int best = -1;
     float bestCost = std::numeric_limits<float>::max();
     int open = std::min(unlocked, int(bays.size()));
     for (int i = 0; i < open; ++i) {
-        if (bays[size_t(i)]) continue;
+        if (!BayTakes(v, i)) continue;
         int fixed = i < int(bayFixed.size()) ? bayFixed[size_t(i)] : -1;
-        if (fixed >= 0 && fixed != v.color) continue;
         float cost = PathLength(BuildRoute(v, BayPos(i)));
         // A bay flagged for this colour beats any distance.
         if (fixed >= 0) cost -= 1000.0f;

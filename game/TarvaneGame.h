@@ -344,6 +344,9 @@ public:
     void Tap(const VehicleRef& v);
     bool PathClear(const Vehicle& v) const;
     int ChooseBay(const Vehicle& v) const;
+    // Whether ChooseBay would find a bay, without building the routes (the loss check runs often).
+    bool HasBayFor(const Vehicle& v) const;
+    bool BayTakes(const Vehicle& v, int bay) const;
     std::vector<glm::vec3> BuildRoute(const Vehicle& v, glm::vec3 bayPos) const;
     static float PathLength(const std::vector<glm::vec3>& pts);
     static std::vector<glm::vec3> RoundPath(const std::vector<glm::vec3>& w, float radius);

@@ -25,9 +25,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-// Seconds of one frame in every run: few frames reach the later moments of the screens.
-constexpr float Step = 0.1f;
-
 struct Colour {
     int r = 0, g = 0, b = 0;
     int Luma() const { return (30 * r + 59 * g + 11 * b) / 100; }
@@ -92,6 +89,8 @@ struct Layout {
     Layout(int w, int h) {
         LogSink old = SetLogSink([](const std::string&) {});
         platform.SetScreenSize(w, h);
+        platform.Prefs().SetInt(std::string(KeyTutorial), 7);
+        platform.Prefs().SetInt(std::string(KeyIntroPages), 1);
         game = TarvaneGame::Boot(platform);
         platform.BeginFrame(1.0 / 60);
         game->Frame();
@@ -130,6 +129,9 @@ class InterfaceRender : public ::testing::Test {
         dir = fs::temp_directory_path() / ("tarvane-ui-" + std::to_string(::getpid()) + "-" + name);
         fs::remove_all(dir);
         fs::create_directories(dir);
+        // A player past the tutorial of the first levels and the intro pages of the first start.
+        StoreInt(KeyTutorial, 7);
+        StoreInt(KeyIntroPages, 1);
     }
     void TearDown() override { fs::remove_all(dir); }
 
@@ -142,15 +144,16 @@ class InterfaceRender : public ::testing::Test {
         ASSERT_TRUE(store->Flush());
     }
 
-    // The last of `frames` frames of Step seconds in a w x h window; `shotName` names the copy
-    // kept in $TARVANE_UI_SHOTS.
-    Shot Take(int w, int h, int frames, const std::string& args, const std::string& shotName) {
+    // The last of `frames` frames of `step` seconds in a w x h window (long frames: few of them
+    // reach the later moments of the screens); `shotName` names the copy kept in $TARVANE_UI_SHOTS.
+    Shot Take(int w, int h, int frames, const std::string& args, const std::string& shotName,
+              const char* step = "0.1") {
         fs::path file = dir / (shotName + ".png");
         std::string cmd = "TARVANE_DATA_DIR='" + (dir / "data").string() + "' xvfb-run -a -s '-screen 0 " +
                           "2600x2600x24' '" + TARVANE_EXE + "' --size " + std::to_string(w) + "x" +
-                          std::to_string(h) + " --frame-time 0.1 --frames " + std::to_string(frames) + " " +
-                          args + " --screenshot '" + file.string() + "' >'" + (dir / "out.txt").string() +
-                          "' 2>&1";
+                          std::to_string(h) + " --frame-time " + step + " --frames " +
+                          std::to_string(frames) + " " + args + " --screenshot '" + file.string() + "' >'" +
+                          (dir / "out.txt").string() + "' 2>&1";
         int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();
         Shot s;
@@ -178,48 +181,52 @@ class InterfaceRender : public ::testing::Test {
     fs::path dir;
 };
 
-// The HUD on a phone held upright, a tall phone and a landscape window, once the level banner has
-// gone: the pills with their text, the orange menu button, the coin on its counter, the
-// next-passengers strip, and the moves pill only in landscape.
-TEST_F(InterfaceRender, HudOnEveryScreenShape) {
-    struct Case {
-        int w, h;
-        const char* shot;
-    };
-    for (Case c : {Case{720, 1280, "hud-portrait"}, Case{1080, 2400, "hud-1080x2400"},
-                   Case{1280, 720, "hud-1280x720"}}) {
-        SCOPED_TRACE(c.shot);
-        Layout L(c.w, c.h);
-        const TarvaneGame& g = *L.game;
-        Shot s = Take(c.w, c.h, 30, "--level 1", c.shot);
-        ASSERT_FALSE(s.rgb.empty());
-        float u = L.u;
-        for (const ScreenRect* pill : {&g.hLevel, &g.hQueue, &g.hBays, &g.hXp, &g.hCoin}) {
-            // Dark glass, with its label and value written on it.
-            EXPECT_LT(
-                s.At(pill->x + pill->width - 0.3f * pill->height, pill->y + 0.15f * pill->height).Luma(), 70);
-            EXPECT_GT(s.TextPixels(Rect(*pill)), int(20 * u * u));
-        }
-        // The moves pill is a landscape thing.
-        EXPECT_EQ(g.hMoves.width > 0, c.w > c.h);
-        if (g.hMoves.width > 0) {
-            EXPECT_GT(s.TextPixels(Rect(g.hMoves)), int(20 * u * u));
-        }
-        EXPECT_TRUE(Orange(s.At(g.hGear.x + g.hGear.width * 0.8f, g.hGear.y + g.hGear.height * 0.7f)));
-        // The coin sits in the left square of its counter.
-        Colour coin =
-            s.At(g.hCoin.x + g.hCoin.height / 2, g.hCoin.y + g.hCoin.height / 2 + 0.25f * g.hCoin.height);
-        EXPECT_TRUE(coin.r > 200 && coin.g > 130 && coin.b < 110) << coin.r << "," << coin.g << "," << coin.b;
-        // The first passenger waiting, large and ringed in white, after "SIGUE".
-        EXPECT_GT(
-            s.Count({g.hNext.x, g.hNext.y, 80 * u, g.hNext.height}, [](glm::ivec3 p) { return p.b > 170; }),
-            int(40 * u * u));
-        float x0 = g.hNext.x + 84 * u, cy = g.hNext.y + g.hNext.height / 2;
-        EXPECT_GT(s.TextPixels({x0 - 3 * u, cy - 20 * u, 40 * u, 40 * u}), int(100 * u * u));
-        // The menu button and the strip do not overlap.
-        EXPECT_FALSE(g.hGear.y < g.hNext.y + g.hNext.height && g.hNext.y < g.hGear.y + g.hGear.height &&
-                     g.hGear.x < g.hNext.x + g.hNext.width && g.hNext.x < g.hGear.x + g.hGear.width);
+// The HUD once the level banner has gone: the pills with their text, the orange menu button, the
+// coin on its counter, the next-passengers strip beside the menu button, and the moves pill only
+// in landscape.
+void CheckHud(const Shot& s, const Layout& L, bool landscape) {
+    ASSERT_FALSE(s.rgb.empty());
+    const TarvaneGame& g = *L.game;
+    float u = L.u;
+    for (const ScreenRect* pill : {&g.hLevel, &g.hQueue, &g.hBays, &g.hXp, &g.hCoin}) {
+        // Dark glass, with its label and value written on it.
+        EXPECT_LT(s.At(pill->x + pill->width - 0.3f * pill->height, pill->y + 0.15f * pill->height).Luma(),
+                  70);
+        EXPECT_GT(s.TextPixels(Rect(*pill)), int(20 * u * u));
     }
+    EXPECT_EQ(g.hMoves.width > 0, landscape);
+    if (g.hMoves.width > 0) {
+        EXPECT_GT(s.TextPixels(Rect(g.hMoves)), int(20 * u * u));
+    }
+    EXPECT_TRUE(Orange(s.At(g.hGear.x + g.hGear.width * 0.8f, g.hGear.y + g.hGear.height * 0.7f)));
+    // The coin sits in the left square of its counter.
+    Colour coin =
+        s.At(g.hCoin.x + g.hCoin.height / 2, g.hCoin.y + g.hCoin.height / 2 + 0.25f * g.hCoin.height);
+    EXPECT_TRUE(coin.r > 200 && coin.g > 130 && coin.b < 110) << coin.r << "," << coin.g << "," << coin.b;
+    // "SIGUE", then the first passenger waiting, large and ringed in white.
+    EXPECT_GT(s.Count({g.hNext.x, g.hNext.y, 80 * u, g.hNext.height}, [](glm::ivec3 p) { return p.b > 170; }),
+              int(40 * u * u));
+    float x0 = g.hNext.x + 84 * u, cy = g.hNext.y + g.hNext.height / 2;
+    EXPECT_GT(s.TextPixels({x0 - 3 * u, cy - 20 * u, 40 * u, 40 * u}), int(100 * u * u));
+    // The menu button and the strip do not overlap.
+    EXPECT_FALSE(g.hGear.y < g.hNext.y + g.hNext.height && g.hNext.y < g.hGear.y + g.hGear.height &&
+                 g.hGear.x < g.hNext.x + g.hNext.width && g.hNext.x < g.hGear.x + g.hGear.width);
+}
+
+// 2.8 s into the level, in frames of 0.2 s: the software renderer is slow on large windows.
+TEST_F(InterfaceRender, HudPortrait) {
+    Layout L(720, 1280);
+    CheckHud(Take(720, 1280, 14, "--level 1", "hud-portrait", "0.2"), L, false);
+}
+
+TEST_F(InterfaceRender, HudOnATallPhone) {
+    Layout L(1080, 2400);
+    CheckHud(Take(1080, 2400, 14, "--level 1", "hud-1080x2400", "0.2"), L, false);
+}
+
+TEST_F(InterfaceRender, HudInLandscape) {
+    Layout L(1280, 720);
+    CheckHud(Take(1280, 720, 14, "--level 1", "hud-1280x720", "0.2"), L, true);
 }
 
 // One second into a level the banner has slid to the middle: a blue card with the level's name
@@ -281,7 +288,7 @@ TEST_F(InterfaceRender, WonResultWithFlyersInFlight) {
     Layout L(720, 1280);
     const TarvaneGame& g = *L.game;
     Rect card = L.Card(State::Won);
-    Shot s = Take(720, 1280, 39, "--level 1 --end won", "result-won");
+    Shot s = Take(720, 1280, 19, "--level 1 --end won", "result-won", "0.2");
     ASSERT_FALSE(s.rgb.empty());
     EXPECT_TRUE(Green(s.At(card.x + card.w - 30, card.y + 20)));
     EXPECT_GT(s.TextPixels({card.x, card.y, card.w, 92}), 1500);
@@ -307,7 +314,7 @@ TEST_F(InterfaceRender, LevelUpBannerOverTheResult) {
     Layout L(720, 1280);
     const TarvaneGame& g = *L.game;
     StoreInt(KeyXp, 140);  // 10 short of player level 2
-    Shot s = Take(720, 1280, 44, "--level 1 --end won", "level-up");
+    Shot s = Take(720, 1280, 22, "--level 1 --end won", "level-up", "0.2");
     ASSERT_FALSE(s.rgb.empty());
     Rect banner{360 - 230, g.hudTopPx + 6, 460, 54};
     EXPECT_TRUE(Violet(s.At(banner.x + 12, banner.y + 27)));
