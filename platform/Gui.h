@@ -168,6 +168,8 @@ public:
                           const TextStyle& style, const glm::vec4& background);
     // A text field has the keyboard: the platform should offer text input.
     bool WantsTextInput() const;
+    // Where the cursor of the text area being edited is, on screen (empty when none is).
+    Rect TextCaret() const;
 
     // ---- Clipboard ----
     std::function<std::string()> getClipboard;
@@ -204,6 +206,9 @@ private:
     struct Impl;
     void Record(GuiCommand::Kind kind, const Rect& r, const glm::vec4& color, std::string_view text, float size = 0);
     static GuiRect G(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
+    // The wrapping text area: edited by the layer itself, so that it wraps while edited.
+    std::string TextArea(uint64_t id, const Rect& r, const std::string& value, int maxChars, TextStyle style,
+                         const glm::vec4& background);
     GuiState state;
     std::unique_ptr<Impl> impl;
     bool recording = false;

@@ -246,6 +246,21 @@ struct Gui::Impl {
     std::vector<Line> lines;
     std::string fieldBuf;
     int vertices = 0, drawCalls = 0;
+    // The text area that has the keyboard: it is edited here, not by ImGui, so that it wraps
+    // while it is edited.
+    struct Area {
+        uint64_t id = 0;  // 0: no area has the keyboard
+        size_t cursor = 0, anchor = 0;
+        double blinkFrom = 0;
+        float scroll = 0;
+        Rect caret;  // on screen, for tests
+    } area;
+    struct Caret {
+        size_t at;
+        float x;
+        int line;
+    };
+    std::vector<Caret> carets;
 
     float MatrixScale() const { return st.MatrixScale(); }
     // Moves the vertices drawn since v0 through the transformation.
@@ -633,10 +648,14 @@ std::string Gui::TextField(std::string_view id, const Rect& r, const std::string
     FieldLimit limit{maxChars};
     ImGuiInputTextFlags flags = ImGuiInputTextFlags_CallbackEdit;
     if (!state.inputEnabled) flags |= ImGuiInputTextFlags_ReadOnly;
-    if (multi)
-        ImGui::InputTextMultiline("##field", m.fieldBuf.data(), m.fieldBuf.size(), ImVec2(box.w, box.h), flags,
-                                  FieldCallback, &limit);
-    else {
+    if (multi) {
+        ImGui::PopStyleColor(5);
+        ImGui::PopStyleVar(2);
+        ImGui::SetWindowFontScale(1.0f);
+        ImGui::PopFont();
+        ImGui::PopID();
+        return TextArea(std::hash<std::string_view>{}(id) | 1u, r, value, maxChars, style, background);
+    } else {
         ImGui::SetNextItemWidth(box.w);
         ImGui::InputText("##field", m.fieldBuf.data(), m.fieldBuf.size(), flags, FieldCallback, &limit);
     }
@@ -648,7 +667,226 @@ std::string Gui::TextField(std::string_view id, const Rect& r, const std::string
     return std::string(m.fieldBuf.c_str());
 }
 
+namespace {
+size_t NextChar(const std::string& s, size_t i) {
+    if (i >= s.size()) return s.size();
+    ++i;
+    while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) ++i;
+    return i;
+}
+size_t PrevChar(const std::string& s, size_t i) {
+    if (i == 0) return 0;
+    --i;
+    while (i > 0 && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80) --i;
+    return i;
+}
+}  // namespace
+
+std::string Gui::TextArea(uint64_t id, const Rect& r, const std::string& value, int maxChars, TextStyle style,
+                          const glm::vec4& background) {
+    Impl& m = *impl;
+    Impl::Area& a = m.area;
+    const float pad = 14.0f, padY = 6.0f;
+    style.wrap = true;
+    style.rich = false;
+    style.anchor = TextAnchor2D::UpperLeft;
+    Rect inner{r.x + pad, r.y + padY, std::max(1.0f, r.w - 2 * pad), std::max(1.0f, r.h - 2 * padY)};
+    std::string text = value;
+    if (Utf8Length(text) > maxChars) {
+        size_t cut = 0;
+        for (int n = 0; n < maxChars; ++n) cut = NextChar(text, cut);
+        text.resize(cut);
+    }
+    bool focused = a.id == id;
+    if (focused) {
+        a.cursor = std::min(a.cursor, text.size());
+        a.anchor = std::min(a.anchor, text.size());
+    }
+
+    // Every character boundary with its place on the wrapped lines, as DrawText lays them out.
+    auto mapCarets = [&] {
+        m.Layout(text, style, inner.w);
+        m.carets.clear();
+        SharedAtlas& sh = Shared();
+        size_t pi = 0;
+        for (size_t at = 0;; at = NextChar(text, at)) {
+            auto startOf = [&](size_t i) { return size_t(m.pieces[i].text.data() - text.data()); };
+            while (pi + 1 < m.pieces.size() && startOf(pi + 1) <= at) ++pi;
+            if (m.pieces.empty() || startOf(pi) > at) {
+                // Before the first word: only line breaks.
+                m.carets.push_back({at, 0.0f, int(std::count(text.begin(), text.begin() + long(at), '\n'))});
+            } else {
+                const Impl::Piece& p = m.pieces[pi];
+                size_t start = startOf(pi), end = start + p.text.size();
+                if (at <= end) {
+                    ImFont* f = sh.FontFor(p.bold, p.size * state.MatrixScale());
+                    float w = f->CalcTextSizeA(p.size, FLT_MAX, 0, text.data() + start, text.data() + at).x;
+                    m.carets.push_back({at, p.x + w, p.line});
+                } else {
+                    // After the word's line breaks, at the start of a line of its own.
+                    int nl = int(std::count(text.begin() + long(end), text.begin() + long(at), '\n'));
+                    m.carets.push_back({at, nl ? 0.0f : p.x + p.w, p.line + nl});
+                }
+            }
+            if (at >= text.size()) break;
+        }
+    };
+    auto lineTop = [&](int line) {
+        float y = 0;
+        for (int i = 0; i < line && i < int(m.lines.size()); ++i) y += m.lines[size_t(i)].h;
+        return y;
+    };
+    auto lineH = [&](int line) { return line < int(m.lines.size()) ? m.lines[size_t(line)].h : style.size; };
+    auto caretOf = [&](size_t at) -> const Impl::Caret& {
+        for (const Impl::Caret& c : m.carets)
+            if (c.at >= at) return c;
+        return m.carets.back();
+    };
+    // The boundary nearest to x on a line (clamped to the lines there are).
+    auto nearestOn = [&](int line, float x) {
+        int last = m.carets.back().line;
+        line = std::clamp(line, 0, last);
+        size_t best = text.size();
+        float bestD = FLT_MAX;
+        for (const Impl::Caret& c : m.carets)
+            if (c.line == line && std::abs(c.x - x) < bestD) {
+                bestD = std::abs(c.x - x);
+                best = c.at;
+            }
+        return best;
+    };
+    auto hit = [&](glm::vec2 screen) {
+        glm::vec2 p = state.ToLocal(screen) - glm::vec2(inner.x, inner.y - a.scroll);
+        int line = 0;
+        float y = 0;
+        while (line + 1 < int(m.lines.size()) && p.y >= y + m.lines[size_t(line)].h)
+            y += m.lines[size_t(line++)].h;
+        return nearestOn(line, p.x);
+    };
+    mapCarets();
+
+    // Focus: a press in the area takes the keyboard and places the cursor; a press elsewhere
+    // gives it up. A drag from the press selects.
+    const PointerState& ptr = state.pointer;
+    if (state.inputEnabled && ptr.pressed) {
+        bool inside = state.clip.Contains(ptr.pressPosition) && r.Contains(state.ToLocal(ptr.pressPosition));
+        if (inside) {
+            a.id = id;
+            a.anchor = a.cursor = hit(ptr.pressPosition);
+            a.blinkFrom = state.time;
+            focused = true;
+        } else if (focused) {
+            a.id = 0;
+            focused = false;
+        }
+    } else if (focused && state.inputEnabled && ptr.held) {
+        a.cursor = hit(ptr.position);
+    }
+
+    if (focused && state.inputEnabled) {
+        const KeyboardState& k = state.keys;
+        bool edited = false;
+        auto selLo = [&] { return std::min(a.cursor, a.anchor); };
+        auto selHi = [&] { return std::max(a.cursor, a.anchor); };
+        auto eraseSelection = [&] {
+            if (a.cursor == a.anchor) return false;
+            size_t lo = selLo();
+            text.erase(lo, selHi() - lo);
+            a.cursor = a.anchor = lo;
+            return true;
+        };
+        auto insert = [&](std::string in) {
+            eraseSelection();
+            int room = maxChars - Utf8Length(text);
+            size_t cut = 0;
+            for (int n = 0; n < room && cut < in.size(); ++n) cut = NextChar(in, cut);
+            in.resize(room > 0 ? cut : 0);
+            text.insert(a.cursor, in);
+            a.cursor = a.anchor = a.cursor + in.size();
+            edited = true;
+        };
+        auto move = [&](size_t to) {
+            a.cursor = to;
+            if (!k.shift) a.anchor = to;
+        };
+        if (k.ctrl && k.Pressed(Key::A)) {
+            a.anchor = 0;
+            a.cursor = text.size();
+        } else if (k.ctrl && (k.Pressed(Key::C) || k.Pressed(Key::X))) {
+            if (a.cursor != a.anchor) {
+                SetClipboard(text.substr(selLo(), selHi() - selLo()));
+                if (k.Pressed(Key::X)) edited = eraseSelection();
+            }
+        } else if (k.ctrl && k.Pressed(Key::V)) {
+            insert(Clipboard());
+        } else {
+            if (!k.text.empty()) insert(k.text);
+            if (k.Pressed(Key::Enter)) insert("\n");
+            if (k.Pressed(Key::Backspace) && !eraseSelection() && a.cursor > 0) {
+                size_t p = PrevChar(text, a.cursor);
+                text.erase(p, a.cursor - p);
+                a.cursor = a.anchor = p;
+                edited = true;
+            }
+            if (k.Pressed(Key::Delete) && !eraseSelection() && a.cursor < text.size()) {
+                text.erase(a.cursor, NextChar(text, a.cursor) - a.cursor);
+                edited = true;
+            }
+            if (edited) mapCarets();
+            const Impl::Caret& c = caretOf(a.cursor);
+            if (k.Pressed(Key::Left)) move(PrevChar(text, a.cursor));
+            if (k.Pressed(Key::Right)) move(NextChar(text, a.cursor));
+            if (k.Pressed(Key::Up)) move(c.line == 0 ? 0 : nearestOn(c.line - 1, c.x));
+            if (k.Pressed(Key::Down))
+                move(c.line == m.carets.back().line ? text.size() : nearestOn(c.line + 1, c.x));
+            if (k.Pressed(Key::Home)) move(nearestOn(c.line, -1.0f));
+            if (k.Pressed(Key::End)) move(nearestOn(c.line, FLT_MAX));
+        }
+        if (edited) mapCarets();
+        if (k.pressed || !k.text.empty()) a.blinkFrom = state.time;
+    }
+
+    // Drawing, clipped to the area and scrolled so that the cursor stays in view.
+    FillRect(r, background);
+    float total = lineTop(int(m.lines.size()));
+    if (focused) {
+        const Impl::Caret& c = caretOf(a.cursor);
+        float top = lineTop(c.line), h = lineH(c.line);
+        if (top - a.scroll < 0) a.scroll = top;
+        if (top + h - a.scroll > inner.h) a.scroll = top + h - inner.h;
+    }
+    float scroll = focused ? std::clamp(a.scroll, 0.0f, std::max(0.0f, total - inner.h)) : 0.0f;
+    BeginGroup(inner);
+    if (focused && a.cursor != a.anchor) {
+        const Impl::Caret &lo = caretOf(std::min(a.cursor, a.anchor)),
+                          &hi = caretOf(std::max(a.cursor, a.anchor));
+        for (int line = lo.line; line <= hi.line; ++line) {
+            float x0 = line == lo.line ? lo.x : 0.0f;
+            float x1 = line == hi.line
+                           ? hi.x
+                           : std::max(x0 + 4.0f, line < int(m.lines.size()) ? m.lines[size_t(line)].w : 0.0f);
+            FillRect({x0, lineTop(line) - scroll, x1 - x0, lineH(line)}, {0.45f, 0.55f, 1.0f, 0.45f});
+        }
+    }
+    DrawText({0, -scroll, inner.w, std::max(inner.h, total)}, text, style);
+    a.caret = {};
+    if (focused) {
+        mapCarets();  // DrawText laid the text out again
+        const Impl::Caret& c = caretOf(a.cursor);
+        Rect bar{c.x, lineTop(c.line) - scroll, std::max(1.0f, 0.1f * style.size), lineH(c.line)};
+        a.caret = ToScreen(bar);
+        if (std::fmod(state.time - a.blinkFrom, 1.1) < 0.7) FillRect(bar, style.color);
+    }
+    EndGroup();
+    return text;
+}
+
+Rect Gui::TextCaret() const {
+    return impl->area.id ? impl->area.caret : Rect{};
+}
+
 bool Gui::WantsTextInput() const {
+    if (impl->area.id) return true;
     ImGuiContext* prev = ImGui::GetCurrentContext();
     ImGui::SetCurrentContext(impl->ctx);
     bool want = ImGui::GetIO().WantTextInput;

@@ -74,6 +74,9 @@ std::string Gui::TextField(std::string_view, const Rect& r, const std::string& v
 }
 
 bool Gui::WantsTextInput() const { return false; }
+Rect Gui::TextCaret() const {
+    return {};
+}
 ImDrawData* Gui::DrawData() { return nullptr; }
 Gui::AtlasPixels Gui::Atlas() const { return {}; }
 const std::vector<TextureRef>& Gui::LooseTextures() const { return impl->loose; }

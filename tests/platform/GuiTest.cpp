@@ -228,5 +228,83 @@ TEST_F(GuiPass, TextFieldTakesTypedAndPastedTextUpToItsLength) {
     EXPECT_EQ(Utf8Length(v), 6);
 }
 
+// A text area wraps its text while it is edited, and its cursor follows the wrapped lines.
+TEST_F(GuiPass, TextAreaWrapsWhileEditedAndItsCursorFollowsTheLines) {
+#ifndef TARVANE_GUI_IMGUI
+    GTEST_SKIP() << "a build without Dear ImGui (TARVANE_DESKTOP=OFF) measures and draws no text";
+#endif
+    const Rect area{100, 100, 200, 300};
+    const float left = area.x + 14, top = area.y + 6;  // the text's inner corner
+    TextStyle st;
+    st.size = 19;
+    auto pass = [&](const std::string& value, int max = 200) {
+        Begin();
+        std::string out = gui.TextField("note", area, value, max, true, st, {0, 0, 0, 1});
+        End();
+        return out;
+    };
+    auto key = [&](Key k, bool shift = false) {
+        keys.pressed = KeyboardState::Bit(k);
+        keys.shift = shift;
+    };
+    std::string v = pass("");
+    EXPECT_FALSE(gui.WantsTextInput());
+    Down({120, 120});
+    v = pass(v);
+    Up({120, 120});
+    v = pass(v);
+    EXPECT_TRUE(gui.WantsTextInput());
+    keys.text = "uno dos tres cuatro cinco seis siete ocho";
+    v = pass(v);
+    ASSERT_EQ(v, "uno dos tres cuatro cinco seis siete ocho");
+    // Far wider than the area: the cursor ends some lines down, inside the area's width.
+    Rect end = gui.TextCaret();
+    EXPECT_GE(end.y, top + 2 * 19 - 1);
+    EXPECT_LT(end.x, area.x + area.w - 14);
+    // Up goes to the line above, near the same x; typing goes in there.
+    key(Key::Up);
+    v = pass(v);
+    Rect up = gui.TextCaret();
+    EXPECT_NEAR(up.y, end.y - 19, 2);
+    EXPECT_NEAR(up.x, end.x, 25);
+    keys.text = "Ñ";
+    v = pass(v);
+    size_t at = v.find("Ñ");
+    ASSERT_NE(at, std::string::npos);
+    EXPECT_LT(at + 2, v.size());
+    // Home goes to the start of that wrapped line, not of the text; Shift+End selects to its end,
+    // and Backspace takes the selection out.
+    key(Key::Home);
+    v = pass(v);
+    EXPECT_NEAR(gui.TextCaret().x, left, 1);
+    EXPECT_NEAR(gui.TextCaret().y, up.y, 1);
+    size_t before = v.size();
+    key(Key::End, true);
+    v = pass(v);
+    key(Key::Backspace);
+    v = pass(v);
+    EXPECT_LT(v.size(), before - 2);
+    EXPECT_EQ(v.find("Ñ"), std::string::npos);
+    // A click on the first line puts the cursor there; a press outside gives up the keyboard.
+    Down({left + 1, top + 5});
+    v = pass(v);
+    Up({left + 1, top + 5});
+    v = pass(v);
+    EXPECT_NEAR(gui.TextCaret().y, top, 1);
+    EXPECT_NEAR(gui.TextCaret().x, left, 1);
+    Down({20, 20});
+    v = pass(v);
+    Up({20, 20});
+    v = pass(v);
+    EXPECT_FALSE(gui.WantsTextInput());
+    // At most `max` characters, counted as characters.
+    Down({120, 120});
+    pass("", 5);
+    Up({120, 120});
+    pass("", 5);
+    keys.text = "ñañañaña";
+    EXPECT_EQ(pass("", 5), "ñañañ");
+}
+
 }  // namespace
 }  // namespace tarvane
