@@ -109,12 +109,30 @@ struct Layout {
         game->state = old;
         return r;
     }
-    // The card of a window opened with Modal, at full size.
-    Rect ModalCard(float heightUnits) const {
-        float W = float(platform.Screen().width), H = float(platform.Screen().height);
-        float w = std::min(660 * u, W - 24 * u), A = H - 24 * u;
-        float ph = std::min(heightUnits * u, A);
-        return {(W - w) / 2, (A - ph) / 2 + 12 * u, w, ph};
+    // Opens the settings window (over the menu, or as the pause window over the level) and lets
+    // it pop in, recording what it draws.
+    void OpenSettings(bool inMenu) {
+        game->inMenu = inMenu;
+        game->settingsOpen = true;
+        platform.Interface().SetRecording(true);
+        for (int i = 0; i < 40; ++i) {
+            platform.BeginFrame(1.0 / 60);
+            game->Frame();
+        }
+    }
+    // Where the last pass drew the labels containing `text` (a button's label fills its face).
+    std::vector<Rect> Drawn(const std::string& text) const {
+        std::vector<Rect> out;
+        for (const GuiCommand& c : const_cast<HeadlessPlatform&>(platform).Interface().Commands())
+            if (c.kind == GuiCommand::Kind::Text && c.text.find(text) != std::string::npos &&
+                c.color == glm::vec4(1.0f))
+                out.push_back(c.screen);
+        return out;
+    }
+    Rect DrawnOnce(const std::string& text) const {
+        std::vector<Rect> r = Drawn(text);
+        EXPECT_EQ(r.size(), 1u) << text;
+        return r.empty() ? Rect{} : r.front();
     }
 };
 
@@ -246,39 +264,40 @@ TEST_F(InterfaceRender, LevelBannerGreetsTheLevel) {
 }
 
 // The pause window, opened by the menu button in the banner's first second: the window at full
-// size over its painted backdrop, the banner out of its way, the three toggles on (green "SI")
-// and the green "CONTINUAR" at the bottom.
+// size over its painted backdrop, the banner out of its way, the sound, music and vibration
+// toggles on (green "SI"), the blue "REINICIAR NIVEL" and the green "CONTINUAR".
 TEST_F(InterfaceRender, PauseWindowOverTheLevel) {
     Layout L(720, 1280);
-    Rect card = L.ModalCard(750);
-    Shot s = Take(720, 1280, 10, "--level 1 " + Tap(Mid(L.game->hGear), 3), "pause");
+    glm::vec2 gear = Mid(L.game->hGear);
+    L.OpenSettings(false);
+    Shot s = Take(720, 1280, 10, "--level 1 " + Tap(gear, 3), "pause");
     ASSERT_FALSE(s.rgb.empty());
-    EXPECT_GT(s.TextPixels({card.x, card.y, card.w, 64}), 400);  // "PAUSA"
-    float x = card.x + 36, cw = card.w - 72;
-    for (int i = 0; i < 3; ++i) {
-        float y = card.y + 80 + 54 * float(i);
-        EXPECT_TRUE(Green(s.At(x + cw - 40, y + 27 + 8))) << "toggle " << i;
-        EXPECT_GT(s.TextPixels({x, y, 200, 54}), 150) << "toggle " << i;
-    }
-    EXPECT_TRUE(Blue(s.At(x + 20, card.y + 80 + 162 + 14 + 66 * 2 + 40)));  // "REINICIAR NIVEL"
-    EXPECT_TRUE(Green(s.At(x + 20, card.y + card.h - 76 + 45)));            // "CONTINUAR"
+    EXPECT_GT(s.TextPixels(L.DrawnOnce("PAUSA")), 400);
+    std::vector<Rect> on = L.Drawn("SI");
+    EXPECT_GE(on.size(), 3u);
+    for (const Rect& b : on) EXPECT_TRUE(Green(s.At(b.x + 0.15f * b.w, b.y + 0.7f * b.h))) << b.y;
+    EXPECT_GT(s.TextPixels(L.DrawnOnce("Sonido").Grown(2)), 150);
+    Rect restart = L.DrawnOnce("REINICIAR NIVEL"), resume = L.DrawnOnce("CONTINUAR");
+    EXPECT_TRUE(Blue(s.At(restart.x + 20, restart.y + 0.7f * restart.h)));
+    EXPECT_TRUE(Green(s.At(resume.x + 20, resume.y + 0.7f * resume.h)));
     // The lot is hidden behind the backdrop: no asphalt grey beside the card.
-    Colour beside = s.At(10, card.y + card.h / 2);
+    Colour beside = s.At(10, 640);
     EXPECT_GT(beside.b, beside.r + 10);
 }
 
-// The settings window of the main menu: "AJUSTES", toggles and the cloud entry in blue.
+// The settings window of the main menu: "AJUSTES", the toggles, and the cloud entry in blue.
 TEST_F(InterfaceRender, SettingsWindowOverTheMenu) {
     Layout L(720, 1280);
-    Rect card = L.ModalCard(690);
-    Shot s = Take(720, 1280, 18, Tap(Mid(L.game->hGear), 12), "settings");
+    glm::vec2 gear = Mid(L.game->hGear);
+    L.OpenSettings(true);
+    Shot s = Take(720, 1280, 18, Tap(gear, 12), "settings");
     ASSERT_FALSE(s.rgb.empty());
-    EXPECT_GT(s.TextPixels({card.x, card.y, card.w, 64}), 400);
-    float x = card.x + 36, cw = card.w - 72;
-    EXPECT_TRUE(Green(s.At(x + cw - 40, card.y + 80 + 35)));
-    EXPECT_TRUE(Blue(s.At(x + 20, card.y + 80 + 162 + 14 + 66 * 2 + 40)));  // the cloud entry
-    EXPECT_GT(s.TextPixels({x, card.y + 80 + 162 + 14 + 66 * 2, cw, 56}), 300);
-    EXPECT_TRUE(Green(s.At(x + 20, card.y + card.h - 76 + 45)));  // "CERRAR"
+    EXPECT_GT(s.TextPixels(L.DrawnOnce("AJUSTES")), 400);
+    for (const Rect& b : L.Drawn("SI")) EXPECT_TRUE(Green(s.At(b.x + 0.15f * b.w, b.y + 0.7f * b.h))) << b.y;
+    Rect cloud = L.DrawnOnce("NUBE"), close = L.DrawnOnce("CERRAR");
+    EXPECT_TRUE(Blue(s.At(cloud.x + 20, cloud.y + 0.7f * cloud.h)));
+    EXPECT_GT(s.TextPixels(cloud), 300);
+    EXPECT_TRUE(Green(s.At(close.x + 20, close.y + 0.7f * close.h)));
 }
 
 // A won level 3.8 s after its end: green header, three gold stars, the counters counted up, the
