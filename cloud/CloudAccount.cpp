@@ -168,6 +168,8 @@ void TarvaneGame::ConfirmKeySaved() {
 
 void TarvaneGame::DebugReset() {
     CloudUnlink();
+    // A key waiting to be shown belonged to the account just left.
+    revealKey.reset();
     platform.Prefs().DeleteAll();
     platform.Prefs().Flush();
     LoadProfile();

@@ -225,6 +225,8 @@ void TarvaneGame::DrawAccountPanel() {
                      cloudBusy ? "ENVIANDO..." : "ENVIAR TICKET", Green, 20))
             CloudTicket();
     } else {
+        DrawCloudBadge({card.x + card.w / 2, y + 50 * u}, 0.85f * u, true);
+        y += 104 * u;
         y += AccountText(x, y, w,
                          "¡Cuenta creada!\nGUARDA ESTA CLAVE: es la ÚNICA forma de recuperar tu progreso.",
                          19 * u, CodeGold, true) +

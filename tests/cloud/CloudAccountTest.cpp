@@ -194,10 +194,12 @@ TEST_F(CloudTest, SecondsAgoAndPastingTheKey) {
 
 TEST_F(CloudTest, TheDebugResetUnlinksBeforeWiping) {
     Link();
+    game->revealKey = "AbCd-EfGh-IjKl-MnOp-QrSt-UvWx";
     game->coins = 500;
     game->SaveProfile();
     game->DebugReset();
     EXPECT_FALSE(game->CloudLinked());
+    EXPECT_FALSE(game->revealKey);
     EXPECT_EQ(game->coins, 0);
     Step(60);
     EXPECT_EQ(Saves(), 0);  // no blank profile goes over the account

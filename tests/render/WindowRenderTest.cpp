@@ -16,6 +16,9 @@
 #include <vector>
 
 #include "platform/PrefStore.h"
+#ifdef TARVANE_CLOUD_EXE
+#include "cloud/ServerFixture.h"
+#endif
 
 namespace {
 
@@ -233,5 +236,107 @@ TEST_F(WindowRender, TheMapOpensOnTheHighestLevelWithItsStars) {
         if (Near(p.At(int(nodeX(56) + 21 * k), int(sy)), 255, 214, 51, 40)) ++gold;
     EXPECT_EQ(gold, 3);
 }
+
+// ---- The cloud account window ----
+
+// Rows of a column of the picture, from y0 to y1, grouped into bands of one kind of colour at
+// least 8 rows high (a button's face, not the edge of a letter).
+std::vector<std::pair<char, int>> Bands(const Picture& p, int x, int y0, int y1) {
+    std::vector<std::pair<char, int>> bands;
+    char run = '.';
+    int runLength = 0;
+    for (int y = y0; y < y1; ++y) {
+        const unsigned char* c = p.At(x, y);
+        char kind = Greenish(c)                                           ? 'g'
+                    : c[2] > c[0] + 60 && c[2] > 170 && c[1] > 90         ? 'b'
+                    : c[0] > 180 && c[1] > 100 && c[1] < 180 && c[2] < 90 ? 'o'
+                                                                          : '.';
+        runLength = kind == run ? runLength + 1 : 1;
+        run = kind;
+        if (kind != '.' && runLength == 8 && (bands.empty() || bands.back().first != kind))
+            bands.push_back({kind, y});
+    }
+    return bands;
+}
+std::string Kinds(const std::vector<std::pair<char, int>>& bands) {
+    std::string s;
+    for (auto& b : bands) s += b.first;
+    return s;
+}
+
+class AccountRender : public WindowRender {
+  protected:
+    // The menu's settings, then their cloud entry; more taps after that, then a screenshot.
+    Picture Open(const std::string& name, const std::string& more = "", int frames = 60,
+                 const std::string& flags = "") {
+        fs::path shot = dir / (name + ".png");
+        if (!fs::exists(dir / "data" / "prefs.db")) StoreProfile(dir / "data", {{"vrk.intro2", 1}});
+        EXPECT_EQ(Run(flags + "--frames " + std::to_string(frames) + " --tap 74,76@15 --tap 360,738@30 " +
+                      more + "--screenshot '" + shot.string() + "'"),
+                  0)
+            << Output();
+        return Load(shot);
+    }
+    // The content column at 720 x 1280: from 30 units inside the card's left edge.
+    static constexpr int Column = 100;
+};
+
+TEST_F(AccountRender, NotLinkedOffersCreatingRecoveringAndHelpInTheirColours) {
+    Picture p = Open("unlinked");
+    ASSERT_EQ(p.width, 720);
+    // Green "CREAR COPIA EN LA NUBE", blue "RECUPERAR CON MI CLAVE", orange "PERDÍ MI CLAVE / AYUDA",
+    // one under the other between the picture and the bottom button.
+    EXPECT_EQ(Kinds(Bands(p, Column, 430, 900)), "gbo");
+}
+
+TEST_F(AccountRender, LinkedShowsTheAccountBoxAndItsButtons) {
+    StoreProfile(dir / "data", {{"vrk.intro2", 1}});
+    {
+        std::string error;
+        auto store = tarvane::PrefStore::Open((dir / "data" / "prefs.db").string(), error);
+        ASSERT_TRUE(store) << error;
+        store->SetString("vrk.cloud.id", "VRK-K7P2-9QXM");
+        ASSERT_TRUE(store->Flush());
+    }
+    std::ofstream(dir / "data" / "credentials.json") << R"({"vrk.cloud.token":"t","vrk.cloud.vc":"A1B2C3"})";
+    Picture p = Open("linked");
+    ASSERT_EQ(p.width, 720);
+    // The dark account box with the id in green, then blue "SINCRONIZAR AHORA", and no green
+    // "CREAR COPIA EN LA NUBE" below it.
+    int idGreen = 0;
+    for (int y = 440; y < 490; ++y)
+        for (int x = 80; x < 330; ++x) idGreen += Greenish(p.At(x, y));
+    EXPECT_GT(idGreen, 300);
+    const unsigned char* box = p.At(600, 440);
+    EXPECT_LT(box[0] + box[1] + box[2], 200);
+    std::string kinds = Kinds(Bands(p, 200, 570, 900));
+    EXPECT_EQ(kinds.substr(0, 1), "b") << kinds;
+    EXPECT_EQ(kinds.find('g'), std::string::npos) << kinds;
+}
+
+#ifdef TARVANE_CLOUD_EXE
+TEST_F(AccountRender, CreatingAnAccountShowsTheNewKeyInItsBox) {
+    const std::string db = (dir / "cloud.db").string();
+    tarvane::ServerProcess server({"--db", db});
+    ASSERT_GT(server.port, 0);
+    // "CREAR COPIA EN LA NUBE" once the window is up; the answer comes over loopback.
+    Picture p = Open("key", "--tap 360,578@55 ", 100, "--api-base " + server.Url() + " ");
+    ASSERT_EQ(p.width, 720);
+    // The key in green on the dark box under the yellow heading; blue "COPIAR CLAVE" below it;
+    // green "YA LA HE GUARDADO" at the bottom instead of "CERRAR".
+    int keyGreen = 0, dark = 0;
+    for (int y = 495; y < 580; ++y)
+        for (int x = 80; x < 640; ++x) {
+            const unsigned char* c = p.At(x, y);
+            keyGreen += Greenish(c);
+            dark += c[0] + c[1] + c[2] < 120;
+        }
+    EXPECT_GT(keyGreen, 800);
+    EXPECT_GT(dark, 10000);
+    std::string kinds = Kinds(Bands(p, Column, 590, 1040));
+    EXPECT_EQ(kinds.substr(0, 1), "b") << kinds;
+    EXPECT_EQ(kinds.back(), 'g') << kinds;
+}
+#endif
 
 }  // namespace
