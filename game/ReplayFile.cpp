@@ -232,6 +232,10 @@ std::optional<Replay> ParseReplay(std::string_view text, std::string& error) {
         error = std::string(cut ? "the replay file is cut short: " : "the replay file is not valid JSON: ") +
                 what;
         return std::nullopt;
+    } catch (const Json::exception& e) {
+        // A number too large for any type (1e999) is well-formed text nlohmann still refuses.
+        error = std::string("the replay file is not valid JSON: ") + e.what();
+        return std::nullopt;
     }
     try {
         return Read(j);

@@ -198,6 +198,7 @@ TEST(ReplayFile, DamagedFilesSayWhatIsWrong) {
         {"\"won\":true", "\"won\":1", "not true or false"},
         {"\"level\":12,", "\"level\":12,\"daily\":20230229,", "not a calendar date"},
         {"\"replay\":1", "\"replay\":1x", "not valid JSON: parse error at line 1, column 12"},
+        {"\"level\":12", "\"level\":1e999", "not valid JSON"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.from + " -> " + c.to);

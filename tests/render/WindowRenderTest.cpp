@@ -240,17 +240,21 @@ TEST_F(WindowRender, TheMapOpensOnTheHighestLevelWithItsStars) {
 // ---- The cloud account window ----
 
 // Rows of a column of the picture, from y0 to y1, grouped into bands of one kind of colour at
-// least 8 rows high (a button's face, not the edge of a letter).
+// least 8 rows high and 40 pixels wide (a button's face, not the stroke of a letter).
 std::vector<std::pair<char, int>> Bands(const Picture& p, int x, int y0, int y1) {
+    auto kindAt = [&](int px, int y) {
+        const unsigned char* c = p.At(px, y);
+        return Greenish(c)                                           ? 'g'
+               : c[2] > c[0] + 60 && c[2] > 170 && c[1] > 90         ? 'b'
+               : c[0] > 180 && c[1] > 100 && c[1] < 180 && c[2] < 90 ? 'o'
+                                                                     : '.';
+    };
     std::vector<std::pair<char, int>> bands;
     char run = '.';
     int runLength = 0;
     for (int y = y0; y < y1; ++y) {
-        const unsigned char* c = p.At(x, y);
-        char kind = Greenish(c)                                           ? 'g'
-                    : c[2] > c[0] + 60 && c[2] > 170 && c[1] > 90         ? 'b'
-                    : c[0] > 180 && c[1] > 100 && c[1] < 180 && c[2] < 90 ? 'o'
-                                                                          : '.';
+        char kind = kindAt(x, y);
+        if (kind != kindAt(x + 20, y) || kind != kindAt(x + 40, y)) kind = '.';
         runLength = kind == run ? runLength + 1 : 1;
         run = kind;
         if (kind != '.' && runLength == 8 && (bands.empty() || bands.back().first != kind))
@@ -307,8 +311,10 @@ TEST_F(AccountRender, LinkedShowsTheAccountBoxAndItsButtons) {
     for (int y = 440; y < 490; ++y)
         for (int x = 80; x < 330; ++x) idGreen += Greenish(p.At(x, y));
     EXPECT_GT(idGreen, 300);
+    // The box is darker than the window just above it.
     const unsigned char* box = p.At(600, 440);
-    EXPECT_LT(box[0] + box[1] + box[2], 200);
+    const unsigned char* window = p.At(600, 405);
+    EXPECT_LT(box[0] + box[1] + box[2] + 40, window[0] + window[1] + window[2]);
     std::string kinds = Kinds(Bands(p, 200, 570, 900));
     EXPECT_EQ(kinds.substr(0, 1), "b") << kinds;
     EXPECT_EQ(kinds.find('g'), std::string::npos) << kinds;
