@@ -4,7 +4,7 @@ set -euo pipefail
 
 Packages=(
   # build
-  build-essential cmake ninja-build pkg-config git
+  build-essential cmake ninja-build pkg-config git ccache
   # platform: window, input, audio, GL, GUI, fonts, pictures, models
   libsdl2-dev libepoxy-dev libglm-dev libimgui-dev fonts-dejavu-core libstb-dev libtinygltf-dev
   # storage, network, data
