@@ -277,8 +277,11 @@ void TarvaneGame::DrawTip() {
     msgStyle = wrapStyle;
     msgStyle.anchor = TextAnchor2D::MiddleCenter;
     msgStyle.size = TxtSize(19 * u);
-    float W = float(g.Width());
+    float W = float(g.Width()), H = float(g.Height());
     float w = std::min(W - 40 * u, 640 * u);
+    // In portrait the zoom buttons stand at the box's height on the right: the box, still centred,
+    // stops short of their column so it never covers "+".
+    if (W < H) w = std::min(w, 2 * (W - SafeRight() - 48 * u - 10 * u - 8 * u) - W);
     float th = g.MeasureText(tipMsg, msgStyle, w - 36 * u).y;
     Rect box{(W - w) / 2, hudTopPx + 12 * u, w, th + 22 * u};
     float a = std::clamp(float(tipUntil - now) * 2, 0.0f, 1.0f);

@@ -247,6 +247,30 @@ TEST_F(UiGame, HudInPortraitAndLandscape) {
     EXPECT_TRUE(Shows("<color=#9AA3B5>MOVS</color>  0"));
 }
 
+TEST_F(UiGame, TheTipBoxLeavesTheZoomButtonsUncovered) {
+#ifndef TARVANE_GUI_IMGUI
+    GTEST_SKIP() << "the tip's wrapped height is measured by Dear ImGui";
+#endif
+    for (auto [w, h] : {std::pair{540, 960}, {720, 1280}, {1080, 2400}, {1280, 720}}) {
+        SCOPED_TRACE(std::to_string(w) + "x" + std::to_string(h));
+        platform.SetScreenSize(w, h);
+        Frames(2);  // a turned screen builds the level again
+        game->tipMsg = TarvaneGame::Introductions[0].text;
+        game->tipUntil = platform.GetClock().UnscaledTime() + 5;
+        Frames(2);
+        const GuiCommand* tip = Text(game->tipMsg);
+        const GuiCommand* plus = Text("+");
+        ASSERT_NE(tip, nullptr);
+        ASSERT_NE(plus, nullptr);
+        // The box reaches 18 units past its text on either side.
+        float boxRight = tip->screen.x + tip->screen.w + 18 * game->Ui();
+        bool besideOrApart = boxRight <= plus->screen.x || tip->screen.y + tip->screen.h <= plus->screen.y ||
+                             plus->screen.y + plus->screen.h <= tip->screen.y;
+        EXPECT_TRUE(besideOrApart) << "box right " << boxRight << ", '+' at " << plus->screen.x;
+        EXPECT_NEAR(tip->screen.x + tip->screen.w / 2, w / 2.0f, 1.0f);  // still centred
+    }
+}
+
 TEST_F(UiGame, LevelBannerShowsOnEnteringTheLevel) {
     game->inMenu = true;
     Frames(2);
