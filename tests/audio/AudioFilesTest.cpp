@@ -16,7 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 // 0.25 s of a 440 Hz sine at half scale on the left and silence on the right, 22 050 Hz stereo.
-const fs::path ToneOgg = fs::path(__FILE__).parent_path() / "data" / "tone440.ogg";
+const fs::path ToneOgg = fs::path(TARVANE_SOURCE_DIR) / "tests/audio/data/tone440.ogg";
 
 std::vector<float> ReadAll(AudioStream& s, int channels) {
     std::vector<float> all, chunk(size_t(300 * channels));

@@ -230,7 +230,7 @@ TEST(ReplayFile, AFileThatIsNotThereOrNoReplay) {
 
 // The replay of level 12 shown in the documentation still plays to the line shown there.
 TEST(Replay, TheDocumentedReplayEndsAsShown) {
-    const fs::path file = fs::path(__FILE__).parent_path() / "../../docs/replays/level-12.json";
+    const fs::path file = fs::path(TARVANE_SOURCE_DIR) / "docs/replays/level-12.json";
     const std::string line =
         "[Repeticion] Nivel 12 GANADO: 3 estrellas, 45 toques, 4220 fotogramas, estado 395ca804a1b906bc";
 #ifdef TARVANE_LEVELS_EXE
