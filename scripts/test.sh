@@ -18,9 +18,10 @@ step() { echo "== [${SECONDS} s] $*"; }
 step "dev build and tests"
 cmake --preset dev -DTARVANE_WERROR=$werror -DTARVANE_FUZZ=ON >/dev/null
 cmake --build --preset dev -j "$jobs"
-# The automatic player's long games (PlayLong*) run in the optimised sanitizer build below, faster
-# than in this unoptimised one; every other test, long or not, runs in both.
-ctest --preset dev -j "$jobs" -E "PlayLong"
+# The long tests (every level generated and checked against the golden record, the automatic
+# player's games, the replays) build the whole level with its scene thousands of times: they run in
+# the optimised sanitizer build below, many times faster than in this unoptimised one.
+ctest --preset dev -j "$jobs" -LE long
 
 step "FMA build: generation and sounds for a CPU with fused multiply-add"
 bash scripts/check-fma.sh "$werror"
