@@ -6,6 +6,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include "cloud/MiniJson.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 #include "platform/headless/HeadlessPlatform.h"

@@ -1,4 +1,5 @@
 // CloudAccount: creating, recovering and leaving the cloud account, its key, and support tickets.
+#include "cloud/MiniJson.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 

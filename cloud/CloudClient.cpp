@@ -1,4 +1,5 @@
 // CloudClient: requests to the cloud service, the dirty mark and the batched automatic save.
+#include "cloud/MiniJson.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 

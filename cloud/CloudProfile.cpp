@@ -1,6 +1,7 @@
 // CloudProfile: the profile document sent to the cloud, and applying one received from it.
 #include <cmath>
 
+#include "cloud/MiniJson.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 

@@ -7,10 +7,9 @@
 #include <string>
 #include <string_view>
 
-namespace tarvane {
+#include "cloud/JsonFwd.h"
 
-// Objects keep the order their entries were first added in, as the profile document needs.
-using Json = nlohmann::ordered_json;
+namespace tarvane {
 
 struct MiniJson {
     // Nesting deeper than this is refused, so a hostile answer cannot exhaust the stack.

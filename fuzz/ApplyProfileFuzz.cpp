@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "cloud/MiniJson.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 #include "platform/Log.h"

@@ -37,7 +37,7 @@
 #include <glm/glm.hpp>
 #include <glm/gtc/quaternion.hpp>
 
-#include "cloud/MiniJson.h"
+#include "cloud/JsonFwd.h"
 #include "game/Board.h"
 #include "game/Replay.h"
 #include "level/LevelConfig.h"

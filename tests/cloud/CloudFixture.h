@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "cloud/MiniJson.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 #include "platform/headless/HeadlessPlatform.h"

@@ -6,6 +6,7 @@
 #include <set>
 #include <vector>
 
+#include "cloud/MiniJson.h"
 #include "meta/PrefKeys.h"
 #include "tests/game/PlayFixture.h"
 
