@@ -1,0 +1,56 @@
+#!/usr/bin/env bash
+# Takes the interface pictures of docs/interface.md from a release build under Xvfb: a player past
+# the tutorial and the intro pages, frames of a fixed length (frame F is F steps into the game on
+# any machine), each picture scaled to 540 pixels wide and reduced with pngquant.
+# Usage: scripts/ui-screenshots.sh [build folder, default build/release] [output folder]
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+build=${1:-$root/build/release}
+out=${2:-$root/docs/images/ui}
+mkdir -p "$out"
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+
+# shot NAME SIZE FRAMES STEP PREFS [flags...]: PREFS is "key=value,..." (integers) added to the
+# profile, or "-" for none.
+shot() {
+    local name=$1 size=$2 frames=$3 step=$4 prefs=$5
+    shift 5
+    local data="$work/$name"
+    mkdir -p "$data"
+    local rows="('vrk.tut', 0, 7, NULL), ('vrk.intro2', 0, 1, NULL)" pair
+    if [ "$prefs" != - ]; then
+        for pair in ${prefs//,/ }; do
+            rows+=", ('${pair%%=*}', 0, ${pair#*=}, NULL)"
+        done
+    fi
+    sqlite3 "$data/prefs.db" "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,
+        ival INTEGER, sval TEXT) WITHOUT ROWID; INSERT INTO prefs VALUES $rows;"
+    TARVANE_DATA_DIR="$data" xvfb-run -a -s '-screen 0 2600x2600x24' "$build/tarvane" --size "$size" \
+        --frame-time "$step" --frames "$frames" "$@" --screenshot "$work/$name.png" >"$work/$name.log" 2>&1 ||
+        { echo "$name failed:"; cat "$work/$name.log"; exit 1; }
+    convert "$work/$name.png" -resize 540x "$work/$name.png"
+    pngquant --quality 80-95 --strip -f -o "$out/$name.png" "$work/$name.png"
+    echo "$name: $(stat -c %s "$out/$name.png") bytes"
+}
+
+P=720x1280
+# In portrait the menu button's middle is at 75,77 of the HUD, over the level and the main menu
+# alike; the lost card's "+1 BAHIA (ANUNCIO)" is at 360,793.
+menu=75,77
+advert=360,793
+# The HUD 2.8 s in, once the level banner has gone, on three screen shapes.
+shot hud-portrait $P 14 0.2 - --level 1
+shot hud-1080x2400 1080x2400 14 0.2 - --level 1
+shot hud-1280x720 1280x720 14 0.2 - --level 1
+# One second in, the banner has slid to the middle.
+shot level-banner $P 10 0.1 - --level 1
+# The pause window, opened in the banner's first second; the settings window over the main menu.
+shot pause $P 10 0.1 - --level 1 --tap $menu@3
+shot settings $P 18 0.1 - --tap $menu@12
+# The result screens: --end (with --dev) ends the level at once as the rules do.
+shot result-won $P 19 0.2 - --dev --level 1 --end won
+# 140 experience is 10 short of player level 2: the win's experience crosses it.
+shot level-up $P 22 0.2 vrk.xp=140 --dev --level 1 --end won
+shot result-lost $P 10 0.1 - --dev --level 1 --end lost
+shot advert $P 20 0.1 - --dev --level 1 --end lost --tap $advert@10
