@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Tools for the documentation's pictures only (not needed to build or test): pngquant makes the
-# committed screenshots small, ImageMagick scales them.
+# committed screenshots small, ImageMagick scales them, sqlite3 writes the players' profiles the
+# screenshot scripts start from.
 set -euo pipefail
-pkgs=(pngquant imagemagick)
+pkgs=(pngquant imagemagick sqlite3)
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
