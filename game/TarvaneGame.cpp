@@ -90,6 +90,8 @@ void TarvaneGame::Tick() {
         panelClock += clock.UnscaledDeltaTime();
     else
         levelTime += clock.DeltaTime();
+    // The intro's pictures run on every step, so a slow frame that runs several shows them on time.
+    if (introOpen) introPageClock += float(clock.UnscaledDeltaTime());
     // 6. The automatic player of development builds.
     ReplayPoint(ReplayAt::Auto);
     AutoPlayTick();

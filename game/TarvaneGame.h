@@ -885,6 +885,8 @@ public:
     void DrawGarageBadges();
     void DrawBarrierBadges();
     void DrawTip();
+    // The tip box's place and width (its height follows its text): centred under the top band.
+    Rect TipFrame();
     void DrawLevelBanner();
     void DrawMetaPanels();
     void DrawHelpUi();
@@ -1105,7 +1107,6 @@ public:
     bool introChecked = false;  // the first-run check was made
     int introPage = 0;
     float introPageClock = 0;     // unscaled seconds since the page opened
-    int64_t introClockFrame = -1;  // the frame that last advanced it: once a frame, however often drawn
     void CheckIntro();
     void OpenIntro();
     void DrawIntro();

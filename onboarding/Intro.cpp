@@ -44,7 +44,6 @@ void TarvaneGame::OpenIntro() {
     introOpen = true;
     introPage = 0;
     introPageClock = 0;
-    introClockFrame = -1;
 }
 
 void TarvaneGame::FinishIntro(bool play) {
@@ -66,12 +65,7 @@ void TarvaneGame::DrawIntro() {
     float W = float(g.Width()), H = float(g.Height());
     float now = float(platform.GetClock().UnscaledTime());
     int page = std::clamp(introPage, 0, IntroPages - 1);
-    // The page clock moves once a frame, however many passes draw it.
-    int64_t frame = platform.GetClock().FrameCount();
-    if (frame != introClockFrame) {
-        introClockFrame = frame;
-        introPageClock += platform.GetClock().UnscaledDeltaTime();
-    }
+    // The page clock moves with the play steps (the tick), not with the passes that draw it.
     float c = introPageClock;
 
     // 1. A veil over the menu's street.

@@ -269,6 +269,17 @@ void TarvaneGame::DrawBarrierBadges() {
     }
 }
 
+Rect TarvaneGame::TipFrame() {
+    Gui& g = Interface();
+    float u = Ui();
+    float W = float(g.Width()), H = float(g.Height());
+    float w = std::min(W - 40 * u, 640 * u);
+    // In portrait the zoom buttons stand at the box's height on the right: the box, still centred,
+    // stops short of their column so it never covers "+".
+    if (W < H) w = std::min(w, 2 * (W - SafeRight() - 48 * u - 10 * u - 8 * u) - W);
+    return {(W - w) / 2, hudTopPx + 12 * u, w, 0};
+}
+
 void TarvaneGame::DrawTip() {
     double now = platform.GetClock().UnscaledTime();
     if (inMenu || tipMsg.empty() || now >= tipUntil || state != State::Playing) return;
@@ -277,13 +288,8 @@ void TarvaneGame::DrawTip() {
     msgStyle = wrapStyle;
     msgStyle.anchor = TextAnchor2D::MiddleCenter;
     msgStyle.size = TxtSize(19 * u);
-    float W = float(g.Width()), H = float(g.Height());
-    float w = std::min(W - 40 * u, 640 * u);
-    // In portrait the zoom buttons stand at the box's height on the right: the box, still centred,
-    // stops short of their column so it never covers "+".
-    if (W < H) w = std::min(w, 2 * (W - SafeRight() - 48 * u - 10 * u - 8 * u) - W);
-    float th = g.MeasureText(tipMsg, msgStyle, w - 36 * u).y;
-    Rect box{(W - w) / 2, hudTopPx + 12 * u, w, th + 22 * u};
+    Rect box = TipFrame();
+    box.h = g.MeasureText(tipMsg, msgStyle, box.w - 36 * u).y + 22 * u;
     float a = std::clamp(float(tipUntil - now) * 2, 0.0f, 1.0f);
     Fill(box, {0.1f, 0.12f, 0.17f, 0.94f * a});
     Fill({box.x, box.y, 8 * u, box.h}, {1, 0.82f, 0.2f, a});

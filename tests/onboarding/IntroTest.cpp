@@ -103,6 +103,14 @@ TEST_F(IntroTest, ThePageClockMovesOncePerFrameHoweverOftenThePageIsDrawn) {
     game->GuiPass();
     game->GuiPass();
     EXPECT_NEAR(game->introPageClock - before, float(Dt), 1e-6f);
+    // A slow drawn frame runs three play steps before its one pass: the pictures keep their pace.
+    before = game->introPageClock;
+    for (int i = 0; i < 3; ++i) {
+        p.BeginFrame(Dt);
+        game->Step();
+    }
+    game->GuiPass();
+    EXPECT_NEAR(game->introPageClock - before, float(3 * Dt), 1e-5f);
 }
 
 TEST_F(IntroTest, TheAutomaticPlayerAndADirectLevelNeverOpenIt) {

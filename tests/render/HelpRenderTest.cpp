@@ -97,8 +97,8 @@ TEST_F(HelpRender, AGarageIsIntroducedOnceInTheTipBox) {
     Twin twin(W, H, 10);
     TarvaneGame& g = *twin.game;
     float u = g.Ui();
-    float w = std::min(float(W) - 40 * u, 640 * u);
-    glm::vec2 stripe((float(W) - w) / 2 + 4 * u, g.hudTopPx + 12 * u + 10 * u);
+    Rect frame = g.TipFrame();
+    glm::vec2 stripe(frame.x + 4 * u, frame.y + 10 * u);
     auto yellow = [](glm::vec3 c) { return c.r > 0.85f && c.g > 0.7f && c.b < 0.4f; };
 
     Shot first = Take(10, 8);
