@@ -236,9 +236,10 @@ void TarvaneGame::DrawRewards() {
         Disc(r.pos, (16 + 26 * m) * u, {r.col.r, r.col.g, r.col.b, 0.18f * (1 - m)});
     }
     for (const Flyer2& f : rewardFlyers) {
-        glm::vec3 trail = f.coin ? glm::vec3(1, 0.82f, 0.25f) : glm::vec3(0.68f, 0.55f, 1);
+        // A light, fairly opaque trail: a faint dark one over the card's navy reads as smoke.
+        glm::vec3 trail = f.coin ? glm::vec3(1, 0.9f, 0.45f) : glm::vec3(0.82f, 0.74f, 1);
         for (int n = 3; n >= 0; --n)
-            Disc(f.trail[size_t(n)], (13 - 2 * float(n)) * u, glm::vec4(trail, 0.32f - 0.07f * float(n)));
+            Disc(f.trail[size_t(n)], (12 - 2 * float(n)) * u, glm::vec4(trail, 0.5f - 0.11f * float(n)));
         float p = std::clamp((f.t - f.wait) / 0.75f, 0.0f, 1.0f);
         float grow = f.t < 0.3f ? 0.5f + 0.5f * f.t / 0.3f : 1.0f;
         float radius = 15 * u * (1 - 0.4f * p) * grow;
