@@ -79,18 +79,25 @@ void TarvaneGame::DrawMenuBackdrop() {
     float dashY = roadTop + roadH / 2 - 3 * u;
     for (float x = -Mod(90 * u * t, 110 * u) - 110 * u; x < W + 110 * u; x += 110 * u)
         FillR({x, dashY, 56 * u, 6 * u}, {1, 0.92f, 0.45f, 1}, 3 * u);
-    // Traffic both ways.
+    // Traffic both ways: each lane moves at one speed with its vehicles evenly spaced round the
+    // loop, so they never run into one another; the far lane is drawn first.
     static constexpr int TrafficColors[7] = {0, 1, 3, 5, 2, 4, 7};
-    for (int i = 0; i < 7; ++i) {
-        float q = Mod(330 * float(i) * u + t * float(70 + 22 * (i % 4)) * u, W + 520 * u);
-        bool right = i % 2 == 0;
-        float x = right ? q - 260 * u : W + 260 * u - q;
+    float loop = W + 520 * u;
+    for (int lane = 0; lane < 2; ++lane) {
+        bool right = lane == 0;
+        int count = right ? 4 : 3;
+        float speed = (right ? 84.0f : 70.0f) * u;
         float base = roadTop + roadH * (right ? 0.4f : 0.88f);
-        glm::vec4 col = Palette[size_t(TrafficColors[i])];
-        if (i % 3 == 0)
-            DrawCoachIllus(x, base, 0.95f * u, col, right ? 1 : -1);
-        else
-            DrawCarIllus(x, base, 1.1f * u, col, right ? 1 : -1);
+        for (int k = 0; k < count; ++k) {
+            int i = lane + 2 * k;
+            float q = Mod(loop * float(k) / float(count) + 170 * float(lane) * u + t * speed, loop);
+            float x = right ? q - 260 * u : W + 260 * u - q;
+            glm::vec4 col = Palette[size_t(TrafficColors[i])];
+            if (i % 3 == 0)
+                DrawCoachIllus(x, base, 0.95f * u, col, right ? 1 : -1);
+            else
+                DrawCarIllus(x, base, 1.1f * u, col, right ? 1 : -1);
+        }
     }
     // Grass and trees.
     float grassTop = roadTop + roadH;
