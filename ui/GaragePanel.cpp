@@ -158,7 +158,13 @@ void TarvaneGame::DrawGaragePanel() {
             !on)
             pickTab = i;
     }
-    const Skin* worn = FindSkin(Equipped(garageTab));
+    // What is really worn, tried-on cosmetics aside: the line under the tabs and the EQUIPADA row
+    // both name it, whatever is being tried on.
+    bool previews = garageOpen;
+    garageOpen = false;
+    std::string wearing = Equipped(garageTab);
+    garageOpen = previews;
+    const Skin* worn = FindSkin(wearing);
     Txt({x, tabY + 52 * u, w, 26 * u}, "Equipada: " + (worn ? worn->name : std::string()), 16 * u,
         {0.7f, 0.9f, 0.75f, 1});
     // The list of this category.
@@ -170,11 +176,6 @@ void TarvaneGame::DrawGaragePanel() {
     const Skin* equip = nullptr;
     const Skin* buy = nullptr;
     const Skin* tryOn = nullptr;
-    // What is really worn, tried-on cosmetics aside.
-    bool previews = garageOpen;
-    garageOpen = false;
-    std::string wearing = Equipped(garageTab);
-    garageOpen = previews;
     g.BeginGroup(area);
     auto previewOf = [&](const Skin& s) {
         auto it = skinPreview.find(int(s.cat));

@@ -146,13 +146,33 @@ TEST_F(PanelTest, TryingOnShowsTheThemeBehindTheWindowUntilItCloses) {
     EXPECT_EQ(game->Equipped(SkinCat::Theme), "theme_night");
     EXPECT_EQ(game->themeId, "theme_night");
     EXPECT_TRUE(Shows("VIENDO..."));
-    EXPECT_TRUE(Shows("Equipada: Noche"));
+    EXPECT_TRUE(Shows("Equipada: Dia"));  // tried on, not worn
     EXPECT_FALSE(game->Owns("theme_night"));
     Tap("CERRAR");
     Frames(2);
     EXPECT_EQ(game->panel, Panel::None);
     EXPECT_EQ(game->themeId, "theme_day");
     EXPECT_TRUE(game->skinPreview.empty());
+}
+
+TEST_F(PanelTest, ATriedOnCapIsNotCalledEquipped) {
+    Open("GARAJE");
+    Tap("PASAJEROS");
+    // The cap is the second row, the first with a PROBAR button.
+    std::optional<Rect> probe;
+    for (const GuiCommand& c : p.Interface().Commands())
+        if (c.kind == GuiCommand::Kind::Text && c.text == "PROBAR" && !probe) probe = c.screen;
+    ASSERT_TRUE(probe);
+    Click(probe->Center());
+    Frames(2);
+    EXPECT_EQ(game->Equipped(SkinCat::Passenger), "acc_cap");  // the scene wears it while the window is open
+    EXPECT_TRUE(Shows("VIENDO..."));
+    // The line under the tabs and the EQUIPADA badge both name the accessory really worn.
+    EXPECT_TRUE(Shows("Equipada: Sin accesorio"));
+    EXPECT_FALSE(Shows("Equipada: Gorra"));
+    std::optional<Rect> badge = Find("EQUIPADA"), plain = Find("Sin accesorio");
+    ASSERT_TRUE(badge && plain);
+    EXPECT_LT(std::abs(badge->Center().y - plain->Center().y), 110 * game->Ui());
 }
 
 TEST_F(PanelTest, AShortGarageListCannotBeScrolled) {
