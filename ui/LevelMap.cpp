@@ -238,6 +238,9 @@ void TarvaneGame::DrawMapPanel() {
         bool locked = i > M, current = i == M, passed = i < M;
         float r = (boss ? 43 : 32) * u;
         if (current) r *= 1 + 0.06f * Sin(5 * double(t));
+        // A passed level's stars lie on a dark plate tucked under the node, so that gold stars read
+        // on the gold road as on the grass.
+        if (passed) FillR({c.x - 40 * u, c.y + r, 80 * u, 28 * u}, {0.08f, 0.09f, 0.14f, 0.72f}, 14 * u);
         if (i == mapSel) Disc(c, r + 11 * u, {1, 1, 1, 0.5f + 0.25f * Sin(6 * double(t))});
         Disc(c + glm::vec2(0, 5 * u), r + 4 * u, {0, 0, 0, 0.35f});
         glm::vec4 rim, face;
