@@ -177,8 +177,10 @@ void TarvaneGame::DrawMapPanel() {
     int64_t dLo = (iLo - 1) / 10, dHi = (iHi - 1) / 10;
     for (int64_t d = dLo; d <= dHi; ++d) {
         int kind = int(d % 5);
-        float top = sy(std::min(n, 10 * d + 10)) - float(spacing / 2);
-        float bottom = sy(10 * d + 1) + float(spacing / 2);
+        // The first district's ground runs on to the map's lower end, under level 1, and the last
+        // one's up to its upper end, so no margin of the map is left bare.
+        float top = 10 * d + 10 >= n ? float(-mapScroll) : sy(10 * d + 10) - float(spacing / 2);
+        float bottom = d == 0 ? float(contentH - mapScroll) : sy(10 * d + 1) + float(spacing / 2);
         float ct = std::max(top, -10.0f), cb = std::min(bottom, view.h + 10);
         if (cb <= ct) continue;
         // The band's gradient, cut to what is on screen.

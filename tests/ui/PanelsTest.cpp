@@ -15,6 +15,29 @@ class PanelTest : public MenuTest {
     }
     void FinishMission(int i) { SetInt(KeyWith(KeyMissionProgressPrefix, i), game->MissionGoal(i)); }
     void SetPoints(int sp) { SetInt(KeyWith(KeySeasonPointsPrefix, game->SeasonId()), sp); }
+    // The map's view (the last group opened before its information box) and how far up and down
+    // the full-width ground bands drawn in it reach.
+    struct Ground {
+        Rect view;
+        float top = 1e9f, bottom = -1e9f;
+    };
+    Ground MapGround() {
+        const std::vector<GuiCommand>& all = p.Interface().Commands();
+        size_t clip = 0, end = 0;
+        for (size_t i = 0; i < all.size() && !end; ++i)
+            if (all[i].kind == GuiCommand::Kind::Clip)
+                clip = i;
+            else if (all[i].kind == GuiCommand::Kind::Text &&
+                     all[i].text.find("JUGAR NIVEL") != std::string::npos)
+                end = i;
+        Ground g{all[clip].screen};
+        for (size_t i = clip + 1; i < end; ++i)
+            if (all[i].kind == GuiCommand::Kind::Fill && all[i].screen.w >= g.view.w - 1) {
+                g.top = std::min(g.top, all[i].screen.y);
+                g.bottom = std::max(g.bottom, all[i].screen.y + all[i].screen.h);
+            }
+        return g;
+    }
 };
 
 TEST_F(PanelTest, AMissionIsClaimedOnceAndADragAcrossItsButtonClaimsNothing) {
@@ -220,6 +243,22 @@ TEST_F(PanelTest, TheMapAtTheFirstLevel) {
     EXPECT_FALSE(Shows("2"));  // locked nodes show a padlock, not their number
     Tap("JUGAR NIVEL 1");
     EXPECT_FALSE(game->inMenu);
+}
+
+TEST_F(PanelTest, TheMapsGroundFillsItsViewAtBothEnds) {
+    for (int max : {1, 57}) {
+        SCOPED_TRACE(max);
+        SetInt(KeyMax, max);
+        Open("MAPA");
+        for (double scroll : {1e12, -1e12}) {  // clamped to the lower end, then to the upper one
+            game->mapScroll = scroll;
+            Frames(1);
+            Ground g = MapGround();
+            EXPECT_LE(g.top, g.view.y) << scroll;
+            EXPECT_GE(g.bottom, g.view.y + g.view.h) << scroll;
+        }
+        Tap("CERRAR");
+    }
 }
 
 TEST_F(PanelTest, TheMapStaysLightWithAHugeStoredLevel) {
