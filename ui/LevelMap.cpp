@@ -219,17 +219,42 @@ void TarvaneGame::DrawMapPanel() {
                 Disc(p, 2.2f * u, gold ? glm::vec4(1, 1, 0.9f, 1) : glm::vec4(0.75f, 0.78f, 0.86f, 1));
         }
     }
-    // District signs at each band's lower edge.
+    // District signs at each band's lower edge, beside the district's first node, on the side
+    // away from it, clear of the node, its halo and its stars. Where the node stands near the
+    // middle the sign narrows to the room left, its words shrinking only if they do not fit.
+    TextStyle signStyle = textStyle;
     for (int64_t d = dLo; d <= dHi; ++d) {
-        float edge = sy(10 * d + 1) + float(spacing / 2) - 19 * u;
+        float edge = sy(10 * d + 1) + float(spacing / 2) - 23 * u;
         if (edge < -40 * u || edge > view.h + 40 * u) continue;
-        float cx = d == 0 ? vw / 2 : (MapNodeX(int(10 * d + 1), vw) > vw / 2 ? 0.27f * vw : 0.73f * vw);
-        Rect sign{cx - 135 * u, edge - 18 * u, 270 * u, 36 * u};
+        std::string name = "DISTRITO " + std::to_string(d + 1) + "  -  " + Upper(ZoneNames[size_t(d % 5)]);
+        float first = MapNodeX(int(10 * d + 1), vw);
+        const float tabOut = 12 * u, clear = 52 * u, side = 6 * u;
+        bool left = first > vw / 2;
+        float lo = left ? side : first + clear, hi = left ? first - clear : vw - side;
+        float signW = std::min(270 * u, hi - lo - 2 * tabOut);
+        if (signW < 60 * u) continue;  // a window too narrow for any sign
+        float fs = 15 * u;
+        signStyle.size = TxtSize(fs);
+        float words = Interface().MeasureText(name, signStyle).x;
+        if (words + 24 * u > signW) fs *= std::max(0.0f, signW - 24 * u) / words;
+        float half = signW / 2 + tabOut;
+        float cx = std::clamp(left ? 0.27f * vw : 0.73f * vw, lo + half, hi - half);
+        // The bouncing marker over the level below, when that is the current one.
+        if (10 * d == M) {
+            float mx = MapNodeX(int(10 * d), vw), keep = 20 * u;
+            if (cx + half > mx - keep && cx - half < mx + keep) {
+                if (mx - keep - half >= lo + half)
+                    cx = std::min(cx, mx - keep - half);
+                else if (mx + keep + half <= hi - half)
+                    cx = std::max(cx, mx + keep + half);
+            }
+        }
+        Rect sign{cx - signW / 2, edge - 18 * u, signW, 36 * u};
         const glm::vec4 tab(0.6f, 0.14f, 0.18f, 1);
-        FillR({sign.x - 12 * u, sign.y + 6 * u, 24 * u, 30 * u}, tab, 5 * u);
-        FillR({sign.x + sign.w - 12 * u, sign.y + 6 * u, 24 * u, 30 * u}, tab, 5 * u);
+        FillR({sign.x - tabOut, sign.y + 6 * u, 2 * tabOut, 30 * u}, tab, 5 * u);
+        FillR({sign.x + sign.w - tabOut, sign.y + 6 * u, 2 * tabOut, 30 * u}, tab, 5 * u);
         GradR(sign, {0.95f, 0.38f, 0.36f, 1}, {0.78f, 0.2f, 0.24f, 1}, 8 * u);
-        Txt(sign, "DISTRITO " + std::to_string(d + 1) + "  -  " + Upper(ZoneNames[size_t(d % 5)]), 15 * u);
+        Txt(sign, name, fs);
     }
     // The nodes.
     int pick = 0;

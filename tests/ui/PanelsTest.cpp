@@ -261,6 +261,35 @@ TEST_F(PanelTest, TheMapsGroundFillsItsViewAtBothEnds) {
     }
 }
 
+TEST_F(PanelTest, EveryDistrictSignStandsClearOfItsFirstNode) {
+    SetInt(KeyMax, 120);
+    Open("MAPA");
+    float u = game->Ui();
+    // Districts 1 to 12: their first nodes lie left, right and near the middle of the road.
+    for (int d = 0; d < 12; ++d) {
+        SCOPED_TRACE(d + 1);
+        game->mapSel = 10 * d + 1;
+        game->mapInit = false;  // centred on it, as when the map opens
+        Frames(1);
+        std::string name = TextsStarting("DISTRITO " + std::to_string(d + 1) + " ");
+        ASSERT_FALSE(name.empty());
+        std::optional<Rect> sign = Find(name.substr(0, name.find('|')));
+        std::optional<Rect> number = Find(std::to_string(10 * d + 1));
+        ASSERT_TRUE(sign && number);
+        // The node with its selection halo and the star plate under it; the sign with its posts.
+        glm::vec2 c = number->Center();
+        float r = number->w / 2 + 11 * u;
+        Rect node{c.x - r, c.y - r, 2 * r, 2 * r + 28 * u};
+        Rect board{sign->x - 12 * u, sign->y, sign->w + 24 * u, sign->h};
+        bool overlap = board.x < node.x + node.w && node.x < board.x + board.w && board.y < node.y + node.h &&
+                       node.y < board.y + board.h;
+        EXPECT_FALSE(overlap) << "sign " << board.x << ".." << board.x + board.w << ", node " << node.x
+                              << ".." << node.x + node.w;
+        // Narrowed beside a node near the middle, the sign still holds its words.
+        EXPECT_GT(sign->w, 150 * u);
+    }
+}
+
 TEST_F(PanelTest, TheMapStaysLightWithAHugeStoredLevel) {
     SetInt(KeyMax, 2147483647);
     Open("MAPA");
