@@ -169,7 +169,8 @@ TEST_F(WindowRender, TheMenuShowsThePlayButtonAndTheDailyDotOnEveryScreenShape) 
         std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
         StoreProfile(dir / "data", {{"vrk.intro2", 1}});  // past the intro pages of a first start
         ASSERT_EQ(
-            Run("--size " + size + " --frames 90 --screenshot '" + shot.string() + "'", true, "2400x2600x24"),
+            Run("--size " + size + " --frame-time 0.1 --frames 30 --screenshot '" + shot.string() + "'", true,
+                "2400x2600x24"),
             0)
             << Output();
         Picture p = Load(shot);
@@ -204,7 +205,7 @@ TEST_F(WindowRender, TheMissionsEntryHasARedDotOnlyWhileAMissionCanBeClaimed) {
         }
         StoreProfile(dir / "data", v);
         fs::path shot = dir / (done ? "dot.png" : "nodot.png");
-        EXPECT_EQ(Run("--frames 90 --screenshot '" + shot.string() + "'"), 0) << Output();
+        EXPECT_EQ(Run("--frame-time 0.1 --frames 30 --screenshot '" + shot.string() + "'"), 0) << Output();
         Picture p = Load(shot);
         float barX = 10, barW = 700, barTop = 1280 - 94;
         int x = int(barX + barW / 4 * 1.5f + 0.26f * 88), y = int(barTop + 0.14f * 88);
@@ -218,8 +219,9 @@ TEST_F(WindowRender, TheMissionsEntryHasARedDotOnlyWhileAMissionCanBeClaimed) {
 TEST_F(WindowRender, TheMapOpensOnTheHighestLevelWithItsStars) {
     StoreProfile(dir / "data", {{"vrk.max", 57}, {"vrk.level", 57}, {"vrk.st56", 3}, {"vrk.intro2", 1}});
     fs::path shot = dir / "map57.png";
-    // Taps the bottom bar's map entry once the bar has risen.
-    ASSERT_EQ(Run("--frames 120 --tap 97,1230@60 --screenshot '" + shot.string() + "'"), 0) << Output();
+    // Taps the bottom bar's map entry once the bar has risen (1.5 s in); the map has opened 1.5 s later.
+    ASSERT_EQ(Run("--frame-time 0.1 --frames 30 --tap 97,1230@15 --screenshot '" + shot.string() + "'"), 0)
+        << Output();
     Picture p = Load(shot);
     ASSERT_EQ(p.width, 720);
     // The current node is centred in the viewport, orange; the one below it has three gold stars.
