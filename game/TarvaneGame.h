@@ -272,6 +272,9 @@ public:
     double sceneMs = 0;       // milliseconds its scene steps took (the vehicles' objects apart)
     double vehicleMs = 0;     // milliseconds the vehicles' objects took
     std::vector<int> genQueue;  // the planned queue, front first: colour, plus 100 for a VIP
+    // Tools that only read levels (digests, the golden record) build no scene and start no
+    // routines: the lot, vehicles, mechanics, bays, queue and plan, nothing to draw or play.
+    bool levelDataOnly = false;
     // Builds the level of a recipe from the seed of the effective level (NewLevel uses Cfg).
     void BuildLevel(const LevelCfg& c);
     // Generation of the lot, its mechanics and the passenger queue; true when an attempt succeeded.

@@ -99,6 +99,13 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
                   int(barriers.size()), int(fixedBayColors.size()), vips, fogged, peakBays, genAttempts,
                   static_cast<long long>(genMs));
     LogLine(line);
+    for (int p : genQueue) {
+        auto passenger = std::make_shared<Passenger>();
+        passenger->color = p % 100;
+        passenger->vip = p >= 100;
+        queue.push_back(std::move(passenger));
+    }
+    if (levelDataOnly) return;
 
     // The world around the puzzle.
     Stopwatch sceneWatch;
@@ -108,12 +115,6 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     BuildWaitingArea();
     sceneMs = sceneWatch.ElapsedMs();
 
-    for (int p : genQueue) {
-        auto passenger = std::make_shared<Passenger>();
-        passenger->color = p % 100;
-        passenger->vip = p >= 100;
-        queue.push_back(std::move(passenger));
-    }
     // The vehicles' scene objects; a garage's waiting vehicles stay out of sight until they come out.
     VehicleList specs = std::move(vehicles);
     vehicles.clear();

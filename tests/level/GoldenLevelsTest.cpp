@@ -56,13 +56,13 @@ std::string MovedLevels(const std::vector<int>& levels, const std::vector<int>& 
         const auto it = Record().find(key);
         if (it == Record().end() || it->second != digest) moved.push_back(key);
     };
-    levels::LevelBuilder builder;
+    levels::LevelBuilder builder(0, levels::DataOnly);
     for (int L : levels) {
         builder.Build(L);
         check("level " + std::to_string(L), levels::LevelDigest(*builder.game));
     }
     for (int key : dates) {
-        levels::LevelBuilder daily(key);
+        levels::LevelBuilder daily(key, levels::DataOnly);
         daily.Build(1);
         check("daily " + std::to_string(key), levels::LevelDigest(*daily.game));
     }
@@ -92,6 +92,24 @@ TEST(GoldenLevels, FirstLevelsAndSomeDailiesMatch) {
     for (int L : {61, 148, 510, 9999}) levels.push_back(L);
     const std::string moved = MovedLevels(levels, {20260101, 20260704, 20271231});
     EXPECT_TRUE(moved.empty()) << moved;
+}
+
+// The record is checked on levels built without their scene; the game builds them with it. Both
+// must leave the same level, mechanics of every kind and a daily challenge included.
+TEST(GoldenLevels, ALevelBuiltWithItsSceneIsTheLevelOfTheRecord) {
+    LogSink old = SetLogSink([](const std::string&) {});
+    levels::LevelBuilder full, dataOnly(0, levels::DataOnly);
+    for (int L : {1, 10, 16, 29, 40, 50, 58, 510, 8260}) {
+        full.Build(L);
+        dataOnly.Build(L);
+        EXPECT_EQ(levels::LevelDigest(*full.game), levels::LevelDigest(*dataOnly.game)) << "level " << L;
+        EXPECT_EQ(levels::LevelDigest(*full.game), Record().at("level " + std::to_string(L))) << "level " << L;
+    }
+    levels::LevelBuilder fullDaily(20261224), dailyData(20261224, levels::DataOnly);
+    fullDaily.Build(1);
+    dailyData.Build(1);
+    EXPECT_EQ(levels::LevelDigest(*fullDaily.game), levels::LevelDigest(*dailyData.game));
+    SetLogSink(old);
 }
 
 #ifdef TARVANE_LEVELS_EXE

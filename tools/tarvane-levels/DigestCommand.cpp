@@ -52,12 +52,12 @@ int RunDigest(const Args& args) {
             const int key =
                 int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
             // The daily challenge does not depend on the player's level: the record builds it as level 1.
-            LevelBuilder builder(key);
+            LevelBuilder builder(key, DataOnly);
             builder.Build(1);
             std::cout << "daily " << key << ' ' << LevelDigest(*builder.game) << '\n';
         }
     } else {
-        LevelBuilder builder;
+        LevelBuilder builder(0, DataOnly);
         for (int64_t L = from; L <= to; L++) {
             builder.Build(int(L));
             std::cout << "level " << L << ' ' << LevelDigest(*builder.game) << '\n';

@@ -116,7 +116,7 @@ int RunDump(const Args& args) {
     if (!ParseInt(args[0], level) || level < 1)
         return BadArguments("level must be a whole number from 1: '" + args[0] + "'");
     if (!ParseDailyOption(args, 1, dateKey)) return ExitUsage;
-    LevelBuilder builder(dateKey);
+    LevelBuilder builder(dateKey, DataOnly);
     builder.Build(level);
     std::cout << LevelJson(*builder.game).dump() << '\n';
     std::cout.flush();

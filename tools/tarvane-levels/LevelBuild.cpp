@@ -3,7 +3,8 @@
 
 namespace tarvane::levels {
 
-LevelBuilder::LevelBuilder(int dateKey) {
+LevelBuilder::LevelBuilder(int dateKey, bool dataOnly) {
+    game->levelDataOnly = dataOnly;
     if (dateKey > 0) {
         platform.GetClock().SetLocal({dateKey / 10000, dateKey / 100 % 100, dateKey % 100, 12, 0, 0});
         game->daily = true;

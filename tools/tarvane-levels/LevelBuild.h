@@ -17,9 +17,13 @@ struct LevelBuilder {
     std::unique_ptr<TarvaneGame> game = TarvaneGame::Boot(platform);
 
     // With dateKey > 0 every build is that date's daily challenge: the local date is set to it.
-    explicit LevelBuilder(int dateKey = 0);
+    // dataOnly builds the level's data without its scene, for commands that only read the level.
+    explicit LevelBuilder(int dateKey = 0, bool dataOnly = false);
     void Build(int level);
 };
+
+// For LevelBuilder: the level's data only, no scene and no routines (it cannot be played).
+inline constexpr bool DataOnly = true;
 
 // One frame of the headless game at 60 frames per second.
 inline constexpr double FrameTime = 1.0 / 60.0;
