@@ -1,6 +1,7 @@
 // LevelMap: the window of every level reached on a winding road through districts of ten, with
 // their decorations, the level's information box, and play or replay.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <string>
@@ -258,6 +259,9 @@ void TarvaneGame::DrawMapPanel() {
     }
     // The nodes.
     int pick = 0;
+    std::array<glm::vec2, 8> bossTag{};  // the top of each boss node on screen
+    int bossTags = 0;
+    glm::vec2 arrowAt(0, -1e9f);  // the top of the current level's node, when on screen
     for (int64_t i = iLo; i <= iHi; ++i) {
         glm::vec2 c(MapNodeX(int(i), vw), sy(i));
         if (c.y < -70 * u || c.y > view.h + 70 * u) continue;
@@ -299,8 +303,7 @@ void TarvaneGame::DrawMapPanel() {
             Rect nr{c.x - r, c.y - r, 2 * r, 2 * r};
             Txt({nr.x + 1.5f * u, nr.y + 2.5f * u, nr.w, nr.h}, num, fs, {0, 0, 0, 0.3f});
             Txt(nr, num, fs);
-            if (boss)
-                Txt({c.x - 50 * u, c.y - r - 30 * u, 100 * u, 22 * u}, "JEFE", 15 * u, {1, 0.9f, 0.4f, 1});
+            if (boss && bossTags < int(bossTag.size())) bossTag[size_t(bossTags++)] = {c.x, c.y - r};
         }
         if (passed) {
             int got = BestStars(int(i));
@@ -308,15 +311,24 @@ void TarvaneGame::DrawMapPanel() {
                 StarIcon({c.x + float(k - 1) * 21 * u, c.y + r + 14 * u}, 22 * u,
                          k < got ? glm::vec4(1, 0.84f, 0.2f, 1) : glm::vec4(0.45f, 0.48f, 0.56f, 1));
         }
-        if (current) {
-            float bob = 10 * u * std::abs(Sin(4 * double(t)));
-            DrawArrowTri({c.x, c.y - r - 30 * u - bob}, 30 * u, 90, {1, 0.95f, 0.3f, 1});
-        }
+        if (current) arrowAt = {c.x, c.y - r};
         if (!locked) {
             Rect hit{c.x - r, c.y - r, 2 * r, 2 * r};
             AddUiRect(hit);
             if (g.Clicked(hit)) pick = int(i);
         }
+    }
+    // Tags over the nodes come last: the next node up, its stars and their plate would cover them.
+    for (int k = 0; k < bossTags; ++k) {
+        glm::vec2 at = bossTag[size_t(k)];
+        Rect tag{at.x - 34 * u, at.y - 14 * u, 68 * u, 22 * u};
+        FillR(tag, {0.55f, 0.1f, 0.14f, 1}, 11 * u);
+        FillR({tag.x + 2 * u, tag.y + 2 * u, tag.w - 4 * u, tag.h - 4 * u}, {0.86f, 0.24f, 0.26f, 1}, 9 * u);
+        Txt(tag, "JEFE", 15 * u, {1, 0.9f, 0.4f, 1});
+    }
+    if (arrowAt.y > -1e8f) {
+        float bob = 10 * u * std::abs(Sin(4 * double(t)));
+        DrawArrowTri({arrowAt.x, arrowAt.y - 30 * u - bob}, 30 * u, 90, {1, 0.95f, 0.3f, 1});
     }
     g.EndGroup();
     if (pick > 0) {

@@ -290,6 +290,24 @@ TEST_F(PanelTest, EveryDistrictSignStandsClearOfItsFirstNode) {
     }
 }
 
+TEST_F(PanelTest, NothingOfTheNodeAboveCoversABossTag) {
+    // Level 41's node, stars and their plate lie just above boss 40, whose tag rises to meet them.
+    SetInt(KeyMax, 42);
+    SetInt("vrk.st41", 3);
+    Open("MAPA");
+    const auto& commands = p.Interface().Commands();
+    size_t tag = commands.size();
+    for (size_t i = 0; i < commands.size(); ++i)
+        if (commands[i].kind == GuiCommand::Kind::Text && commands[i].text == "JEFE") tag = i;
+    ASSERT_LT(tag, commands.size());
+    const Rect at = commands[tag].screen;
+    for (size_t i = tag + 1; i < commands.size(); ++i) {
+        const Rect& r = commands[i].screen;
+        bool overlap = r.x < at.x + at.w && at.x < r.x + r.w && r.y < at.y + at.h && at.y < r.y + r.h;
+        EXPECT_FALSE(overlap) << "drawn over the tag: command " << i << " '" << commands[i].text << "'";
+    }
+}
+
 TEST_F(PanelTest, TheMapStaysLightWithAHugeStoredLevel) {
     SetInt(KeyMax, 2147483647);
     Open("MAPA");
