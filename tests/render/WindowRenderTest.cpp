@@ -272,13 +272,14 @@ std::string Kinds(const std::vector<std::pair<char, int>>& bands) {
 
 class AccountRender : public WindowRender {
   protected:
-    // The menu's settings, then their cloud entry; more taps after that, then a screenshot.
-    Picture Open(const std::string& name, const std::string& more = "", int frames = 60,
+    // The menu's settings, then their cloud entry; more taps after that, then a screenshot. Frames
+    // last a tenth of a second: the settings open 1.5 s in, the account window 0.7 s later.
+    Picture Open(const std::string& name, const std::string& more = "", int frames = 34,
                  const std::string& flags = "") {
         fs::path shot = dir / (name + ".png");
         if (!fs::exists(dir / "data" / "prefs.db")) StoreProfile(dir / "data", {{"vrk.intro2", 1}});
-        EXPECT_EQ(Run(flags + "--frames " + std::to_string(frames) + " --tap 74,76@15 --tap 360,738@30 " +
-                      more + "--screenshot '" + shot.string() + "'"),
+        EXPECT_EQ(Run(flags + "--frame-time 0.1 --frames " + std::to_string(frames) +
+                      " --tap 74,76@15 --tap 360,738@22 " + more + "--screenshot '" + shot.string() + "'"),
                   0)
             << Output();
         return Load(shot);
@@ -328,7 +329,7 @@ TEST_F(AccountRender, CreatingAnAccountShowsTheNewKeyInItsBox) {
     tarvane::ServerProcess server({"--db", db});
     ASSERT_GT(server.port, 0);
     // "CREAR COPIA EN LA NUBE" once the window is up; the answer comes over loopback.
-    Picture p = Open("key", "--tap 360,578@55 ", 100, "--api-base " + server.Url() + " ");
+    Picture p = Open("key", "--tap 360,578@30 ", 60, "--api-base " + server.Url() + " ");
     ASSERT_EQ(p.width, 720);
     // The key in green on the dark box under the yellow heading; blue "COPIAR CLAVE" below it;
     // green "YA LA HE GUARDADO" at the bottom instead of "CERRAR".
