@@ -45,18 +45,18 @@ bool Greenish(glm::vec3 p) {
 }
 
 TEST_F(IntroRender, AFirstStartShowsThePagesThenOmitirShowsTheMenuAndTheAutomaticPlayerNeither) {
-    Shot intro = Take("--frames 20");
+    Shot intro = Take("--frame-time 0.1 --frames 12");
     EXPECT_TRUE(BlueButtonAt(intro));
     // The card's header of the first page is blue across its width.
     glm::vec3 header = intro.At({120, 120});
     EXPECT_GT(header.b, header.r + 0.24f);
 
     // OMITIR at the card's top right: the menu, with its green play button at 0.38 of the height.
-    Shot menu = Take("--frames 40 --tap 474,104@5");
+    Shot menu = Take("--frame-time 0.1 --frames 24 --tap 474,104@5");
     EXPECT_FALSE(BlueButtonAt(menu));
     EXPECT_TRUE(Greenish(menu.At({270, 0.38f * 960 + 70 * 0.75f})));
 
-    Shot autoplay = Take("--dev --autoplay --frames 20");
+    Shot autoplay = Take("--dev --autoplay --frame-time 0.1 --frames 12");
     EXPECT_FALSE(BlueButtonAt(autoplay));
 }
 
