@@ -1155,6 +1155,9 @@ public:
     void AddVehicleSymbol(Vehicle& v);
     void AddPassengerSymbol(Passenger& p);
     std::vector<NodeHandle> passengerSymbols;  // tags made for passengers, dropped once gone
+    bool symbolsDirty = true;                  // fog has lifted: the vehicles' tags are due again
+    // A passenger's tag shown in place of its gem, or the gem shown instead.
+    void ShowPassengerSymbol(NodeHandle tag, bool on);
     // Every frame: the setting, and each tag shown or hidden by it and by fog.
     void SyncSymbols();
     // The symbol drawn in the interface over a disc or chip of the colour.

@@ -67,6 +67,7 @@ Task TarvaneGame::UnlockFx(NodeHandle lockT) {
 
 void TarvaneGame::RevealMystery(const VehicleRef& v) {
     v->mystery = false;
+    symbolsDirty = true;  // its colour's symbol shows with its colour
     ShowTrueLook(*v);
     tasks.Start(Pulse(v));
     GameAudio::Play(Sfx::Unlock, 0.35f, 1.7f);

@@ -142,7 +142,26 @@ void TarvaneGame::AddVehicleSymbol(Vehicle& v) {
     const float d = v.len == 1 ? 0.64f : 0.78f;
     const float tag = v.len == 1 ? 0.6f : 0.7f;
     AddSymbolTag(v.num, v.color, tag, glm::vec3(0.42f * d, 0.3f * d, -0.014f), false);
-    if (SceneNode* n = scene.Get(scene.FindChild(v.num, "Symbol"))) n->active = symbolsOn && !v.mystery;
+    if (SceneNode* n = scene.Get(scene.FindChild(v.num, "Symbol"))) n->active = SymbolsSetting() && !v.mystery;
+}
+
+namespace {
+// Tilted back to face the camera, whatever way the passenger turns or its gem spins.
+const glm::quat& SymbolFacing() {
+    static const glm::quat Facing =
+        glm::angleAxis(glm::radians(TarvaneGame::CamTilt), glm::vec3(1.0f, 0.0f, 0.0f));
+    return Facing;
+}
+}  // namespace
+
+void TarvaneGame::ShowPassengerSymbol(NodeHandle tag, bool on) {
+    SceneNode* n = scene.Get(tag);
+    if (!n) return;
+    n->active = on;
+    NodeHandle gem = n->parent;
+    for (const char* part : {"GemOutline", "GemColor"})
+        if (SceneNode* g = scene.Get(scene.FindChild(gem, part))) g->active = !on;
+    if (on) scene.SetWorldRotation(tag, SymbolFacing());
 }
 
 void TarvaneGame::AddPassengerSymbol(Passenger& p) {
@@ -150,24 +169,25 @@ void TarvaneGame::AddPassengerSymbol(Passenger& p) {
     // In place of the gem, facing the camera; a VIP's tag is larger and rimmed in gold.
     NodeHandle tag = AddSymbolTag(p.gem, p.color, p.vip ? 0.66f : 0.54f, glm::vec3(0.0f), p.vip);
     passengerSymbols.push_back(tag);
-    SyncSymbols();
+    ShowPassengerSymbol(tag, SymbolsSetting());
 }
 
 void TarvaneGame::SyncSymbols() {
-    symbolsOn = SymbolsSetting();
-    for (const VehicleRef& v : vehicles)
-        if (SceneNode* n = scene.Get(scene.FindChild(v->num, "Symbol"))) n->active = symbolsOn && !v->mystery;
-    // Tilted back to face the camera, whatever way the passenger turns or its gem spins.
-    static const glm::quat Facing = glm::angleAxis(glm::radians(CamTilt), glm::vec3(1.0f, 0.0f, 0.0f));
+    const bool on = SymbolsSetting();
     std::erase_if(passengerSymbols, [&](NodeHandle h) { return !scene.Alive(h); });
-    for (NodeHandle h : passengerSymbols) {
-        SceneNode* n = scene.Get(h);
-        n->active = symbolsOn;
-        NodeHandle gem = n->parent;
-        if (symbolsOn) scene.SetWorldRotation(h, Facing);
-        for (const char* part : {"GemOutline", "GemColor"})
-            if (SceneNode* g = scene.Get(scene.FindChild(gem, part))) g->active = !symbolsOn;
+    // Tags change only with the setting or when fog lifts: walking every vehicle's sticker each
+    // frame would cost a lot on a large lot for nothing.
+    if (on != symbolsOn || symbolsDirty) {
+        symbolsOn = on;
+        symbolsDirty = false;
+        for (const VehicleRef& v : vehicles)
+            if (SceneNode* n = scene.Get(scene.FindChild(v->num, "Symbol"))) n->active = on && !v->mystery;
+        for (NodeHandle h : passengerSymbols) ShowPassengerSymbol(h, on);
+        return;
     }
+    // A shown passenger tag keeps facing the camera as its passenger turns and its gem spins.
+    if (on)
+        for (NodeHandle h : passengerSymbols) scene.SetWorldRotation(h, SymbolFacing());
 }
 
 void TarvaneGame::DrawSymbol(int color, glm::vec2 center, float size, const glm::vec4& tint) {
