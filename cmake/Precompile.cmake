@@ -1,0 +1,20 @@
+# Precompiled headers: tarvane_precompile(<target> [<header>...]) has the target's sources read the
+# game's main header, the standard headers nearly all of them use, and the given headers from one
+# precompiled header built with the target's own flags. The headers are named in angle brackets,
+# found on the include path: the generated header then names no folder of this checkout, so another
+# checkout's build takes the same objects from the compiler cache. TARVANE_PCH=OFF builds without.
+#
+# GCC reads a precompiled header as a system header, warnings off, and every source sees all of its
+# headers: a warning in one of the game's headers or a missing #include would pass unseen. The builds
+# without it, the arm64 cross build (GCC, the headless game and its tests) and the fuzz build (clang,
+# the game library), keep both in view with -Werror.
+set(TarvanePchHeaders
+  <algorithm> <array> <cstdint> <functional> <map> <memory> <optional> <set> <sstream> <string>
+  <string_view> <unordered_map> <vector>
+  <glm/glm.hpp> <game/TarvaneGame.h>)
+
+function(tarvane_precompile target)
+  if(TARVANE_PCH)
+    target_precompile_headers(${target} PRIVATE ${TarvanePchHeaders} ${ARGN})
+  endif()
+endfunction()
