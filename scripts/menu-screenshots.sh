@@ -18,28 +18,13 @@ today=$(date +%Y%m%d)
 season=$(date +%Y%m)
 yesterday=$(date -d yesterday +%Y%m%d)
 
-# shot NAME SIZE FRAMES PREFS [flags...]: PREFS is "key=value,..." (integers) added to the
-# profile, or "-" for none; a key given twice keeps its last value. Every frame is a tenth of a
+source "$root/scripts/shot-lib.sh"
+# shot NAME SIZE FRAMES PREFS [flags...]: see returning_player_shot; every frame is a tenth of a
 # second.
 shot() {
     local name=$1 size=$2 frames=$3 prefs=$4
     shift 4
-    local data="$work/$name"
-    mkdir -p "$data"
-    local rows="('vrk.tut', 0, 7, NULL), ('vrk.intro2', 0, 1, NULL)" pair
-    if [ "$prefs" != - ]; then
-        for pair in ${prefs//,/ }; do
-            rows+=", ('${pair%%=*}', 0, ${pair#*=}, NULL)"
-        done
-    fi
-    sqlite3 "$data/prefs.db" "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,
-        ival INTEGER, sval TEXT) WITHOUT ROWID; INSERT OR REPLACE INTO prefs VALUES $rows;"
-    TARVANE_DATA_DIR="$data" xvfb-run -a -s '-screen 0 2600x2600x24' "$build/tarvane" --size "$size" \
-        --frame-time 0.1 --frames "$frames" "$@" --screenshot "$work/$name.png" >"$work/$name.log" 2>&1 ||
-        { echo "$name failed:"; cat "$work/$name.log"; exit 1; }
-    convert "$work/$name.png" -resize 540x "$work/$name.png"
-    pngquant --quality 80-95 --strip -f -o "$out/$name.png" "$work/$name.png"
-    echo "$name: $(stat -c %s "$out/$name.png") bytes"
+    returning_player_shot "$name" "$size" "$frames" 0.1 "$prefs" "$@"
 }
 
 P=720x1280

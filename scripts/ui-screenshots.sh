@@ -11,28 +11,9 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
-# shot NAME SIZE FRAMES STEP PREFS [flags...]: PREFS is "key=value,..." (integers) added to the
-# profile, or "-" for none.
-shot() {
-    local name=$1 size=$2 frames=$3 step=$4 prefs=$5
-    shift 5
-    local data="$work/$name"
-    mkdir -p "$data"
-    local rows="('vrk.tut', 0, 7, NULL), ('vrk.intro2', 0, 1, NULL)" pair
-    if [ "$prefs" != - ]; then
-        for pair in ${prefs//,/ }; do
-            rows+=", ('${pair%%=*}', 0, ${pair#*=}, NULL)"
-        done
-    fi
-    sqlite3 "$data/prefs.db" "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,
-        ival INTEGER, sval TEXT) WITHOUT ROWID; INSERT INTO prefs VALUES $rows;"
-    TARVANE_DATA_DIR="$data" xvfb-run -a -s '-screen 0 2600x2600x24' "$build/tarvane" --size "$size" \
-        --frame-time "$step" --frames "$frames" "$@" --screenshot "$work/$name.png" >"$work/$name.log" 2>&1 ||
-        { echo "$name failed:"; cat "$work/$name.log"; exit 1; }
-    convert "$work/$name.png" -resize 540x "$work/$name.png"
-    pngquant --quality 80-95 --strip -f -o "$out/$name.png" "$work/$name.png"
-    echo "$name: $(stat -c %s "$out/$name.png") bytes"
-}
+source "$root/scripts/shot-lib.sh"
+# shot NAME SIZE FRAMES STEP PREFS [flags...]: see returning_player_shot.
+shot() { returning_player_shot "$@"; }
 
 P=720x1280
 # In portrait the menu button's middle is at 75,77 of the HUD, over the level and the main menu
