@@ -11,25 +11,15 @@ mkdir -p "$out"
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
+source "$root/scripts/shot-lib.sh"
 # shot NAME PREFS STEP FRAMES [flags...]: PREFS is "key=value,..." (integers) stored in a fresh
 # data folder first, or "-" for the empty folder of a first start.
 shot() {
     local name=$1 prefs=$2 step=$3 frames=$4
     shift 4
-    local data="$work/$name" rows="" pair
-    mkdir -p "$data"
-    if [ "$prefs" != - ]; then
-        for pair in ${prefs//,/ }; do
-            rows+="${rows:+, }('${pair%%=*}', 0, ${pair#*=}, NULL)"
-        done
-        sqlite3 "$data/prefs.db" "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,
-            ival INTEGER, sval TEXT) WITHOUT ROWID; INSERT INTO prefs VALUES $rows;"
-    fi
-    TARVANE_DATA_DIR="$data" xvfb-run -a -s '-screen 0 2000x2000x24' "$build/tarvane" --size 540x960 \
-        --frame-time "$step" --frames "$frames" "$@" --screenshot "$work/$name.png" >"$work/$name.log" 2>&1 ||
-        { echo "$name failed:"; cat "$work/$name.log"; exit 1; }
-    pngquant --quality 80-95 --strip -f -o "$out/$name.png" "$work/$name.png"
-    echo "$name: $(stat -c %s "$out/$name.png") bytes"
+    shot_data "$name" "$(prefs_rows "$prefs")"
+    take_shot "$name" 540x960 --frame-time "$step" --frames "$frames" "$@"
+    publish "$name"
 }
 
 # A first start: the intro pages' pictures move on by one play step (1/60 s) a drawn frame, so
