@@ -19,8 +19,8 @@ step "dev build and tests"
 cmake --preset dev -DTARVANE_WERROR=$werror -DTARVANE_FUZZ=ON >/dev/null
 cmake --build --preset dev -j "$jobs"
 # The long tests (every level generated and checked against the golden record, the automatic
-# player's games, the replays) build the whole level with its scene thousands of times: they run in
-# the optimised sanitizer build below, many times faster than in this unoptimised one.
+# player's games, the replays) build and play thousands of levels: they run in the optimised
+# sanitizer build below, many times faster than in this unoptimised one.
 ctest --preset dev -j "$jobs" -LE long
 
 step "FMA build: generation and sounds for a CPU with fused multiply-add"
