@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 #include <string>
 
 #include "audio/GameAudio.h"
@@ -261,7 +262,7 @@ void TarvaneGame::DrawMapPanel() {
     int pick = 0;
     std::array<glm::vec2, 8> bossTag{};  // the top of each boss node on screen
     int bossTags = 0;
-    glm::vec2 arrowAt(0, -1e9f);  // the top of the current level's node, when on screen
+    std::optional<glm::vec2> arrowAt;  // the top of the current level's node, when on screen
     for (int64_t i = iLo; i <= iHi; ++i) {
         glm::vec2 c(MapNodeX(int(i), vw), sy(i));
         if (c.y < -70 * u || c.y > view.h + 70 * u) continue;
@@ -326,9 +327,9 @@ void TarvaneGame::DrawMapPanel() {
         FillR({tag.x + 2 * u, tag.y + 2 * u, tag.w - 4 * u, tag.h - 4 * u}, {0.86f, 0.24f, 0.26f, 1}, 9 * u);
         Txt(tag, "JEFE", 15 * u, {1, 0.9f, 0.4f, 1});
     }
-    if (arrowAt.y > -1e8f) {
+    if (arrowAt) {
         float bob = 10 * u * std::abs(Sin(4 * double(t)));
-        DrawArrowTri({arrowAt.x, arrowAt.y - 30 * u - bob}, 30 * u, 90, {1, 0.95f, 0.3f, 1});
+        DrawArrowTri({arrowAt->x, arrowAt->y - 30 * u - bob}, 30 * u, 90, {1, 0.95f, 0.3f, 1});
     }
     g.EndGroup();
     if (pick > 0) {
