@@ -928,6 +928,11 @@ public:
     void DrawRingPulses(glm::vec2 c, float baseR, const glm::vec4& col, int rings);
     // Ends every reward animation (SettleRewards).
     void ClearRewardAnimations();
+    // Flyers still on their way to the wallet, or its counters and the level-up banner still
+    // answering their landing.
+    bool RewardsLanding() const {
+        return !rewardFlyers.empty() || coinPulse > 0 || xpPulse > 0 || lvlBanner > 0;
+    }
 
     // ---- Main menu and meta panels (ui/) ----
     // The main menu over its street scene, and the windows it opens: missions, season pass,

@@ -106,11 +106,13 @@ void TarvaneGame::DrawScreens() {
         DrawHudPills();
     }
     // 5-7. Next passengers, the wallet, zoom and development buttons. Over an ended level the
-    // wallet waits for the result screen: its backdrop would hide the counters the reward flyers
-    // count into, and the level-up banner that their landing raises.
+    // wallet waits for the result screen, and while claimed rewards fly it waits for the open
+    // window: their backdrops would hide the counters the reward flyers count into, and the
+    // level-up banner that their landing raises.
     bool walletOverResult = !inMenu && state != State::Playing;
+    bool walletOverPanel = inMenu && panel != Panel::None && RewardsLanding();
     DrawNextUp();
-    if (!walletOverResult) DrawWallet();
+    if (!walletOverResult && !walletOverPanel) DrawWallet();
     if (!inMenu) DrawZoomButtons();
     if (ShowDebug() && top == UiLayer::Hud) DrawDevButtons();
     // 8-9. Labels in the scene and the tip.
@@ -135,6 +137,7 @@ void TarvaneGame::DrawScreens() {
     layer(UiLayer::MetaPanel);
     SyncScreens();
     DrawMetaPanels();
+    if (walletOverPanel) DrawWallet();
     // 13. The in-level buttons, the settings window and the advert.
     layer(UiLayer::Hud);
     DrawHelpUi();

@@ -68,6 +68,55 @@ TEST_F(PanelTest, AMissionIsClaimedOnceAndADragAcrossItsButtonClaimsNothing) {
     EXPECT_EQ(game->panel, Panel::None);
 }
 
+// Rewards claimed in a window fly to the wallet: while they fly and land, the wallet and the
+// level-up banner they raise are drawn over the window, then the wallet goes back under it.
+TEST_F(PanelTest, ClaimsFlyIntoAWalletDrawnOverTheirWindow) {
+    struct Case {
+        const char* entry;
+        const char* title;
+        const char* claim;
+        bool levelUp;
+    };
+    for (const Case& c : {Case{"MISIONES", "MISIONES DEL DIA", "RECLAMAR", true},
+                          Case{"PASE", "PASE DE TEMPORADA", "RECLAMAR TODO", false}}) {
+        SCOPED_TRACE(c.entry);
+        game->EnsureMissions();
+        FinishMission(0);
+        SetPoints(150);
+        Open(c.entry);
+        // Ten experience short of the second player level: the mission's 40 lift the player.
+        game->xp = game->shownXp = TarvaneGame::XpNeeded(1) - 10;
+        auto index = [&](const std::string& text) {
+            const auto& cmds = p.Interface().Commands();
+            int at = -1;
+            for (size_t i = 0; i < cmds.size(); ++i)
+                if (cmds[i].kind == GuiCommand::Kind::Text && StripRichText(cmds[i].text) == text) at = int(i);
+            return at;
+        };
+        EXPECT_LT(index(std::to_string(game->shownCoins)), index(c.title));  // nothing flies yet
+        Tap(c.claim);
+        int coins = game->coins;
+        ASSERT_GT(coins, 0);
+        bool walletOver = false, bannerOver = false;
+        for (int f = 0; f < 150; ++f) {
+            Frames(1);
+            int title = index(c.title);
+            ASSERT_GE(title, 0);
+            int wallet = index(std::to_string(game->shownCoins));
+            walletOver = walletOver || (wallet > title && game->shownCoins == coins);
+            bannerOver = bannerOver || index("\xC2\xA1SUBES A NIVEL 2!") > title;
+        }
+        EXPECT_TRUE(walletOver) << "the counter that reached the balance was never seen over the window";
+        EXPECT_EQ(bannerOver, c.levelUp);
+        Frames(240);
+        EXPECT_FALSE(game->RewardsLanding());
+        EXPECT_LT(index(std::to_string(game->coins)), index(c.title));
+        Tap("CERRAR");
+        game->coins = game->shownCoins = 0;
+        SetInt(KeyCoins, 0);
+    }
+}
+
 TEST_F(PanelTest, ThePassOpensOnTheCurrentTierAndItsListClampsAtBothEnds) {
     SetPoints(1450);
     Open("PASE");
