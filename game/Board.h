@@ -75,6 +75,7 @@ struct Passenger {
     glm::vec3 last{0.0f};
     glm::vec3 jitter{0.0f};  // small offset from its queue place
     float phase = 0;
+    uint32_t dressSeed = 0;  // the seed its looks were drawn from, to dress it again the same way
 };
 
 using PassengerRef = std::shared_ptr<Passenger>;

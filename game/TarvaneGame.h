@@ -606,6 +606,12 @@ public:
     // arrow; ShowTrueLook gives back the real ones.
     void HideMystery(Vehicle& v);
     void ShowTrueLook(Vehicle& v);
+    // The equipped cosmetics put on a level already built, in place: the vehicles' models are
+    // made again under their own nodes and the passengers dressed again, so nothing of the play
+    // (places, bays, moves, tasks) changes. A theme shows from the next level built.
+    void RestyleLevel(SkinCat changed);
+    void RestyleVehicle(Vehicle& v);
+    void RestylePassenger(Passenger& p);
 
     // ---- Progression (meta/) ----
     // Profile: the coin balance, total experience (only grows) and what the HUD counters show;
@@ -675,9 +681,11 @@ public:
     bool AnyPassClaimable() const;
     int NextBigTier() const;
 
-    // Cosmetics. While the garage is open, skinPreview (category -> id) is what it tries on.
+    // Cosmetics. While the garage is open, skinPreview (category -> id) is what it tries on; only
+    // its stage wears them: Equipped answers with them while dressingStage is set.
     std::unordered_map<int, std::string> skinPreview;
     bool garageOpen = false;
+    bool dressingStage = false;
     bool Owns(std::string_view id) const;
     std::string Equipped(SkinCat c) const;
     void EquipSkin(const Skin& s);
@@ -989,6 +997,19 @@ public:
     void DrawGaragePanel();
     void OpenGarage();
     void CloseGarage();
+    // The garage's turning stage (ui/GarageStage.cpp): an inactive subtree of its own, left out
+    // of the play picture and drawn into the window as a scene view, wearing what is tried on
+    // (Equipped answers with the previews while it is dressed), else what is worn.
+    struct GarageStage {
+        NodeHandle root, camera, sun, turn, item;
+        std::string dressed;  // category and cosmetic it wears, "" before the first
+        std::vector<PassengerRef> passengers;
+        VehicleRef car;
+    };
+    GarageStage garageStage;
+    void DrawGarageStage(const Rect& r);
+    void DressGarageStage(SkinCat cat, const std::string& id);
+    void ClearGarageStage();
     void DrawSkinIcon(const Rect& r, const Skin& s);
     void ThemeSwatch(const Rect& r, const glm::vec3& grass, const glm::vec3& asphalt, const glm::vec3& tile,
                      const glm::vec3& sky);

@@ -56,7 +56,7 @@ bool TarvaneGame::Owns(std::string_view id) const {
 std::string TarvaneGame::Equipped(SkinCat c) const {
     int cat = int(c);
     if (cat < 0 || cat >= SkinCatCount) return std::string(DefaultSkin[0]);
-    if (garageOpen) {
+    if (dressingStage) {
         auto it = skinPreview.find(cat);
         if (it != skinPreview.end()) return it->second;
     }
@@ -70,7 +70,7 @@ std::string TarvaneGame::Equipped(SkinCat c) const {
 void TarvaneGame::EquipSkin(const Skin& s) {
     platform.Prefs().SetString(KeyWith(KeyEquippedPrefix, int(s.cat)), s.id);
     skinPreview.erase(int(s.cat));
-    RefreshScene();
+    RestyleLevel(s.cat);
 }
 
 std::string TarvaneGame::GrantSkin(std::string_view id) {

@@ -345,8 +345,30 @@ glm::vec4 MainColorOf(const Material* m) {
     return m->Color();
 }
 
+namespace {
+void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, NodeHandle camera,
+               NodeHandle drawnInactive, int width, int height, const glm::vec4& clearColor,
+               const Ambient& ambient, DrawList& list);
+}  // namespace
+
 void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::vec4& clearColor,
                    DrawList& list) {
+    Scratch& s = FrameScratch();
+    // The camera of last frame, unless it has gone: finding it afresh walks the whole tree.
+    const SceneNode* camNode = scene.Get(s.camera);
+    if (!camNode || !camNode->camera) s.camera = scene.MainCamera();
+    BuildFrom(scene, scene.Roots(), s.camera, {}, width, height, clearColor, scene.ambient, list);
+}
+
+void BuildDrawList(const SceneGraph& scene, const SceneView& view, int width, int height, DrawList& list) {
+    const std::vector<NodeHandle> start{view.root};
+    BuildFrom(scene, start, view.camera, view.root, width, height, view.clearColor, view.ambient, list);
+}
+
+namespace {
+void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, NodeHandle camera,
+               NodeHandle drawnInactive, int width, int height, const glm::vec4& clearColor,
+               const Ambient& ambient, DrawList& list) {
     Scratch& s = FrameScratch();
     list.instances.clear();
     list.vertices.clear();
@@ -356,7 +378,7 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
     list.points.clear();
     list.stats = {};
     list.clearColor = clearColor;
-    list.ambient = scene.ambient;
+    list.ambient = ambient;
     list.hasSun = false;
     list.sunShadows = false;
     s.opaque.clear();
@@ -366,13 +388,8 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
     s.lines.clear();
     s.texts.clear();
 
-    // The camera of last frame, unless it has gone: finding it afresh walks the whole tree.
-    const SceneNode* camNode = scene.Get(s.camera);
-    if (!camNode || !camNode->camera) {
-        s.camera = scene.MainCamera();
-        camNode = scene.Get(s.camera);
-    }
-    list.camera = ViewOf(scene, s.camera, width, height);
+    const SceneNode* camNode = scene.Get(camera);
+    list.camera = ViewOf(scene, camera, width, height);
     const bool orthographic = camNode && camNode->camera ? camNode->camera->orthographic : true;
     const glm::mat4 viewProjection = list.camera.projection * list.camera.view;
     list.frontFacesCcw = FrontFacesCcw(list.camera, viewProjection);
@@ -385,13 +402,16 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
     std::vector<PointSeen> points;
 
     s.stack.clear();
-    for (auto it = scene.Roots().rbegin(); it != scene.Roots().rend(); ++it)
-        s.stack.push_back({*it, glm::mat4(1.0f)});
+    for (auto it = starts.rbegin(); it != starts.rend(); ++it) {
+        // A subtree below the scene's roots starts from its parent's place.
+        const SceneNode* n = scene.Get(*it);
+        s.stack.push_back({*it, n && !n->parent.IsNone() ? scene.WorldMatrix(n->parent) : glm::mat4(1.0f)});
+    }
     while (!s.stack.empty()) {
         Scratch::Visit v = s.stack.back();
         s.stack.pop_back();
         const SceneNode* n = scene.Get(v.node);
-        if (!n || !n->active) continue;
+        if (!n || (!n->active && v.node != drawnInactive)) continue;
         ++list.stats.nodesVisited;
         glm::mat4 world = v.parentWorld * LocalOf(*n);
         for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) s.stack.push_back({*it, world});
@@ -644,5 +664,6 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
     for (const auto* v : {&list.opaque, &list.shadow, &list.translucent})
         for (const DrawBatch& b : *v) st.triangles += b.triangles;
 }
+}  // namespace
 
 }  // namespace tarvane

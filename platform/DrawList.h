@@ -10,6 +10,7 @@
 #include "platform/Camera.h"
 #include "platform/Render.h"
 #include "platform/SceneGraph.h"
+#include "platform/SceneView.h"
 
 namespace tarvane {
 
@@ -89,6 +90,10 @@ struct DrawList {
 // fills list for the camera on a screen of width x height. Reuses list's storage.
 void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::vec4& clearColor,
                    DrawList& list);
+
+// The same for a scene view: only its subtree (drawn even when its root is inactive), seen by its
+// camera on a rectangle of width x height, with its own lights and ambient.
+void BuildDrawList(const SceneGraph& scene, const SceneView& view, int width, int height, DrawList& list);
 
 // The main colour of a material as the shaders read it: "_Tint" for tinting shaders, else "_Color".
 glm::vec4 MainColorOf(const Material* material);

@@ -15,8 +15,11 @@
 #include "platform/GuiState.h"
 #include "platform/Input.h"
 #include "platform/Render.h"
+#include "platform/SceneView.h"
 
 struct ImDrawData;
+struct ImDrawList;
+struct ImDrawCmd;
 
 namespace tarvane {
 
@@ -65,7 +68,7 @@ struct Corners {
 
 // One drawing call as the headless backend records it, for tests.
 struct GuiCommand {
-    enum class Kind : int32_t { Fill = 0, Image = 1, Text = 2, Field = 3, Clip = 4 };
+    enum class Kind : int32_t { Fill = 0, Image = 1, Text = 2, Field = 3, Clip = 4, Scene = 5 };
     Kind kind = Kind::Fill;
     Rect rect;           // in local coordinates of the call
     Rect screen;         // the bounding box on screen after the transformation
@@ -161,6 +164,20 @@ public:
     // Size of text in pixels; wrapWidth > 0 wraps at that width.
     glm::vec2 MeasureText(std::string_view s, const TextStyle& style, float wrapWidth = 0) const;
 
+    // ---- Scene views ----
+    // A picture of the scene drawn into r (local) in its place among this pass's drawing, under
+    // what is drawn after it and clipped like the rest. The backend draws it; a platform without
+    // a screen only keeps it in SceneViews.
+    void DrawSceneView(const Rect& r, const SceneView& view);
+    struct PlacedView {
+        SceneView view;
+        Rect screen;  // bounding box on screen
+    };
+    // The views of the last pass, in drawing order.
+    const std::vector<PlacedView>& SceneViews() const { return views; }
+    // The draw-list callback that marks where a view goes; its user data is 1 + its index.
+    static void SceneViewMark(const ImDrawList* list, const ImDrawCmd* cmd);
+
     // ---- Text fields ----
     // A text field (or a wrapping text area when multi) of at most maxChars characters; returns
     // the edited text. `id` tells fields apart. Text fields take SDL text input and the clipboard.
@@ -214,6 +231,7 @@ private:
     bool recording = false;
     bool drawing = true;
     std::vector<GuiCommand> commands;
+    std::vector<PlacedView> views;
     std::string clipboard;  // without a system clipboard (headless)
 };
 

@@ -176,20 +176,25 @@ void SceneGraph::ForEach(const std::function<void(NodeHandle, const SceneNode&)>
     }
 }
 
+NodeHandle SceneGraph::FirstActive(const std::function<bool(const SceneNode&)>& test) const {
+    std::vector<NodeHandle> stack(roots.rbegin(), roots.rend());
+    while (!stack.empty()) {
+        NodeHandle h = stack.back();
+        stack.pop_back();
+        const SceneNode* n = Get(h);
+        if (!n || !n->active) continue;
+        if (test(*n)) return h;
+        for (auto it = n->children.rbegin(); it != n->children.rend(); ++it) stack.push_back(*it);
+    }
+    return {};
+}
+
 NodeHandle SceneGraph::MainCamera() const {
-    NodeHandle found;
-    ForEach([&](NodeHandle h, const SceneNode& n) {
-        if (found.IsNone() && n.camera) found = h;
-    });
-    return found;
+    return FirstActive([](const SceneNode& n) { return n.camera != nullptr; });
 }
 
 NodeHandle SceneGraph::Sun() const {
-    NodeHandle found;
-    ForEach([&](NodeHandle h, const SceneNode& n) {
-        if (found.IsNone() && n.light && n.light->kind == LightKind::Directional) found = h;
-    });
-    return found;
+    return FirstActive([](const SceneNode& n) { return n.light && n.light->kind == LightKind::Directional; });
 }
 
 void SceneGraph::UpdateTrails(double time) {

@@ -79,8 +79,8 @@ class SceneGraph {
     const std::vector<NodeHandle>& Roots() const { return roots; }
     size_t Count() const { return liveCount; }
 
-    // The first camera node in tree order, and the first directional light (the sun); none when
-    // the scene has none.
+    // The first camera node in tree order, and the first directional light (the sun), leaving out
+    // inactive subtrees (a scene view's stage); none when the scene has none.
     NodeHandle MainCamera() const;
     NodeHandle Sun() const;
     // Calls f for every live node in tree order (parents before children).
@@ -91,6 +91,7 @@ class SceneGraph {
     Ambient ambient;
 
   private:
+    NodeHandle FirstActive(const std::function<bool(const SceneNode&)>& test) const;
     struct Slot {
         uint32_t generation = 1;
         bool used = false;

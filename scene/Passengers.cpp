@@ -52,6 +52,7 @@ NodeHandle TarvaneGame::SpawnPassengerModel(NodeHandle parent, int color) {
 void TarvaneGame::DecoratePassenger(Passenger& p) {
     const uint32_t seed = uint32_t(p.color) * 7919u + uint32_t(passengerSeed) * 104729u;
     ++passengerSeed;
+    p.dressSeed = seed;
     Rng rnd{int32_t(seed)};
     auto draw = [&] { return float(rnd.NextDouble()); };
     const float scale = (0.9f + 0.2f * draw()) * (Portrait() ? 1.18f : 1.0f);
@@ -63,6 +64,21 @@ void TarvaneGame::DecoratePassenger(Passenger& p) {
     scene.Get(shadow)->localPosition = glm::vec3(0, 0.02f, 0);
     scene.Get(shadow)->localRotation = FlatRot;
     AddTeamDisc(p);
+    AddPassengerSkin(p, rnd);
+}
+
+void TarvaneGame::RestylePassenger(Passenger& p) {
+    NodeHandle m = scene.Alive(p.model) ? p.model : p.t;
+    const SceneNode* n = scene.Get(m);
+    if (!n) return;
+    std::vector<NodeHandle> worn;
+    for (NodeHandle c : n->children)
+        if (const SceneNode* k = scene.Get(c); k && (k->name == "Accessory" || k->name == "Cone")) worn.push_back(c);
+    for (NodeHandle c : worn) scene.Destroy(c);
+    // The draws DecoratePassenger makes before the skin (scale, phase, two of jitter), so that a
+    // passenger without an accessory keeps the backpack it had.
+    Rng rnd{int32_t(p.dressSeed)};
+    for (int i = 0; i < 4; ++i) rnd.NextDouble();
     AddPassengerSkin(p, rnd);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "game/TarvaneGame.h"
+#include "ui/ThemeSwatches.h"
 
 namespace tarvane {
 
@@ -15,6 +16,8 @@ glm::vec4 C3(const glm::vec3& c, float a = 1) {
     return {c.r, c.g, c.b, a};
 }
 constexpr float RowStep = 118, RowHeight = 110;
+// The turning stage between the tabs and the list.
+constexpr float StageHeight = 216;
 }  // namespace
 
 void TarvaneGame::OpenGarage() {
@@ -24,12 +27,11 @@ void TarvaneGame::OpenGarage() {
 }
 
 void TarvaneGame::CloseGarage() {
+    // The level behind was never dressed in the previews: dropping them is all there is to undo.
     panel = Panel::None;
     garageOpen = false;
-    if (!skinPreview.empty()) {
-        skinPreview.clear();
-        RefreshScene();
-    }
+    skinPreview.clear();
+    ClearGarageStage();
 }
 
 void TarvaneGame::ThemeSwatch(const Rect& r, const glm::vec3& grass, const glm::vec3& asphalt,
@@ -121,18 +123,9 @@ void TarvaneGame::DrawSkinIcon(const Rect& r, const Skin& s) {
             {0.95f, 0.25f, 0.25f, 1}, {1, 0.55f, 0.15f, 1},    {1, 0.88f, 0.2f, 1},    {0.35f, 0.8f, 0.4f, 1},
             {0.2f, 0.82f, 0.82f, 1},  {0.25f, 0.5f, 0.95f, 1}, {0.65f, 0.35f, 0.9f, 1}};
         discs(7, [](int i, float) { return Bow[i]; });
-    } else if (id == "theme_day") {
-        ThemeSwatch(r, {0.4f, 0.65f, 0.4f}, {0.25f, 0.27f, 0.31f}, {0.5f, 0.53f, 0.59f}, {0.55f, 0.75f, 1});
-    } else if (id == "theme_winter") {
-        ThemeSwatch(r, {0.9f, 0.94f, 0.98f}, {0.3f, 0.33f, 0.38f}, {0.58f, 0.63f, 0.7f},
-                    {0.86f, 0.92f, 0.97f});
-    } else if (id == "theme_sunset") {
-        ThemeSwatch(r, {0.47f, 0.58f, 0.3f}, {0.28f, 0.25f, 0.29f}, {0.58f, 0.5f, 0.52f},
-                    {0.96f, 0.6f, 0.42f});
-    } else if (id == "theme_night") {
-        ThemeSwatch(r, {0.12f, 0.2f, 0.17f}, {0.1f, 0.11f, 0.15f}, {0.22f, 0.25f, 0.33f},
-                    {0.04f, 0.06f, 0.11f});
-        Disc({r.x + 0.74f * r.w, r.y + 0.2f * r.h}, 7 * k, {1, 0.95f, 0.7f, 1});
+    } else if (const ThemeSwatchColors* t = FindThemeSwatch(id)) {
+        ThemeSwatch(r, t->grass, t->asphalt, t->tile, t->sky);
+        if (t->night) Disc({r.x + 0.74f * r.w, r.y + 0.2f * r.h}, 7 * k, {1, 0.95f, 0.7f, 1});
     }
 }
 
@@ -158,20 +151,21 @@ void TarvaneGame::DrawGaragePanel() {
             !on)
             pickTab = i;
     }
-    // What is really worn, tried-on cosmetics aside: the line under the tabs and the EQUIPADA row
-    // both name it, whatever is being tried on.
-    bool previews = garageOpen;
-    garageOpen = false;
+    // The stage under the tabs turns what is tried on, else what is worn.
+    Rect stage{x + 18 * u, tabY + 58 * u, w - 36 * u, StageHeight * u};
+    DrawGarageStage(stage);
+    // What is really worn, tried-on cosmetics aside: the line under the stage and the EQUIPADA
+    // row both name it, whatever is being tried on.
     std::string wearing = Equipped(garageTab);
-    garageOpen = previews;
     const Skin* worn = FindSkin(wearing);
-    Txt({x, tabY + 52 * u, w, 26 * u}, "Equipada: " + (worn ? worn->name : std::string()), 16 * u,
+    float below = stage.y + stage.h;
+    Txt({x, below + 4 * u, w, 26 * u}, "Equipada: " + (worn ? worn->name : std::string()), 16 * u,
         {0.7f, 0.9f, 0.75f, 1});
     // The list of this category.
     std::vector<const Skin*> rows;
     for (const Skin& s : Catalog())
         if (s.cat == garageTab) rows.push_back(&s);
-    Rect area{x + 14 * u, tabY + 84 * u, w - 28 * u, std::max(0.0f, y + h - 84 * u - (tabY + 84 * u))};
+    Rect area{x + 14 * u, below + 36 * u, w - 28 * u, std::max(0.0f, y + h - 84 * u - (below + 36 * u))};
     ScrollArea(area, garageScroll, float(rows.size()) * RowStep * u);
     const Skin* equip = nullptr;
     const Skin* buy = nullptr;
@@ -230,10 +224,7 @@ void TarvaneGame::DrawGaragePanel() {
         garageTab = SkinCat(pickTab);
         garageScroll = 0;
     }
-    if (tryOn) {
-        skinPreview[int(tryOn->cat)] = tryOn->id;
-        RefreshScene();
-    }
+    if (tryOn) skinPreview[int(tryOn->cat)] = tryOn->id;
     if (equip) EquipSkin(*equip), SaveProfile();
     if (buy) BuySkin(*buy);
     if (close) CloseGarage();

@@ -6,6 +6,7 @@
 #include <stb_image_write.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -325,8 +326,19 @@ void DesktopPlatform::EndFrame(bool capture) {
         glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
-    // The interface over the scene.
-    impl->guiRenderer.Render(gui, screen.width, screen.height);
+    // The interface over the scene, with the scene views it places.
+    const int fbHeight = screen.height;
+    auto drawView = [&](const Gui::PlacedView& v, const Rect& clip) {
+        if (!impl->rendererOk) return;
+        // GL counts rows from the bottom.
+        auto box = [fbHeight](const Rect& r) {
+            int x0 = int(std::floor(r.x)), x1 = int(std::ceil(r.x + r.w));
+            int y0 = int(std::floor(r.y)), y1 = int(std::ceil(r.y + r.h));
+            return GlRenderer::Box{x0, fbHeight - y1, x1 - x0, y1 - y0};
+        };
+        impl->renderer->RenderView(scene, v.view, box(v.screen), box(clip), clock.Time());
+    };
+    impl->guiRenderer.Render(gui, screen.width, screen.height, drawView);
     if (gui.WantsTextInput() != bool(SDL_IsTextInputActive())) {
         if (gui.WantsTextInput())
             SDL_StartTextInput();

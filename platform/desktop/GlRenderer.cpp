@@ -499,10 +499,25 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
 
 void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, int width, int height,
                         double time) {
-    Impl& r = *impl;
     Stopwatch watch;
-    ++r.frame;
     BuildDrawList(scene, width, height, clearColor, list);
+    Draw(list, {0, 0, width, height}, false, time);
+    cpuMs = watch.ElapsedMs();
+}
+
+void GlRenderer::RenderView(const SceneGraph& scene, const SceneView& view, const Box& area, const Box& clip,
+                            double time) {
+    if (area.width <= 0 || area.height <= 0 || clip.width <= 0 || clip.height <= 0) return;
+    BuildDrawList(scene, view, area.width, area.height, viewList);
+    glEnable(GL_SCISSOR_TEST);
+    glScissor(clip.x, clip.y, clip.width, clip.height);
+    Draw(viewList, area, true, time);
+    glDisable(GL_SCISSOR_TEST);
+}
+
+void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double time) {
+    Impl& r = *impl;
+    ++r.frame;
     if (!r.depth.id) {
         list.sunShadows = false;
         list.stats.drawCalls -= list.stats.shadowDrawCalls;
@@ -523,6 +538,8 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
     glDepthMask(GL_TRUE);
 
     if (list.sunShadows) {
+        // The shadow map is cleared whole, whatever rectangle the picture goes to.
+        if (scissored) glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
         glViewport(0, 0, ShadowMapSize, ShadowMapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -540,11 +557,14 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        if (scissored) glEnable(GL_SCISSOR_TEST);
     }
 
-    glViewport(0, 0, width, height);
+    glViewport(area.x, area.y, area.width, area.height);
+    const glm::vec4& clearColor = list.clearColor;
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    // A picture placed in the interface keeps what was drawn beneath unless it has a background.
+    glClear(GL_DEPTH_BUFFER_BIT | (!scissored || clearColor.a > 0 ? GL_COLOR_BUFFER_BIT : 0));
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
 
@@ -615,7 +635,6 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
     }
     glBindVertexArray(0);
     if (r.frame % SweepInterval == 0) r.Sweep();
-    cpuMs = watch.ElapsedMs();
 }
 
 }  // namespace tarvane

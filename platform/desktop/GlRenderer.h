@@ -29,14 +29,21 @@ class GlRenderer {
 
     // Draws the scene for its main camera into the current framebuffer of width x height.
     void Render(const SceneGraph& scene, const glm::vec4& clearColor, int width, int height, double time);
+    // A rectangle of the framebuffer, in GL's pixels (origin at the bottom left).
+    struct Box {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // Draws a scene view into area, touching only the pixels inside clip.
+    void RenderView(const SceneGraph& scene, const SceneView& view, const Box& area, const Box& clip, double time);
     const RenderStats& Stats() const { return list.stats; }
     // Milliseconds of the CPU side of the last frame: the scene walk, batching and submission.
     double CpuMs() const { return cpuMs; }
 
   private:
+    void Draw(DrawList& list, const Box& area, bool scissored, double time);
     struct Impl;
     std::unique_ptr<Impl> impl;
-    DrawList list;
+    DrawList list, viewList;
     double cpuMs = 0;
 };
 

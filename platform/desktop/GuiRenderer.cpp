@@ -128,15 +128,7 @@ unsigned GuiRenderer::TextureFor(Gui& gui, uintptr_t id) {
     return atlasTex;
 }
 
-void GuiRenderer::Render(Gui& gui, int width, int height) {
-    ImDrawData* data = gui.DrawData();
-    if (!data || data->CmdListsCount == 0 || !Ensure()) return;
-    Gui::AtlasPixels atlas = gui.Atlas();
-    if (atlas.rgba && atlas.version != atlasVersion) {
-        Upload(atlasTex, atlas.width, atlas.height, atlas.rgba, true);
-        atlasVersion = atlas.version;
-    }
-
+void GuiRenderer::SetState(int width, int height) {
     glEnable(GL_BLEND);
     glBlendEquation(GL_FUNC_ADD);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
@@ -155,6 +147,17 @@ void GuiRenderer::Render(Gui& gui, int width, int height) {
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+}
+
+void GuiRenderer::Render(Gui& gui, int width, int height, const ViewDrawer& drawView) {
+    ImDrawData* data = gui.DrawData();
+    if (!data || data->CmdListsCount == 0 || !Ensure()) return;
+    Gui::AtlasPixels atlas = gui.Atlas();
+    if (atlas.rgba && atlas.version != atlasVersion) {
+        Upload(atlasTex, atlas.width, atlas.height, atlas.rgba, true);
+        atlasVersion = atlas.version;
+    }
+    SetState(width, height);
 
     for (int n = 0; n < data->CmdListsCount; ++n) {
         const ImDrawList* list = data->CmdLists[n];
@@ -169,9 +172,18 @@ void GuiRenderer::Render(Gui& gui, int width, int height) {
         glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
                      GL_STREAM_DRAW);
         for (const ImDrawCmd& cmd : list->CmdBuffer) {
-            if (cmd.UserCallback || cmd.ElemCount == 0) continue;
             float x0 = std::max(0.0f, cmd.ClipRect.x), y0 = std::max(0.0f, cmd.ClipRect.y);
             float x1 = std::min(float(width), cmd.ClipRect.z), y1 = std::min(float(height), cmd.ClipRect.w);
+            if (cmd.UserCallback == &Gui::SceneViewMark) {
+                size_t at = size_t(reinterpret_cast<uintptr_t>(cmd.UserCallbackData)) - 1;
+                if (!drawView || at >= gui.SceneViews().size() || x1 <= x0 || y1 <= y0) continue;
+                drawView(gui.SceneViews()[at], {x0, y0, x1 - x0, y1 - y0});
+                // The scene's passes leave their own program, arrays and tests behind; this
+                // list's buffers keep what was sent.
+                SetState(width, height);
+                continue;
+            }
+            if (cmd.UserCallback || cmd.ElemCount == 0) continue;
             if (x1 <= x0 || y1 <= y0) continue;
             glScissor(int(x0), int(float(height) - y1), int(x1 - x0), int(y1 - y0));
             glBindTexture(GL_TEXTURE_2D, TextureFor(gui, reinterpret_cast<uintptr_t>(cmd.TextureId)));

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <unordered_map>
 
 #include "platform/Gui.h"
@@ -15,14 +16,19 @@ public:
     GuiRenderer(const GuiRenderer&) = delete;
     GuiRenderer& operator=(const GuiRenderer&) = delete;
 
+    // Draws a scene view of the pass into its screen box, touching only the clip (both in
+    // interface pixels, origin at the top left).
+    using ViewDrawer = std::function<void(const Gui::PlacedView& view, const Rect& clip)>;
     // Draws the last pass of gui over the frame; the GL context must be current. Does nothing
-    // (after one log line) when the shaders cannot be made.
-    void Render(Gui& gui, int width, int height);
+    // (after one log line) when the shaders cannot be made. Scene views go in their places
+    // through drawView.
+    void Render(Gui& gui, int width, int height, const ViewDrawer& drawView = {});
     // Frees the GL objects; the context must still be current.
     void Release();
 
 private:
     bool Ensure();
+    void SetState(int width, int height);
     unsigned TextureFor(Gui& gui, uintptr_t id);
 
     bool tried = false, ok = false;

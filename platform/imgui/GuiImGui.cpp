@@ -418,6 +418,7 @@ void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, cons
     state.Begin(screen, pointer, keys, time);
     Shared().Build(state.scale);
     commands.clear();
+    views.clear();
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(state.width), float(state.height));
@@ -535,6 +536,16 @@ void Gui::DrawImage(const TextureRef& tex, const Rect& r, const glm::vec4& tint,
         m.dl->PopTextureID();
     }
     m.Transform(v0);
+}
+
+void Gui::SceneViewMark(const ImDrawList*, const ImDrawCmd*) {}
+
+void Gui::DrawSceneView(const Rect& r, const SceneView& view) {
+    Impl& m = *impl;
+    if (!m.dl || r.w <= 0 || r.h <= 0) return;
+    if (recording) Record(GuiCommand::Kind::Scene, r, glm::vec4(1.0f), {});
+    views.push_back({view, ToScreen(r)});
+    if (drawing) m.dl->AddCallback(&Gui::SceneViewMark, reinterpret_cast<void*>(uintptr_t(views.size())));
 }
 
 void Gui::DrawText(const Rect& r, std::string_view s, const TextStyle& style) {

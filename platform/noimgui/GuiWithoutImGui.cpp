@@ -21,6 +21,7 @@ bool Gui::FontsOk() const { return false; }
 void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, const KeyboardState& keys, double time) {
     state.Begin(screen, pointer, keys, time);
     commands.clear();
+    views.clear();
     impl->inPass = true;
 }
 
@@ -45,6 +46,12 @@ void Gui::FillRect(const Rect& r, const glm::vec4& color) {
 void Gui::FillRounded(const Rect& r, const glm::vec4& color, const Corners&) { FillRect(r, color); }
 void Gui::DrawImage(const TextureRef& tex, const Rect& r, const glm::vec4& tint, const Rect&, const Corners&) {
     if (recording && tex && r.w > 0 && r.h > 0) Record(GuiCommand::Kind::Image, r, tint, tex->name);
+}
+void Gui::SceneViewMark(const ImDrawList*, const ImDrawCmd*) {}
+void Gui::DrawSceneView(const Rect& r, const SceneView& view) {
+    if (!impl->inPass || r.w <= 0 || r.h <= 0) return;
+    if (recording) Record(GuiCommand::Kind::Scene, r, glm::vec4(1.0f), {});
+    views.push_back({view, ToScreen(r)});
 }
 void Gui::DrawText(const Rect& r, std::string_view s, const TextStyle& style) {
     if (recording && !s.empty()) Record(GuiCommand::Kind::Text, r, style.color, s, style.size);

@@ -49,7 +49,7 @@ TEST_F(CosmeticsTest, BuyingNeedsTheFullPriceAndWearsTheCosmetic) {
     EXPECT_TRUE(game->Owns("paint_gloss"));
     EXPECT_EQ(Prefs().GetString("vrk.own"), "paint_gloss");
     EXPECT_EQ(game->Equipped(SkinCat::Paint), "paint_gloss");
-    EXPECT_TRUE(game->pendingRefresh);
+    EXPECT_FALSE(game->pendingRefresh);  // worn in place: the level is not built again
     EXPECT_EQ(Int("vrk.coins"), 0);
     EXPECT_EQ(Sounds(), std::vector<std::string>{"unlock"});
 
@@ -93,8 +93,9 @@ TEST_F(CosmeticsTest, EquippedFallsBackWhenNotOwnedAndShowsThePreview) {
     EXPECT_EQ(game->Equipped(SkinCat::Theme), "theme_winter");
 
     game->skinPreview[int(SkinCat::Trail)] = "trail_gold";
-    EXPECT_EQ(game->Equipped(SkinCat::Trail), "trail_none");  // only while the garage is open
     game->garageOpen = true;
+    EXPECT_EQ(game->Equipped(SkinCat::Trail), "trail_none");  // only while the garage's stage is dressed
+    game->dressingStage = true;
     EXPECT_EQ(game->Equipped(SkinCat::Trail), "trail_gold");
     game->EquipSkin(*FindSkin("trail_none"));
     EXPECT_EQ(game->Equipped(SkinCat::Trail), "trail_none");

@@ -188,7 +188,7 @@ TEST_F(PanelTest, TheGarageBuysWithEnoughCoinsAndRefusesWithout) {
     EXPECT_TRUE(Shows("EQUIPADA"));
     EXPECT_TRUE(Shows("COMPRAR 400"));
     EXPECT_TRUE(Shows("600 (faltan 100)"));
-    EXPECT_EQ(TextsStarting("SOLO EN EL PASE"), "SOLO EN EL PASE|SOLO EN EL PASE|");
+    EXPECT_EQ(TextsStarting("SOLO EN EL PASE").rfind("SOLO EN EL PASE|", 0), 0u);  // Neon
     Tap("600 (faltan 100)");
     EXPECT_EQ(game->coins, 500);
     EXPECT_FALSE(game->Owns("paint_two"));
@@ -203,8 +203,25 @@ TEST_F(PanelTest, TheGarageBuysWithEnoughCoinsAndRefusesWithout) {
     EXPECT_EQ(game->Equipped(SkinCat::Paint), "paint_classic");
 }
 
-TEST_F(PanelTest, TryingOnShowsTheThemeBehindTheWindowUntilItCloses) {
+// Trying on dresses the window's turning stage, drawn as a scene view inside the card; the level
+// waiting behind the menu keeps its look and is never built again.
+TEST_F(PanelTest, TryingOnDressesTheStageAndLeavesTheLevelAlone) {
     Open("GARAJE");
+    NodeHandle level = game->root;
+    auto stageView = [&]() -> const Gui::PlacedView* {
+        for (const Gui::PlacedView& v : p.Interface().SceneViews())
+            if (v.view.root == game->garageStage.root) return &v;
+        return nullptr;
+    };
+    const Gui::PlacedView* view = stageView();
+    ASSERT_TRUE(view);
+    std::optional<Rect> title = Find("GARAJE"), close = Find("CERRAR");
+    ASSERT_TRUE(title && close);
+    EXPECT_GT(view->screen.y, title->y + title->h);
+    EXPECT_LT(view->screen.y + view->screen.h, close->y);
+    EXPECT_FALSE(game->scene.Get(game->garageStage.root)->active) << "the play picture leaves it out";
+    EXPECT_EQ(game->garageStage.dressed, "0:paint_classic");
+
     Tap("TEMAS");
     EXPECT_EQ(game->garageTab, SkinCat::Theme);
     EXPECT_FLOAT_EQ(game->garageScroll, 0);
@@ -215,16 +232,94 @@ TEST_F(PanelTest, TryingOnShowsTheThemeBehindTheWindowUntilItCloses) {
     ASSERT_TRUE(probe);
     Click(probe->Center());
     Frames(2);
-    EXPECT_EQ(game->Equipped(SkinCat::Theme), "theme_night");
-    EXPECT_EQ(game->themeId, "theme_night");
+    EXPECT_EQ(game->garageStage.dressed, "3:theme_night");
+    EXPECT_TRUE(Shows("PROBANDO: Noche"));
     EXPECT_TRUE(Shows("VIENDO..."));
     EXPECT_TRUE(Shows("Equipada: Dia"));  // tried on, not worn
+    EXPECT_EQ(game->Equipped(SkinCat::Theme), "theme_day");
+    EXPECT_EQ(game->themeId, "theme_day");
     EXPECT_FALSE(game->Owns("theme_night"));
     Tap("CERRAR");
     Frames(2);
     EXPECT_EQ(game->panel, Panel::None);
-    EXPECT_EQ(game->themeId, "theme_day");
     EXPECT_TRUE(game->skinPreview.empty());
+    EXPECT_FALSE(game->scene.Alive(game->garageStage.root));
+    EXPECT_TRUE(p.Interface().SceneViews().empty());
+    EXPECT_EQ(game->root, level);
+}
+
+// A level paused for the garage comes back as it was left, its bought bay included, wearing what
+// was equipped there and nothing of what was only tried on.
+TEST_F(PanelTest, TheGarageNeverRebuildsTheLevelWaitingBehindTheMenu) {
+    Settle();
+    Tap("JUGAR\nNivel 1");
+    ASSERT_FALSE(game->inMenu);
+    SetInt(KeyBayTokens, 1);
+    game->UseExtraBay();
+    const NodeHandle level = game->root;
+    const int unlocked = game->unlocked, bays = int(game->bays.size());
+    ASSERT_EQ(Int(KeyBayTokens), 0);
+    const std::vector<VehicleRef> vehicles = game->vehicles;
+    const std::vector<PassengerRef> queue = game->queue;
+    game->GrantSkin("paint_gloss");
+    game->GrantSkin("acc_cap");
+    Frames(30);
+    Tap("MENU");
+    Frames(30);
+    ASSERT_TRUE(game->settingsOpen);
+    Tap("MENU PRINCIPAL");
+    ASSERT_TRUE(game->inMenu);
+    Open("GARAJE");
+    // The first PROBAR of each list: its first cosmetic not owned.
+    auto tryFirst = [&] {
+        std::optional<Rect> probe;
+        for (const GuiCommand& c : p.Interface().Commands())
+            if (c.kind == GuiCommand::Kind::Text && c.text == "PROBAR" && !probe) probe = c.screen;
+        ASSERT_TRUE(probe);
+        Click(probe->Center());
+        Frames(1);
+        EXPECT_TRUE(Shows("VIENDO..."));
+    };
+    tryFirst();      // Bicolor
+    Tap("EQUIPAR");  // Brillante
+    EXPECT_EQ(game->Equipped(SkinCat::Paint), "paint_gloss");
+    Tap("PASAJEROS");
+    tryFirst();      // Gafas de sol
+    Tap("EQUIPAR");  // Gorra
+    EXPECT_EQ(game->Equipped(SkinCat::Passenger), "acc_cap");
+    tryFirst();
+    Tap("CERRAR");
+    Frames(40);
+    Tap("JUGAR\nNivel 1");
+    Frames(2);
+    EXPECT_FALSE(game->inMenu);
+    EXPECT_EQ(game->root, level);
+    EXPECT_EQ(game->unlocked, unlocked);
+    EXPECT_EQ(int(game->bays.size()), bays);
+    EXPECT_TRUE(game->vehicles == vehicles) << "the same vehicle records";
+    EXPECT_TRUE(game->queue == queue) << "the same passengers";
+    EXPECT_EQ(Int(KeyBayTokens), 0);
+    // The equipped paint and cap were put on in place; the tried-on ones are nowhere.
+    EXPECT_EQ(game->Equipped(SkinCat::Paint), "paint_gloss");
+    EXPECT_EQ(game->Equipped(SkinCat::Passenger), "acc_cap");
+    int glossy = 0;
+    for (const VehicleRef& v : game->vehicles)
+        game->ForEachBelow(v->modelT, [&](SceneNode& n) {
+            if (!n.mesh) return;
+            for (const MaterialRef& m : n.mesh->materials) {
+                auto key = m ? game->matKeys.find(m->id) : game->matKeys.end();
+                if (key == game->matKeys.end()) continue;
+                glossy += key->second.find("paint_gloss") != std::string::npos;
+                EXPECT_EQ(key->second.find("paint_two"), std::string::npos);
+            }
+        });
+    EXPECT_GE(glossy, int(vehicles.size()));
+    for (const PassengerRef& q : game->queue) {
+        if (!game->scene.Alive(q->model)) continue;
+        int caps = 0;
+        for (NodeHandle c : game->scene.Get(q->model)->children) caps += game->scene.Get(c)->name == "Accessory";
+        EXPECT_EQ(caps, 2);
+    }
 }
 
 TEST_F(PanelTest, ATriedOnCapIsNotCalledEquipped) {
@@ -237,9 +332,18 @@ TEST_F(PanelTest, ATriedOnCapIsNotCalledEquipped) {
     ASSERT_TRUE(probe);
     Click(probe->Center());
     Frames(2);
-    EXPECT_EQ(game->Equipped(SkinCat::Passenger), "acc_cap");  // the scene wears it while the window is open
     EXPECT_TRUE(Shows("VIENDO..."));
-    // The line under the tabs and the EQUIPADA badge both name the accessory really worn.
+    // The stage's passengers wear it; the queue of the level behind does not.
+    auto pieces = [&](const PassengerRef& q) {
+        int n = 0;
+        for (NodeHandle c : game->scene.Get(q->model)->children)
+            n += game->scene.Get(c)->name == "Accessory";
+        return n;
+    };
+    ASSERT_EQ(game->garageStage.passengers.size(), 3u);
+    for (const PassengerRef& q : game->garageStage.passengers) EXPECT_EQ(pieces(q), 2);
+    EXPECT_EQ(game->Equipped(SkinCat::Passenger), "acc_none");
+    // The line under the stage and the EQUIPADA badge both name the accessory really worn.
     EXPECT_TRUE(Shows("Equipada: Sin accesorio"));
     EXPECT_FALSE(Shows("Equipada: Gorra"));
     std::optional<Rect> badge = Find("EQUIPADA"), plain = Find("Sin accesorio");
