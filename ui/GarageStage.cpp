@@ -38,8 +38,6 @@ void TarvaneGame::DressGarageStage(SkinCat cat, const std::string& id) {
         c->camera->fieldOfView = 24.0f;
         c->camera->nearClip = 0.5f;
         c->camera->farClip = 60.0f;
-        c->localPosition = {0.0f, 4.1f, -8.6f};
-        c->localRotation = glm::angleAxis(glm::radians(24.0f), glm::vec3(1.0f, 0.0f, 0.0f));
         st.sun = scene.Create("StageSun", st.root);
         SceneNode* s = scene.Get(st.sun);
         s->light = std::make_unique<LightPart>();
@@ -53,6 +51,11 @@ void TarvaneGame::DressGarageStage(SkinCat cat, const std::string& id) {
     st.passengers.clear();
     st.car.reset();
     st.dressed = std::to_string(int(cat)) + ":" + id;
+    // Passengers are framed lower and nearer level, so that their gems stay in the picture.
+    SceneNode* cam = scene.Get(st.camera);
+    const bool people = cat == SkinCat::Passenger;
+    cam->localPosition = people ? glm::vec3(0.0f, 4.2f, -9.6f) : glm::vec3(0.0f, 4.1f, -8.6f);
+    cam->localRotation = glm::angleAxis(glm::radians(people ? 18.0f : 24.0f), glm::vec3(1.0f, 0.0f, 0.0f));
     st.item = scene.Create("Item", st.turn);
 
     // The ground: a plinth in the theme's grass with its asphalt and tiles, else a grey disc.
@@ -68,7 +71,20 @@ void TarvaneGame::DressGarageStage(SkinCat cat, const std::string& id) {
     if (theme) {
         slab(PrimitiveKind::Cylinder, {0, -0.06f, 0}, {5.2f, 0.06f, 5.2f}, C4(look.grass));
         slab(PrimitiveKind::Box, {0, 0.005f, 0}, {3.4f, 0.01f, 2.6f}, C4(look.asphalt));
-        slab(PrimitiveKind::Box, {0, 0.015f, 0}, {1.8f, 0.01f, 1.2f}, C4(look.tile));
+        slab(PrimitiveKind::Box, {0, 0.015f, 1.0f}, {3.4f, 0.01f, 0.5f}, C4(look.tile));
+        if (look.night) {
+            // A street lamp, lit.
+            slab(PrimitiveKind::Cylinder, {-1.9f, 0.7f, 0.9f}, {0.08f, 0.7f, 0.08f}, {0.3f, 0.32f, 0.38f, 1});
+            slab(PrimitiveKind::Sphere, {-1.9f, 1.45f, 0.9f}, glm::vec3(0.26f), {1.0f, 0.9f, 0.6f, 1});
+            NodeHandle lamp = scene.Create("StageLamp", st.item);
+            SceneNode* l = scene.Get(lamp);
+            l->localPosition = {-1.6f, 1.6f, 0.6f};
+            l->light = std::make_unique<LightPart>();
+            l->light->kind = LightKind::Point;
+            l->light->color = {1.0f, 0.82f, 0.5f};
+            l->light->intensity = 1.6f;
+            l->light->range = 4.5f;
+        }
     } else {
         slab(PrimitiveKind::Cylinder, {0, -0.06f, 0}, {5.2f, 0.06f, 5.2f}, {0.36f, 0.39f, 0.47f, 1});
         slab(PrimitiveKind::Cylinder, {0, -0.05f, 0}, {4.7f, 0.06f, 4.7f}, {0.5f, 0.54f, 0.62f, 1});
@@ -82,7 +98,7 @@ void TarvaneGame::DressGarageStage(SkinCat cat, const std::string& id) {
     dressingStage = true;
     const uint32_t seed = passengerSeed;
     if (cat == SkinCat::Passenger) {
-        const glm::vec3 places[3] = {{-1.0f, 0, -0.25f}, {1.0f, 0, -0.25f}, {0.0f, 0, 0.55f}};
+        const glm::vec3 places[3] = {{-1.25f, 0, -0.2f}, {1.25f, 0, -0.2f}, {0.0f, 0, 0.6f}};
         for (int i = 0; i < 3; ++i) {
             auto p = std::make_shared<Passenger>();
             p->color = i;
@@ -92,7 +108,7 @@ void TarvaneGame::DressGarageStage(SkinCat cat, const std::string& id) {
             n->localRotation = FaceDir({0, 0, -1});
             p->model = SpawnPassengerModel(p->t, p->color);
             DecoratePassenger(*p);
-            scene.Get(p->t)->localScale *= 1.55f;
+            scene.Get(p->t)->localScale *= 1.35f;
             st.passengers.push_back(p);
         }
     } else {
@@ -107,11 +123,19 @@ void TarvaneGame::DressGarageStage(SkinCat cat, const std::string& id) {
         r->localScale = glm::vec3(trail ? 1.8f : 2.5f);
         // A trail needs a road: its car drives round the middle, facing the way it goes.
         r->localPosition = trail ? glm::vec3(TrailRadius, 0, 0) : glm::vec3(0.0f);
-        r->localRotation = trail ? FaceDir({0, 0, -1}) : FaceDir({1, 0, -1});
+        // (the stage turns clockwise seen from above, so a car at +x heads for +z).
+        r->localRotation = trail ? FaceDir({0, 0, 1}) : FaceDir({1, 0, -1});
         v->visual = scene.Create("Visual", v->root);
         const float length = Cell * float(v->len) - 0.15f;
         v->modelT = SpawnVehicleModel(*v, length);
-        if (trail) AddTrail(*v);
+        if (trail) {
+            AddTrail(*v);
+            // Longer and wider than in play, where it is seen from far above.
+            if (SceneNode* t = scene.Get(scene.FindChild(v->root, "Trail")); t && t->trail) {
+                t->trail->time = 1.6f;
+                t->trail->width *= 1.5f;
+            }
+        }
         st.car = v;
     }
     passengerSeed = seed;
@@ -127,7 +151,7 @@ void TarvaneGame::DrawGarageStage(const Rect& r) {
     const double now = platform.GetClock().UnscaledTime();
     // The trail's car drives one way round; everything else turns slowly the other way.
     const bool trail = garageTab == SkinCat::Trail;
-    const float turn = float(std::fmod(now * double(trail ? -1.6f : StageSpin), 2.0 * glm::pi<double>()));
+    const float turn = float(std::fmod(now * double(trail ? -1.9f : StageSpin), 2.0 * glm::pi<double>()));
     scene.Get(st.turn)->localRotation = glm::angleAxis(turn, glm::vec3(0, 1, 0));
     for (size_t i = 0; i < st.passengers.size(); ++i) AnimatePassengerIdle(*st.passengers[i], int(i), false);
 

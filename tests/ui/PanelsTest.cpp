@@ -322,6 +322,39 @@ TEST_F(PanelTest, TheGarageNeverRebuildsTheLevelWaitingBehindTheMenu) {
     }
 }
 
+// The stage's picture holds only the stage: a car that leaves the tried-on trail as it drives
+// round, and nothing of the level behind.
+TEST_F(PanelTest, TheStagePictureShowsTheTrailTriedOnAndNothingElse) {
+    Open("GARAJE");
+    Tap("ESTELAS");
+    std::optional<Rect> probe;
+    for (const GuiCommand& c : p.Interface().Commands())
+        if (c.kind == GuiCommand::Kind::Text && c.text == "PROBAR" && !probe) probe = c.screen;
+    ASSERT_TRUE(probe);
+    Click(probe->Center());
+    for (int i = 0; i < 30; ++i) {
+        Frames(1);
+        p.Scene().UpdateTrails(p.GetClock().Time());
+    }
+    ASSERT_EQ(p.Interface().SceneViews().size(), 1u);
+    const Gui::PlacedView& placed = p.Interface().SceneViews()[0];
+    DrawList list;
+    BuildDrawList(p.Scene(), placed.view, int(placed.screen.w), int(placed.screen.h), list);
+    EXPECT_TRUE(list.hasSun);
+    size_t ribbons = 0;
+    for (const DrawBatch& b : list.translucent) ribbons += b.mesh ? 0 : b.triangles;
+    EXPECT_GT(ribbons, 4u) << "the trail behind the stage's car";
+    size_t instances = 0;
+    for (const DrawBatch& b : list.opaque) instances += b.count;
+    EXPECT_GT(instances, 3u);
+    EXPECT_LT(instances, 60u) << "the level's lot is not in the stage's picture";
+    // The play picture leaves the stage out.
+    DrawList play;
+    BuildDrawList(p.Scene(), 720, 1280, glm::vec4(1), play);
+    EXPECT_TRUE(std::none_of(play.translucent.begin(), play.translucent.end(),
+                             [](const DrawBatch& b) { return !b.mesh && b.role == ShaderRole::Sprite; }));
+}
+
 TEST_F(PanelTest, ATriedOnCapIsNotCalledEquipped) {
     Open("GARAJE");
     Tap("PASAJEROS");
