@@ -216,6 +216,43 @@ TEST_F(WindowRender, TheMissionsEntryHasARedDotOnlyWhileAMissionCanBeClaimed) {
     EXPECT_FALSE(Reddish(without.data()));
 }
 
+// The garage turns what it shows on a stage drawn into its window: the red car of the paints, and
+// the night theme tried on darkens the stage's ground and sky.
+TEST_F(WindowRender, TheGarageStageShowsTheCarAndATriedOnTheme) {
+    // The stage fills the card's width below the tabs, 216 units high.
+    const int x0 = 52, x1 = 668, y0 = 306, y1 = 514;
+    struct Look {
+        int red = 0;
+        double light = 0;
+    };
+    auto stage = [&](const std::string& taps, const char* name) {
+        fs::remove_all(dir / "data");
+        StoreProfile(dir / "data", {{"vrk.intro2", 1}, {"vrk.tut", 7}});
+        fs::path shot = dir / name;
+        EXPECT_EQ(Run("--frame-time 0.1 --frames 45 --tap 622,1230@15 " + taps + " --screenshot '" +
+                      shot.string() + "'"),
+                  0)
+            << Output();
+        Picture p = Load(shot);
+        Look look;
+        if (p.width != 720) return look;
+        int n = 0;
+        for (int y = y0; y < y1; y += 2)
+            for (int x = x0; x < x1; x += 2, ++n) {
+                const unsigned char* c = p.At(x, y);
+                look.red += c[0] > 150 && c[1] < 90 && c[2] < 90;
+                look.light += (c[0] + c[1] + c[2]) / 3.0;
+            }
+        look.light /= n;
+        return look;
+    };
+    Look paint = stage("", "paint.png");
+    EXPECT_GT(paint.red, 800) << "the car's red body on the stage";
+    Look night = stage("--tap 596,267@25 --tap 577,937@30", "night.png");
+    EXPECT_GT(night.red, 200) << "the car stands on the night stage too";
+    EXPECT_LT(night.light, paint.light * 0.6) << paint.light << " then " << night.light;
+}
+
 TEST_F(WindowRender, TheMapOpensOnTheHighestLevelWithItsStars) {
     StoreProfile(dir / "data", {{"vrk.max", 57}, {"vrk.level", 57}, {"vrk.st56", 3}, {"vrk.intro2", 1}});
     fs::path shot = dir / "map57.png";
