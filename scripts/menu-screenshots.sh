@@ -56,9 +56,14 @@ shot menu-quiet $P 30 "$player,$quiet"
 # The season pass at 450 points: tiers 1 to 3 claimed on the free track, tier 4 waiting.
 shot pass $P 30 "$player,vrk.sp.$season=450,vrk.pf.$season=7" --tap $pass@15
 
+# The same pass a moment after RECLAMAR TODO (at 517,388) is pressed: the coins fly to the wallet,
+# drawn over the window while they land.
+shot pass-claim $P 33 "$player,vrk.sp.$season=450,vrk.pf.$season=7" --tap $pass@15 --tap 517,388@25
+
 # The garage's passengers tab (the second of four, its middle at 281,267 below the 940-unit card
-# at y 170), "Gorra" tried on: its PROBAR button is the second row's, at 577,475.
-shot garage $P 40 "$player" --tap $garage@15 --tap 281,267@25 --tap 577,475@30
+# at y 170), "Gorra" tried on and turning on the stage: its PROBAR button is the second row's, at
+# 577,701 below the stage.
+shot garage $P 45 "$player" --tap $garage@15 --tap 281,267@25 --tap 577,701@30
 
 # The level map at the first level, and at level 57 with stars on every level below it.
 shot map-1 $P 30 - --tap $map@15
