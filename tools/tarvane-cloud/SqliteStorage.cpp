@@ -1,9 +1,11 @@
 // SqliteStorage: accounts in one embedded SQLite file (WAL), shared safely by the server's threads.
 #include <sqlite3.h>
 
+#include <condition_variable>
 #include <mutex>
 #include <optional>
 #include <stdexcept>
+#include <thread>
 
 #include "Storage.h"
 
@@ -90,8 +92,23 @@ class SqliteStorage : public Storage {
         // A real change, committed: a file that takes none is refused before serving.
         Exec("BEGIN IMMEDIATE; PRAGMA user_version = 1; COMMIT;");
         save.emplace(db, "UPDATE accounts SET data = ?, level = ?, coins = ?, updated = ? WHERE token_hash = ?");
+        // The WAL is copied back into the file by a thread of its own, on its own connection, so
+        // that the committer only ever syncs the WAL. (The hook replaces SQLite's own checkpoints.)
+        if (sqlite3_open_v2(path.c_str(), &checkpointDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
+            SQLITE_OK)
+            throw std::runtime_error("cannot open the database " + path + " twice: " + sqlite3_errmsg(checkpointDb));
+        sqlite3_busy_timeout(checkpointDb, 5000);
+        sqlite3_wal_hook(db, &SqliteStorage::OnCommit, this);
+        checkpointer = std::thread([this] { Checkpoints(); });
     }
     ~SqliteStorage() override {
+        {
+            std::lock_guard lock(checkpointMutex);
+            stopping = true;
+        }
+        checkpointWanted.notify_one();
+        checkpointer.join();
+        sqlite3_close(checkpointDb);
         save.reset();
         sqlite3_close(db);
     }
@@ -199,7 +216,40 @@ class SqliteStorage : public Storage {
         if (!ok) Fail(db, sqlite3_errcode(db));
     }
 
+    // After each commit, with the WAL's length in pages.
+    static int OnCommit(void* self, sqlite3* db, const char*, int pages) {
+        auto* s = static_cast<SqliteStorage*>(self);
+        if (pages >= CheckpointPages) {
+            {
+                std::lock_guard lock(s->checkpointMutex);
+                s->checkpointDue = true;
+            }
+            s->checkpointWanted.notify_one();
+        }
+        // Far behind (the disk is slower than the saves): the committer helps, as SQLite would.
+        if (pages >= CheckpointPages * 16) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        return SQLITE_OK;
+    }
+    void Checkpoints() {
+        for (;;) {
+            {
+                std::unique_lock lock(checkpointMutex);
+                checkpointWanted.wait(lock, [&] { return stopping || checkpointDue; });
+                if (stopping) return;
+                checkpointDue = false;
+            }
+            // Passive: it copies what it can beside the writer and never blocks it.
+            sqlite3_wal_checkpoint_v2(checkpointDb, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        }
+    }
+    static constexpr int CheckpointPages = 1000;  // SQLite's own default
+
     sqlite3* db = nullptr;
+    sqlite3* checkpointDb = nullptr;
+    std::thread checkpointer;
+    std::mutex checkpointMutex;
+    std::condition_variable checkpointWanted;
+    bool checkpointDue = false, stopping = false;
     std::optional<Statement> save;  // prepared once: the committer runs it for every save
     std::mutex mutex;
 };
