@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     }
     auto& req = parser.get();
-    std::string xff(req[http::field::x_forwarded_for]);
+    std::string xff(req["X-Forwarded-For"]);
     std::string client = ClientAddress("127.0.0.1", xff, {"127.0.0.1"});
     (void)LimitKey(client);
     if (auto body = ParseBody(req.body())) {
