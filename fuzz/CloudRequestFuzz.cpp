@@ -20,10 +20,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (ec || !parser.is_done()) {
         // The body alone, as the handlers see it.
         std::string_view text(reinterpret_cast<const char*>(data), size);
-        if (auto body = ParseBody(text)) {
-            std::string d;
-            int64_t level = 0, coins = 0;
-            if (ProfileFields(*body, d, level, coins) && NestingDepth(d) > MaxNesting) std::abort();
+        // The profile read without a document agrees with the document.
+        std::string fast, full;
+        int64_t fastLevel = 0, fastCoins = 0, level = 0, coins = 0;
+        const ProfileParse p = ParseProfile(text, fast, fastLevel, fastCoins);
+        auto body = ParseBody(text);
+        const bool ok = body && ProfileFields(*body, full, level, coins);
+        if ((p == ProfileParse::NotJson) != !body || (p == ProfileParse::Ok) != ok) std::abort();
+        if (ok && (fastLevel != level || fastCoins != coins || Json::parse(fast) != Json::parse(full))) std::abort();
+        if (body) {
+            if (ok && NestingDepth(full) > MaxNesting) std::abort();
             std::string t = TicketField(*body, "message");
             if (t.size() > TicketFieldMax || t.find('\0') != std::string::npos) std::abort();
             // Cut at a character boundary: what is left is still valid text for the JSON writer.
@@ -35,11 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::string xff(req["X-Forwarded-For"]);
     std::string client = ClientAddress("127.0.0.1", xff, {"127.0.0.1"});
     (void)LimitKey(client);
-    if (auto body = ParseBody(req.body())) {
-        std::string d;
-        int64_t level = 0, coins = 0;
-        (void)ProfileFields(*body, d, level, coins);
-        (void)Json(TicketField(*body, "contact")).dump();
-    }
+    std::string d;
+    int64_t level = 0, coins = 0;
+    (void)ParseProfile(req.body(), d, level, coins);
+    if (auto body = ParseBody(req.body())) (void)Json(TicketField(*body, "contact")).dump();
     return 0;
 }

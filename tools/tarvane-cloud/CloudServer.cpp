@@ -94,6 +94,20 @@ std::optional<Json> Body(const HttpRequest& req, size_t max, HttpResponse& refus
     return j;
 }
 
+// The profile of a register or save body; a refusal, or status 0 when it is good.
+HttpResponse Profile(const HttpRequest& req, std::string& data, int64_t& level, int64_t& coins) {
+    if (req.body.size() > ProfileBodyMax) return Error(413, "peticion demasiado grande");
+    switch (ParseProfile(req.body, data, level, coins)) {
+        case ProfileParse::Ok:
+            return HttpResponse{0, {}, {}};
+        case ProfileParse::NotJson:
+            return Error(400, "peticion no valida");
+        case ProfileParse::BadFields:
+            break;
+    }
+    return Error(400, "perfil no valido");
+}
+
 HttpResponse ErrorPage(int status) {
     switch (status) {
         case 413:
@@ -232,11 +246,9 @@ HttpResponse CloudServer::Save(const HttpRequest& req, Respond& respond) {
     HttpResponse refusal;
     std::string hash = Token(req, refusal);
     if (hash.empty()) return refusal;
-    auto b = Body(req, ProfileBodyMax, refusal);
-    if (!b) return refusal;
     SaveItem item;
     item.tokenHash = std::move(hash);
-    if (!ProfileFields(*b, item.data, item.level, item.coins)) return Error(400, "perfil no valido");
+    if (HttpResponse bad = Profile(req, item.data, item.level, item.coins); bad.status != 0) return bad;
     item.now = Now();
     committer->Add(std::move(item), [this, req = HttpRequest{req.method, req.target, {}, req.peer, req.headers},
                                      respond](SaveOutcome outcome, const std::string& cause) {
@@ -260,11 +272,8 @@ HttpResponse CloudServer::Save(const HttpRequest& req, Respond& respond) {
 }
 
 HttpResponse CloudServer::Register(const HttpRequest& req) {
-    HttpResponse refusal;
-    auto b = Body(req, ProfileBodyMax, refusal);
-    if (!b) return refusal;
     NewAccount a;
-    if (!ProfileFields(*b, a.data, a.level, a.coins)) return Error(400, "perfil no valido");
+    if (HttpResponse bad = Profile(req, a.data, a.level, a.coins); bad.status != 0) return bad;
     // A flood of new accounts from many addresses still meets one limit for the whole service.
     if (!buckets->Take("register", options.limits.registers, 1)) return Error(429, Busy);
     const std::string tokenText = RandomHex32(), key = NewRecoveryKey();

@@ -24,6 +24,11 @@ std::optional<Json> ParseBody(std::string_view text);
 // A profile document and its two summary numbers, checked; false when the fields are wrong.
 bool ProfileFields(const Json& body, std::string& data, int64_t& level, int64_t& coins);
 
+enum class ProfileParse : int { Ok = 0, NotJson = 1, BadFields = 2 };
+// The same as ParseBody and ProfileFields on the text of a profile body, without building the
+// document: the profile's own text is kept as sent (it is valid JSON with bounded nesting).
+ProfileParse ParseProfile(std::string_view text, std::string& data, int64_t& level, int64_t& coins);
+
 // Stored text: NUL becomes U+FFFD and the text is cut to `maxBytes` at a character boundary.
 // Expects valid UTF-8 (as the JSON parser gives).
 std::string CleanText(std::string text, size_t maxBytes);
