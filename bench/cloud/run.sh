@@ -48,8 +48,16 @@ with open(sys.argv[2], "w") as out:
         out.write(json.loads(body)["token"] + "\n")
         c.close()
 PY
+# CPU seconds (user + system) of each server thread so far, in the order they were started.
+threads() {
+  for t in $(ls /proc/"${pids[0]}"/task | sort -n); do
+    awk -v t="$t" '{ printf "%s:%.2f ", t, ($14 + $15) / 100 }' /proc/"${pids[0]}"/task/"$t"/stat
+  done
+  echo
+}
 for conns in 8 64; do
   echo "== $mode, $conns connections, load: $(cut -d' ' -f1-3 /proc/loadavg)"
   TARVANE_BENCH_TOKENS=$work/tokens wrk -t4 -c$conns -d${seconds}s --latency -s "$here/save.lua" "http://127.0.0.1:$port" |
     grep -E "Requests/sec|^ +50%|^ +99%|Non-2xx|Socket errors|requests in"
+  echo "server threads' CPU seconds: $(threads)"
 done
