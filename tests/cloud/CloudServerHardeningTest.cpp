@@ -254,6 +254,27 @@ TEST(CloudServerHardening, TicketTextIsCutAtCharacterBoundariesInPostgres) {
     });
 }
 
+// PostgreSQL gone: saves and tickets are answered 503, each with a log line.
+TEST(CloudServerHardening, PostgresDownAnswers503) {
+    PgCluster pg;
+    if (!pg.Ok()) GTEST_SKIP() << "PostgreSQL tests skipped: " << pg.why;
+    const std::string log = pg.dir + "/server.log";
+    ServerProcess server({"--postgres", pg.connection, "--secret-file", pg.dir + "/cloud.secret", "--threads", "1"},
+                         log);
+    ASSERT_GT(server.port, 0);
+    Account acc = Register(server.port);
+    ASSERT_FALSE(acc.token.empty());
+    ASSERT_EQ(std::system(pg.stop.c_str()), 0);
+    for (const char* path : {"/api/v1/save", "/api/v1/ticket"}) {
+        RawHttp c(server.port, "127.0.0.1", 5000);
+        RawAnswer a = c.Post(path, Profile(1), Bearer(acc));
+        EXPECT_EQ(a.status, 503) << path << " " << a.body;
+        EXPECT_NE(a.body.find("servicio no disponible"), std::string::npos) << a.body;
+        EXPECT_NE(ReadAll(log).find(std::string("503 on ") + path), std::string::npos) << ReadAll(log);
+    }
+    EXPECT_EQ(ReadAll(log).find("password"), std::string::npos);
+}
+
 // Files: the database and its side files for the server's user only; a readable secret refused;
 // a database that cannot be written refused before serving.
 TEST(CloudServerHardening, FilesAreGuarded) {

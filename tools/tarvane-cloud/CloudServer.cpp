@@ -300,9 +300,9 @@ HttpResponse CloudServer::Recover(const HttpRequest& req) {
     const std::string tokenText = RandomHex32();
     auto a = key.empty() ? std::nullopt : storage->Recover(secrets.Hash(key), secrets.Hash(tokenText), Now());
     if (!a) return Error(404, "esa clave no es valida");
-    // The stored profile was written by this server, with its nesting bounded.
-    Json data = Json::parse(a->data, nullptr, false);
-    if (!data.is_object()) data = Json::object();
+    // Older servers stored profiles nested without a bound: such a profile comes back empty rather
+    // than being written out by a recursive walk.
+    Json data = ParseBody(a->data).value_or(Json::object());
     return Reply(200, Json{{"data", data},
                            {"token", tokenText},
                            {"accountId", a->id},
