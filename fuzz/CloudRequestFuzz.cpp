@@ -27,7 +27,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         auto body = ParseBody(text);
         const bool ok = body && ProfileFields(*body, full, level, coins);
         if ((p == ProfileParse::NotJson) != !body || (p == ProfileParse::Ok) != ok) std::abort();
-        if (ok && (fastLevel != level || fastCoins != coins || Json::parse(fast) != Json::parse(full))) std::abort();
+        if (ok && (fastLevel != level || fastCoins != coins || Json::parse(fast) != Json::parse(full)))
+            std::abort();
         if (body) {
             if (ok && NestingDepth(full) > MaxNesting) std::abort();
             std::string t = TicketField(*body, "message");

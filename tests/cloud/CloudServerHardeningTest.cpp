@@ -98,7 +98,7 @@ TEST(CloudServerHardening, DeepBodiesAreRefused) {
     };
     const Case cases[] = {
         {"/api/v1/register", Nested(70000), 400},  // once a crash of the whole server
-        {"/api/v1/register", Nested(62), 200},  // with the body and its data object: 64 levels
+        {"/api/v1/register", Nested(62), 200},     // with the body and its data object: 64 levels
         {"/api/v1/register", Nested(63), 400},
         {"/api/v1/save", Nested(70000), 400},
         {"/api/v1/ticket", R"({"message":)" + std::string(4000, '[') + "}", 400},
@@ -198,13 +198,17 @@ TEST(CloudServerHardening, MalformedRequestsAreAnsweredAtOnce) {
     };
     const Case cases[] = {
         {"negative length", "POST /api/v1/ticket HTTP/1.1\r\nHost: t\r\nContent-Length: -1\r\n\r\n", 400},
-        {"two lengths", "POST /api/v1/ticket HTTP/1.1\r\nHost: t\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 400},
+        {"two lengths",
+         "POST /api/v1/ticket HTTP/1.1\r\nHost: t\r\nContent-Length: 2\r\nContent-Length: 3\r\n\r\n{}", 400},
         {"huge length", "POST /api/v1/save HTTP/1.1\r\nHost: t\r\nContent-Length: 99999999999\r\n\r\n", 413},
-        {"many headers", "POST /api/v1/ticket HTTP/1.1\r\nHost: t\r\n" + manyHeaders + "Content-Length: 2\r\n\r\n{}", 431},
-        {"long header", "POST /api/v1/ticket HTTP/1.1\r\nHost: t\r\nX: " + std::string(20000, 'a') + "\r\n\r\n", 431},
+        {"many headers",
+         "POST /api/v1/ticket HTTP/1.1\r\nHost: t\r\n" + manyHeaders + "Content-Length: 2\r\n\r\n{}", 431},
+        {"long header",
+         "POST /api/v1/ticket HTTP/1.1\r\nHost: t\r\nX: " + std::string(20000, 'a') + "\r\n\r\n", 431},
         {"GET", "GET /api/v1/save HTTP/1.1\r\nHost: t\r\n\r\n", 405},
         {"PUT", "PUT /api/v1/register HTTP/1.1\r\nHost: t\r\nContent-Length: 2\r\n\r\n{}", 405},
-        {"OPTIONS without origins", "OPTIONS /api/v1/save HTTP/1.1\r\nHost: t\r\nOrigin: https://a.example\r\n\r\n", 405},
+        {"OPTIONS without origins",
+         "OPTIONS /api/v1/save HTTP/1.1\r\nHost: t\r\nOrigin: https://a.example\r\n\r\n", 405},
         {"unknown path", "POST /api/v2/save HTTP/1.1\r\nHost: t\r\nContent-Length: 2\r\n\r\n{}", 404},
         {"not HTTP", "\x01\x02\x03 nonsense\r\n\r\n", 400},
     };
@@ -259,8 +263,8 @@ TEST(CloudServerHardening, PostgresDownAnswers503) {
     PgCluster pg;
     if (!pg.Ok()) GTEST_SKIP() << "PostgreSQL tests skipped: " << pg.why;
     const std::string log = pg.dir + "/server.log";
-    ServerProcess server({"--postgres", pg.connection, "--secret-file", pg.dir + "/cloud.secret", "--threads", "1"},
-                         log);
+    ServerProcess server(
+        {"--postgres", pg.connection, "--secret-file", pg.dir + "/cloud.secret", "--threads", "1"}, log);
     ASSERT_GT(server.port, 0);
     Account acc = Register(server.port);
     ASSERT_FALSE(acc.token.empty());
@@ -333,19 +337,23 @@ TEST(CloudServerHardening, FullDiskAnswers503AndLosesNothingAcknowledged) {
     std::map<std::string, int> acked;
     int refused = 0;
     {
-        ServerProcess server({"--db", db, "--rate-address", "0", "--rate-account", "0"}, dir.path + "/err.log", [limit] {
-            signal(SIGXFSZ, SIG_IGN);
-            rlimit r{limit, limit};
-            setrlimit(RLIMIT_FSIZE, &r);
-        });
+        ServerProcess server({"--db", db, "--rate-address", "0", "--rate-account", "0"},
+                             dir.path + "/err.log", [limit] {
+                                 signal(SIGXFSZ, SIG_IGN);
+                                 rlimit r{limit, limit};
+                                 setrlimit(RLIMIT_FSIZE, &r);
+                             });
         ASSERT_GT(server.port, 0);
         for (int n = 1; n <= 60 && refused < 3; ++n) {
             const Account& a = accounts[size_t(n) % accounts.size()];
             RawHttp c(server.port);
             int status = c.Post("/api/v1/save", Profile(n, 20000), Bearer(a)).status;
-            if (status == 200) acked[a.id] = n;
-            else if (status == 503) ++refused;
-            else ADD_FAILURE() << "save " << n << " answered " << status;
+            if (status == 200)
+                acked[a.id] = n;
+            else if (status == 503)
+                ++refused;
+            else
+                ADD_FAILURE() << "save " << n << " answered " << status;
         }
     }
     EXPECT_GE(refused, 3);
@@ -376,7 +384,8 @@ void KillDuringBurst(const std::function<ServerProcess*()>& start,
         clients.emplace_back([&, i] {
             RawHttp c(server->port);
             for (int n = 1; !stop; ++n) {
-                if (c.Post("/api/v1/save", Profile(n, 2000), Bearer(accounts[size_t(i)])).status != 200) return;
+                if (c.Post("/api/v1/save", Profile(n, 2000), Bearer(accounts[size_t(i)])).status != 200)
+                    return;
                 acked[size_t(i)] = n;
             }
         });
@@ -407,8 +416,9 @@ TEST(CloudServerHardening, KillDuringGroupedSavesLosesNoAcknowledgedSave) {
 TEST(CloudServerHardening, KillDuringGroupedSavesLosesNoAcknowledgedSaveInPostgres) {
     PgCluster pg;
     if (!pg.Ok()) GTEST_SKIP() << "PostgreSQL tests skipped: " << pg.why;
-    const std::vector<std::string> args = {"--postgres", pg.connection, "--secret-file", pg.dir + "/cloud.secret",
-                                           "--rate-address", "0", "--rate-account", "0"};
+    const std::vector<std::string> args = {
+        "--postgres",     pg.connection, "--secret-file",  pg.dir + "/cloud.secret",
+        "--rate-address", "0",           "--rate-account", "0"};
     KillDuringBurst([&] { return new ServerProcess(args); },
                     [&](const std::string& id) {
                         return StoredCounter(pg.Query("SELECT data FROM accounts WHERE id = '" + id + "'"));
@@ -423,7 +433,8 @@ TEST(CloudServerHardening, LimitsFollowTheClientBehindATrustedProxy) {
     auto thirdRefused = [](int port, const std::string& first, const std::string& second) {
         for (int i = 0; i < 2; ++i) {
             RawHttp c(port);
-            if (c.Post("/api/v1/ticket", "{}", "X-Forwarded-For: " + first + "\r\n").status != 200) return false;
+            if (c.Post("/api/v1/ticket", "{}", "X-Forwarded-For: " + first + "\r\n").status != 200)
+                return false;
         }
         RawHttp c(port);
         return c.Post("/api/v1/ticket", "{}", "X-Forwarded-For: " + second + "\r\n").status == 429;
@@ -443,22 +454,26 @@ TEST(CloudServerHardening, LimitsFollowTheClientBehindATrustedProxy) {
         {"10.9.9.9, 203.0.113.8", "10.1.1.1, 203.0.113.8", true},
     };
     for (const Case& c : cases) {
-        ServerProcess proxied({"--db", dir.path + "/cloud.db", "--rate-address", "20", "--trusted-proxy", "127.0.0.1"});
+        ServerProcess proxied(
+            {"--db", dir.path + "/cloud.db", "--rate-address", "20", "--trusted-proxy", "127.0.0.1"});
         ASSERT_GT(proxied.port, 0);
-        EXPECT_EQ(thirdRefused(proxied.port, c.first, c.second), c.sameBucket) << c.first << " / " << c.second;
+        EXPECT_EQ(thirdRefused(proxied.port, c.first, c.second), c.sameBucket)
+            << c.first << " / " << c.second;
     }
     // Without --trusted-proxy the header is the client's own claim: it changes nothing.
     ServerProcess direct({"--db", dir.path + "/cloud.db", "--rate-address", "20"});
     ASSERT_GT(direct.port, 0);
     EXPECT_TRUE(thirdRefused(direct.port, "203.0.113.5", "203.0.113.6"));
     // New accounts meet one limit for the whole service, whatever the addresses.
-    ServerProcess global({"--db", dir.path + "/cloud.db", "--rate-register", "3", "--trusted-proxy", "127.0.0.1"});
+    ServerProcess global(
+        {"--db", dir.path + "/cloud.db", "--rate-register", "3", "--trusted-proxy", "127.0.0.1"});
     ASSERT_GT(global.port, 0);
     std::vector<int> statuses;
     for (int i = 0; i < 4; ++i) {
         RawHttp c(global.port);
-        statuses.push_back(
-            c.Post("/api/v1/register", Profile(0), "X-Forwarded-For: 203.0.113." + std::to_string(20 + i) + "\r\n").status);
+        statuses.push_back(c.Post("/api/v1/register", Profile(0),
+                                  "X-Forwarded-For: 203.0.113." + std::to_string(20 + i) + "\r\n")
+                               .status);
     }
     EXPECT_EQ(statuses, (std::vector<int>{200, 200, 200, 429}));
 }
@@ -467,8 +482,8 @@ TEST(CloudServerHardening, LimitsFollowTheClientBehindATrustedProxy) {
 TEST(CloudServerHardening, ProcessesOnOnePostgresShareTheLimits) {
     PgCluster pg;
     if (!pg.Ok()) GTEST_SKIP() << "PostgreSQL tests skipped: " << pg.why;
-    const std::vector<std::string> args = {"--postgres", pg.connection, "--secret-file", pg.dir + "/cloud.secret",
-                                           "--rate-address", "20"};
+    const std::vector<std::string> args = {
+        "--postgres", pg.connection, "--secret-file", pg.dir + "/cloud.secret", "--rate-address", "20"};
     ServerProcess a(args);
     ASSERT_GT(a.port, 0);
     ServerProcess b(args);
@@ -507,10 +522,12 @@ TEST(CloudServerHardening, CorsAnswersOnlyTheAllowedOrigins) {
                "\r\nAccess-Control-Request-Method: POST\r\nContent-Length: 2\r\n\r\n{}");
         RawAnswer a = h.Read();
         EXPECT_EQ(a.status, c.status) << c.method << " " << c.origin;
-        const bool hasHeader = a.head.find(std::string("Access-Control-Allow-Origin: ") + c.origin) != std::string::npos;
+        const bool hasHeader =
+            a.head.find(std::string("Access-Control-Allow-Origin: ") + c.origin) != std::string::npos;
         EXPECT_EQ(hasHeader, c.allowed) << c.method << " " << c.origin;
         if (c.status == 204) {
-            EXPECT_NE(a.head.find("Access-Control-Allow-Headers: Content-Type, Authorization"), std::string::npos);
+            EXPECT_NE(a.head.find("Access-Control-Allow-Headers: Content-Type, Authorization"),
+                      std::string::npos);
         }
     }
 }

@@ -60,7 +60,8 @@ class RawHttp {
         while (need == std::string::npos || pending.size() < need) {
             if (end == std::string::npos && (end = pending.find("\r\n\r\n")) != std::string::npos) {
                 size_t cl = Lower(pending.substr(0, end)).find("content-length:");
-                need = end + 4 + (cl == std::string::npos ? 0 : std::strtoul(pending.c_str() + cl + 15, nullptr, 10));
+                need = end + 4 +
+                       (cl == std::string::npos ? 0 : std::strtoul(pending.c_str() + cl + 15, nullptr, 10));
                 continue;
             }
             char buf[65536];

@@ -61,7 +61,8 @@ HttpResponse Error(int status, const std::string& text) {
 // The answer to a storage failure, which is logged with its cause (never a profile or a secret).
 HttpResponse Failure(bool down, const std::string& path, const std::string& cause) {
     std::fprintf(stderr, "tarvane-cloud: %d on %s: %s\n", down ? 503 : 500, path.c_str(), cause.c_str());
-    return down ? Error(503, "servicio no disponible, prueba más tarde") : Error(500, "error interno del servidor");
+    return down ? Error(503, "servicio no disponible, prueba más tarde")
+                : Error(500, "error interno del servidor");
 }
 
 std::string NewAccountId() {
@@ -142,8 +143,8 @@ CloudServer::CloudServer(std::unique_ptr<Storage> storage, Secrets secrets, Serv
         AddCors(head, r);
         return r;
     };
-    http = std::make_unique<HttpServer>(std::move(h),
-                                        [this](const HttpRequest& req, Respond respond) { Handle(req, respond); });
+    http = std::make_unique<HttpServer>(
+        std::move(h), [this](const HttpRequest& req, Respond respond) { Handle(req, respond); });
 }
 
 CloudServer::~CloudServer() {
@@ -250,24 +251,25 @@ HttpResponse CloudServer::Save(const HttpRequest& req, Respond& respond) {
     item.tokenHash = std::move(hash);
     if (HttpResponse bad = Profile(req, item.data, item.level, item.coins); bad.status != 0) return bad;
     item.now = Now();
-    committer->Add(std::move(item), [this, req = HttpRequest{req.method, req.target, {}, req.peer, req.headers},
-                                     respond](SaveOutcome outcome, const std::string& cause) {
-        HttpResponse r;
-        switch (outcome) {
-            case SaveOutcome::Saved:
-                r = Reply(200, Json{{"ok", true}});
-                break;
-            case SaveOutcome::UnknownToken:
-                r = Error(401, "sesion no valida");
-                break;
-            case SaveOutcome::StorageDown:
-            case SaveOutcome::Failed:
-                r = Failure(outcome == SaveOutcome::StorageDown, req.target, cause);
-                break;
-        }
-        AddCors(req, r);
-        respond(std::move(r));
-    });
+    committer->Add(std::move(item),
+                   [this, req = HttpRequest{req.method, req.target, {}, req.peer, req.headers}, respond](
+                       SaveOutcome outcome, const std::string& cause) {
+                       HttpResponse r;
+                       switch (outcome) {
+                           case SaveOutcome::Saved:
+                               r = Reply(200, Json{{"ok", true}});
+                               break;
+                           case SaveOutcome::UnknownToken:
+                               r = Error(401, "sesion no valida");
+                               break;
+                           case SaveOutcome::StorageDown:
+                           case SaveOutcome::Failed:
+                               r = Failure(outcome == SaveOutcome::StorageDown, req.target, cause);
+                               break;
+                       }
+                       AddCors(req, r);
+                       respond(std::move(r));
+                   });
     return HttpResponse{0, {}, {}};
 }
 
@@ -285,7 +287,10 @@ HttpResponse CloudServer::Register(const HttpRequest& req) {
     for (int attempt = 0; attempt < 8; ++attempt) {
         a.id = NewAccountId();
         if (storage->Register(a))
-            return Reply(200, Json{{"token", tokenText}, {"accountId", a.id}, {"verifyCode", verify}, {"recoveryKey", key}});
+            return Reply(
+                200,
+                Json{
+                    {"token", tokenText}, {"accountId", a.id}, {"verifyCode", verify}, {"recoveryKey", key}});
     }
     return Error(503, "no se pudo crear la cuenta, prueba otra vez");
 }
@@ -334,7 +339,8 @@ HttpResponse CloudServer::Ticket(const HttpRequest& req, const std::string& clie
     t.now = Now();
     const std::string code = Trim(TicketField(*b, "verifyCode"));
     if (!t.accountId.empty() && !code.empty())
-        if (auto sealed = storage->VerifySealedOf(t.accountId)) t.matched = secrets.Open(*sealed).value_or("") == code;
+        if (auto sealed = storage->VerifySealedOf(t.accountId))
+            t.matched = secrets.Open(*sealed).value_or("") == code;
     storage->AddTicket(t);
     // The same answer whether or not the id and code matched: a ticket reveals nothing.
     return Reply(200, Json{{"ok", true}});

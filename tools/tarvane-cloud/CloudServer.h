@@ -14,9 +14,9 @@
 namespace tarvane::cloudserver {
 
 struct Limits {
-    int perAddress = 120;   // request cost per minute from one address (an IPv6 /64); 0: no limit
-    int perAccount = 30;    // requests per minute with one account's token; 0: no limit
-    int registers = 600;    // new accounts per minute for the whole service; 0: no limit
+    int perAddress = 120;  // request cost per minute from one address (an IPv6 /64); 0: no limit
+    int perAccount = 30;   // requests per minute with one account's token; 0: no limit
+    int registers = 600;   // new accounts per minute for the whole service; 0: no limit
 };
 
 struct ServerOptions {

@@ -75,7 +75,8 @@ void GroupCommit::Run(std::vector<Waiting>& batch) {
         cause = "the storage answered for another number of saves";
     }
     std::map<std::string, bool> saved;
-    for (size_t k = 0; k < items.size() && failure == SaveOutcome::Saved; ++k) saved[items[k].tokenHash] = found[k];
+    for (size_t k = 0; k < items.size() && failure == SaveOutcome::Saved; ++k)
+        saved[items[k].tokenHash] = found[k];
     for (Waiting& w : batch) {
         if (failure != SaveOutcome::Saved)
             w.done(failure, cause);

@@ -111,7 +111,8 @@ class Session : public std::enable_shared_from_this<Session> {
         if (parser->content_length() && *parser->content_length() > limit) return Answer(413, true);
         parser->body_limit(limit);
         if (parser->is_done()) return Dispatch();
-        http::async_read(stream, buffer, *parser, beast::bind_front_handler(&Session::OnBody, shared_from_this()));
+        http::async_read(stream, buffer, *parser,
+                         beast::bind_front_handler(&Session::OnBody, shared_from_this()));
     }
 
     void OnBody(beast::error_code ec, size_t) {
@@ -132,7 +133,8 @@ class Session : public std::enable_shared_from_this<Session> {
             return Close();
         if (ec == http::error::body_limit) return Answer(413, true);
         if (ec == http::error::header_limit) return Answer(431, true);
-        if (ec.category() == http::make_error_code(http::error::body_limit).category()) return Answer(400, true);
+        if (ec.category() == http::make_error_code(http::error::body_limit).category())
+            return Answer(400, true);
         Close();
     }
 
@@ -164,8 +166,9 @@ class Session : public std::enable_shared_from_this<Session> {
         stream.expires_never();
         net::post(server->pool, [self = shared_from_this(), request, keepAlive] {
             auto respond = [self, keepAlive](HttpResponse r) {
-                net::post(self->stream.get_executor(),
-                          [self, keepAlive, r = std::move(r)]() mutable { self->Write(std::move(r), keepAlive); });
+                net::post(self->stream.get_executor(), [self, keepAlive, r = std::move(r)]() mutable {
+                    self->Write(std::move(r), keepAlive);
+                });
             };
             try {
                 self->server->handler(*request, respond);
@@ -211,11 +214,12 @@ class Session : public std::enable_shared_from_this<Session> {
         Drain();
     }
     void Drain() {
-        stream.async_read_some(net::buffer(drain), [self = shared_from_this()](beast::error_code ec, size_t n) {
-            self->lingered += n;
-            if (ec || self->lingered > 4 * 1024 * 1024) return self->Close();
-            self->Drain();
-        });
+        stream.async_read_some(net::buffer(drain),
+                               [self = shared_from_this()](beast::error_code ec, size_t n) {
+                                   self->lingered += n;
+                                   if (ec || self->lingered > 4 * 1024 * 1024) return self->Close();
+                                   self->Drain();
+                               });
     }
 
     void Close() {
@@ -255,8 +259,7 @@ void HttpServer::Impl::Accept() {
             const std::string key = LimitKey(ClientAddress(peer, {}, {}));
             const auto& uncapped = self->options.uncappedPeers;
             const bool capped = std::find(uncapped.begin(), uncapped.end(), key) == uncapped.end();
-            if (self->Admit(key, capped))
-                std::make_shared<Session>(std::move(s), self, peer, key)->Start();
+            if (self->Admit(key, capped)) std::make_shared<Session>(std::move(s), self, peer, key)->Start();
             // Refused connections close here, as `s` goes.
         }
         self->Accept();
@@ -301,7 +304,8 @@ bool HttpServer::Run() {
     });
     impl->Accept();
     std::vector<std::thread> threads;
-    for (int i = 1; i < std::max(1, impl->options.ioThreads); ++i) threads.emplace_back([this] { impl->io.run(); });
+    for (int i = 1; i < std::max(1, impl->options.ioThreads); ++i)
+        threads.emplace_back([this] { impl->io.run(); });
     impl->io.run();
     for (std::thread& t : threads) t.join();
     return true;

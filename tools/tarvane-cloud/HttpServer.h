@@ -36,7 +36,7 @@ struct HttpOptions {
     std::chrono::milliseconds requestTimeout{10000};
     size_t maxHeaderBytes = 8 * 1024;
     size_t maxHeaders = 64;
-    int connectionsPerAddress = 64;  // open connections from one address (an IPv6 /64); 0: no cap
+    int connectionsPerAddress = 64;          // open connections from one address (an IPv6 /64); 0: no cap
     std::vector<std::string> uncappedPeers;  // trusted proxies carry every player's connections
     // The largest body for a target; a request declaring more is answered 413 before it is read.
     std::function<size_t(std::string_view target)> bodyLimit;

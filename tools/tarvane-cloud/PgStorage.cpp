@@ -91,7 +91,8 @@ class PgStorage : public Storage {
             pqxx::work tx(c);
             for (const SaveItem& i : items)
                 found.push_back(
-                    tx.exec_prepared("save", i.tokenHash, i.data, i.level, i.coins, i.now).affected_rows() == 1);
+                    tx.exec_prepared("save", i.tokenHash, i.data, i.level, i.coins, i.now).affected_rows() ==
+                    1);
             tx.commit();
             return found;
         });

@@ -76,7 +76,11 @@ class ProfileEvents {
     bool end_object() { return --depth, true; }
     bool end_array() { return --depth, true; }
     bool key(string_t& k) {
-        if (depth == 1) member = k == "data" ? Member::Data : k == "level" ? Member::Level : k == "coins" ? Member::Coins : Member::None;
+        if (depth == 1)
+            member = k == "data"    ? Member::Data
+                     : k == "level" ? Member::Level
+                     : k == "coins" ? Member::Coins
+                                    : Member::None;
         return true;
     }
     bool parse_error(size_t, const std::string&, const nlohmann::detail::exception&) { return false; }
@@ -195,7 +199,8 @@ ProfileParse ParseProfile(std::string_view text, std::string& data, int64_t& lev
         return ProfileParse::BadFields;
     level = int64_t(lv);
     coins = int64_t(cv);
-    if (std::optional<std::string_view> raw = RawMember(text, "data"); raw && !raw->empty() && raw->front() == '{') {
+    if (std::optional<std::string_view> raw = RawMember(text, "data");
+        raw && !raw->empty() && raw->front() == '{') {
         data.assign(*raw);
         return ProfileParse::Ok;
     }
@@ -252,7 +257,8 @@ std::string ClientAddress(const std::string& peer, std::string_view forwardedFor
     // Each proxy appends the address it got the request from: read from the right, past our own.
     while (Trusted(address, trustedProxies) && !forwardedFor.empty()) {
         size_t comma = forwardedFor.rfind(',');
-        std::string hop = Canonical(Trimmed(forwardedFor.substr(comma == std::string_view::npos ? 0 : comma + 1)));
+        std::string hop =
+            Canonical(Trimmed(forwardedFor.substr(comma == std::string_view::npos ? 0 : comma + 1)));
         if (hop.empty()) break;  // a malformed entry: the request counts as the proxy's own
         address = hop;
         forwardedFor = comma == std::string_view::npos ? std::string_view() : forwardedFor.substr(0, comma);

@@ -91,12 +91,14 @@ class SqliteStorage : public Storage {
         Exec(Schema);
         // A real change, committed: a file that takes none is refused before serving.
         Exec("BEGIN IMMEDIATE; PRAGMA user_version = 1; COMMIT;");
-        save.emplace(db, "UPDATE accounts SET data = ?, level = ?, coins = ?, updated = ? WHERE token_hash = ?");
+        save.emplace(db,
+                     "UPDATE accounts SET data = ?, level = ?, coins = ?, updated = ? WHERE token_hash = ?");
         // The WAL is copied back into the file by a thread of its own, on its own connection, so
         // that the committer only ever syncs the WAL. (The hook replaces SQLite's own checkpoints.)
-        if (sqlite3_open_v2(path.c_str(), &checkpointDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX, nullptr) !=
-            SQLITE_OK)
-            throw std::runtime_error("cannot open the database " + path + " twice: " + sqlite3_errmsg(checkpointDb));
+        if (sqlite3_open_v2(path.c_str(), &checkpointDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the database " + path +
+                                     " twice: " + sqlite3_errmsg(checkpointDb));
         sqlite3_busy_timeout(checkpointDb, 5000);
         sqlite3_wal_hook(db, &SqliteStorage::OnCommit, this);
         checkpointer = std::thread([this] { Checkpoints(); });
@@ -227,7 +229,8 @@ class SqliteStorage : public Storage {
             s->checkpointWanted.notify_one();
         }
         // Far behind (the disk is slower than the saves): the committer helps, as SQLite would.
-        if (pages >= CheckpointPages * 16) sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
+        if (pages >= CheckpointPages * 16)
+            sqlite3_wal_checkpoint_v2(db, "main", SQLITE_CHECKPOINT_PASSIVE, nullptr, nullptr);
         return SQLITE_OK;
     }
     void Checkpoints() {
