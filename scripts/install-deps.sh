@@ -9,12 +9,14 @@ Packages=(
   libsdl2-dev libepoxy-dev libglm-dev libimgui-dev fonts-dejavu-core libstb-dev libtinygltf-dev
   # storage, network, data
   libsqlite3-dev libcurl4-openssl-dev nlohmann-json3-dev libpcg-cpp-dev
-  # the reference cloud server and its tests: HTTP server, PostgreSQL, cryptography
-  libcpp-httplib-dev libpqxx-dev postgresql libssl-dev
+  # the reference cloud server and its tests: HTTP server (Boost.Beast), PostgreSQL, cryptography
+  libboost-dev libpqxx-dev postgresql libssl-dev
   # fuzzing
   clang libfuzzer-14-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev
+  # the cloud server's load benchmark (bench/cloud/run.sh)
+  wrk
   # docs: the level chart's SVG turned into the PNG shown in docs/
   librsvg2-bin
   # render tests: a virtual X server with Mesa's software GL

@@ -30,10 +30,12 @@ inline std::string MakeTempDir(const char* stem) {
     return mkdtemp(tmpl.data());
 }
 
-// tarvane-cloud started with `args` and a free port; stopped with SIGTERM when destroyed.
+// tarvane-cloud started with `args` and a free port; stopped with SIGTERM when destroyed. `errFile`
+// takes its standard error; `beforeExec` runs in the child (limits, another user).
 class ServerProcess {
   public:
-    explicit ServerProcess(std::vector<std::string> args) {
+    explicit ServerProcess(std::vector<std::string> args, const std::string& errFile = {},
+                           const std::function<void()>& beforeExec = {}) {
         args.insert(args.begin(), TARVANE_CLOUD_EXE);
         args.push_back("--listen");
         args.push_back("127.0.0.1:0");
@@ -41,6 +43,11 @@ class ServerProcess {
         if (pipe(out) != 0) return;
         pid = fork();
         if (pid == 0) {
+            if (!errFile.empty()) {
+                FILE* err = std::fopen(errFile.c_str(), "a");
+                if (err) dup2(fileno(err), 2);
+            }
+            if (beforeExec) beforeExec();
             dup2(out[1], 1);
             close(out[0]);
             close(out[1]);
@@ -61,12 +68,28 @@ class ServerProcess {
         }
         if (f) fclose(f);
     }
-    ~ServerProcess() {
+    ~ServerProcess() { Stop(SIGTERM); }
+    // Ends the server with `signal`; its exit status as waitpid gives it.
+    int Stop(int signal) {
+        int status = 0;
         if (pid > 0) {
-            kill(pid, SIGTERM);
-            int status = 0;
+            kill(pid, signal);
             waitpid(pid, &status, 0);
+            pid = -1;
         }
+        return status;
+    }
+    // Waits (bounded) for a server that is to end by itself; its exit status, or -1 still running.
+    int Exit(int seconds = 10) {
+        for (int i = 0; i < seconds * 100 && pid > 0; ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid) {
+                pid = -1;
+                return status;
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return -1;
     }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(port); }
     int port = 0;
@@ -110,13 +133,25 @@ class PgCluster {
             return;
         }
         connection = "host=" + dir + " port=5432 user=postgres dbname=postgres";
+        psql = as + bin + "/psql -X -q -A -t \"" + connection + "\"";
+    }
+    // The one-line answer of `sql` (psql's unaligned output).
+    std::string Query(const std::string& sql) const {
+        std::string out;
+        FILE* p = popen((psql + " -c \"" + sql + "\" 2>&1").c_str(), "r");
+        if (!p) return out;
+        char buf[4096];
+        while (size_t n = fread(buf, 1, sizeof buf, p)) out.append(buf, n);
+        pclose(p);
+        while (!out.empty() && out.back() == '\n') out.pop_back();
+        return out;
     }
     ~PgCluster() {
         if (!stop.empty()) (void)std::system(stop.c_str());
         if (!dir.empty()) std::filesystem::remove_all(dir, ec);
     }
     bool Ok() const { return !connection.empty(); }
-    std::string why, dir, connection, stop;
+    std::string why, dir, connection, stop, psql;
     std::error_code ec;
 };
 

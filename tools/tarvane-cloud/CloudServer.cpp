@@ -1,40 +1,68 @@
-// CloudServer: request checks, limits and the account logic of register, recover, save, regenerate
-// and ticket.
+// CloudServer: request checks, limits, errors and the account logic of register, recover, save,
+// regenerate and ticket.
 #include "CloudServer.h"
-
-#include <httplib.h>
 
 #include <cstdio>
 #include <ctime>
-#include <nlohmann/json.hpp>
+
+#include "RequestData.h"
 
 namespace tarvane::cloudserver {
 
 namespace {
 
-using Json = nlohmann::json;
-
 // Largest body each endpoint takes: a profile holds up to ten chunks of 1 500 star digits.
 constexpr size_t ProfileBodyMax = 256 * 1024;
 constexpr size_t SmallBodyMax = 1024;
 constexpr size_t TicketBodyMax = 8 * 1024;
-constexpr size_t TicketFieldMax = 1000;
+// Saves written in one transaction at most.
+constexpr size_t SaveBatchMax = 256;
 
 // Letters and digits that are hard to mix up, for the account id the player writes down.
 const std::string IdAlphabet = "ABCDEFGHJKLMNPQRSTUVWXYZ23456789";
 // The recovery key: 24 characters of 62 kinds, 142 random bits.
 const std::string KeyAlphabet = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789";
 
+const std::string Busy = "demasiadas peticiones, espera un momento";
+
+enum class Endpoint : int { None = 0, Register = 1, Recover = 2, Save = 3, Regenerate = 4, Ticket = 5 };
+
+struct Route {
+    const char* path;
+    Endpoint endpoint;
+    int cost;  // taken from the address's bucket
+    size_t bodyMax;
+};
+const Route Routes[] = {
+    {"/api/v1/register", Endpoint::Register, 10, ProfileBodyMax},
+    {"/api/v1/recover", Endpoint::Recover, 5, SmallBodyMax},
+    {"/api/v1/save", Endpoint::Save, 1, ProfileBodyMax},
+    {"/api/v1/regenerate", Endpoint::Regenerate, 5, SmallBodyMax},
+    {"/api/v1/ticket", Endpoint::Ticket, 10, TicketBodyMax},
+};
+
+const Route* FindRoute(std::string_view target) {
+    for (const Route& r : Routes)
+        if (target == r.path) return &r;
+    return nullptr;
+}
+
 int64_t Now() {
     return int64_t(std::time(nullptr));
 }
 
-void Reply(httplib::Response& res, int status, const Json& body) {
-    res.status = status;
-    res.set_content(body.dump(), "application/json; charset=utf-8");
+HttpResponse Reply(int status, const Json& body) {
+    return HttpResponse{status, body.dump(), {}};
 }
-void Error(httplib::Response& res, int status, const std::string& text) {
-    Reply(res, status, Json{{"error", text}});
+HttpResponse Error(int status, const std::string& text) {
+    return Reply(status, Json{{"error", text}});
+}
+
+// The answer to a storage failure, which is logged with its cause (never a profile or a secret).
+HttpResponse Failure(bool down, const std::string& path, const std::string& cause) {
+    std::fprintf(stderr, "tarvane-cloud: %d on %s: %s\n", down ? 503 : 500, path.c_str(), cause.c_str());
+    return down ? Error(503, "servicio no disponible, prueba más tarde")
+                : Error(500, "error interno del servidor");
 }
 
 std::string NewAccountId() {
@@ -46,242 +74,276 @@ std::string NewRecoveryKey() {
     return k;
 }
 
-std::string Trim(const std::string& s) {
+std::string Trim(std::string_view s) {
     size_t a = s.find_first_not_of(" \t\r\n"), b = s.find_last_not_of(" \t\r\n");
-    return a == std::string::npos ? std::string() : s.substr(a, b - a + 1);
+    return a == std::string::npos ? std::string() : std::string(s.substr(a, b - a + 1));
 }
 
-std::string BearerToken(const httplib::Request& req) {
-    const std::string h = req.get_header_value("Authorization");
+std::string BearerToken(const HttpRequest& req) {
+    std::string_view h = req.Header("Authorization");
     return h.rfind("Bearer ", 0) == 0 ? Trim(h.substr(7)) : std::string();
 }
 
-// The request's JSON object, or nothing (after answering 400 or 413).
-std::optional<Json> Body(const httplib::Request& req, httplib::Response& res, size_t max) {
+// The request's JSON object, or nothing with the refusal set.
+std::optional<Json> Body(const HttpRequest& req, size_t max, HttpResponse& refusal) {
     if (req.body.size() > max) {
-        Error(res, 413, "peticion demasiado grande");
+        refusal = Error(413, "peticion demasiado grande");
         return std::nullopt;
     }
-    Json j = Json::parse(req.body, nullptr, false);
-    if (!j.is_object()) {
-        Error(res, 400, "peticion no valida");
-        return std::nullopt;
-    }
+    std::optional<Json> j = ParseBody(req.body);
+    if (!j) refusal = Error(400, "peticion no valida");
     return j;
 }
 
-// A profile document and its two summary numbers, checked.
-bool ProfileFields(const Json& b, std::string& data, int64_t& level, int64_t& coins) {
-    auto d = b.find("data");
-    auto l = b.find("level");
-    auto c = b.find("coins");
-    if (d == b.end() || !d->is_object() || l == b.end() || !l->is_number() || c == b.end() || !c->is_number())
-        return false;
-    data = d->dump();
-    double lv = l->get<double>(), cv = c->get<double>();
-    if (!(lv >= -2147483648.0 && lv <= 2147483647.0) || !(cv >= -2147483648.0 && cv <= 2147483647.0))
-        return false;
-    level = int64_t(lv);
-    coins = int64_t(cv);
-    return true;
+// The profile of a register or save body; a refusal, or status 0 when it is good.
+HttpResponse Profile(const HttpRequest& req, std::string& data, int64_t& level, int64_t& coins) {
+    if (req.body.size() > ProfileBodyMax) return Error(413, "peticion demasiado grande");
+    switch (ParseProfile(req.body, data, level, coins)) {
+        case ProfileParse::Ok:
+            return HttpResponse{0, {}, {}};
+        case ProfileParse::NotJson:
+            return Error(400, "peticion no valida");
+        case ProfileParse::BadFields:
+            break;
+    }
+    return Error(400, "perfil no valido");
 }
 
-std::string Field(const Json& b, const char* name) {
-    auto it = b.find(name);
-    if (it == b.end() || !it->is_string()) return {};
-    std::string s = it->get<std::string>();
-    if (s.size() > TicketFieldMax) s.resize(TicketFieldMax);
-    return s;
+HttpResponse ErrorPage(int status) {
+    switch (status) {
+        case 413:
+            return Error(413, "peticion demasiado grande");
+        case 400:
+        case 431:
+            return Error(status, "peticion no valida");
+        default:
+            return Error(status, "error del servidor");
+    }
 }
 
 }  // namespace
 
-bool RateLimiter::Take(const std::string& who, int cost) {
-    if (perMinute <= 0) return true;
-    const auto now = std::chrono::steady_clock::now();
-    std::lock_guard lock(mutex);
-    // Full buckets carry no information: drop them now and then, so the map stays small.
-    if (++sinceSweep >= 10000) {
-        sinceSweep = 0;
-        for (auto it = buckets.begin(); it != buckets.end();)
-            it = now - it->second.at > std::chrono::minutes(2) ? buckets.erase(it) : std::next(it);
-    }
-    auto [it, fresh] = buckets.try_emplace(who);
-    Bucket& b = it->second;
-    if (fresh) {
-        b.tokens = perMinute;
-    } else {
-        double minutes = std::chrono::duration<double>(now - b.at).count() / 60.0;
-        b.tokens = std::min(double(perMinute), b.tokens + minutes * perMinute);
-    }
-    b.at = now;
-    if (b.tokens < cost) return false;
-    b.tokens -= cost;
-    return true;
+CloudServer::CloudServer(std::unique_ptr<Storage> storage, Secrets secrets, ServerOptions o)
+    : options(std::move(o)), storage(std::move(storage)), secrets(std::move(secrets)) {
+    buckets = this->storage->SharedBuckets();
+    if (!buckets) buckets = std::make_unique<MemoryBuckets>();
+    committer = std::make_unique<GroupCommit>(*this->storage, this->storage->Writers(), SaveBatchMax);
+    HttpOptions h;
+    h.workThreads = std::max(1, options.threads);
+    h.ioThreads = std::clamp(options.threads / 2, 1, 4);
+    h.requestTimeout = std::chrono::seconds(std::max(1, options.requestSeconds));
+    h.connectionsPerAddress = options.connectionsPerAddress;
+    h.uncappedPeers = options.trustedProxies;
+    h.bodyLimit = [](std::string_view target) {
+        const Route* r = FindRoute(target);
+        return r ? r->bodyMax : SmallBodyMax;
+    };
+    h.errorPage = [this](int status, const HttpRequest& head) {
+        HttpResponse r = ErrorPage(status);
+        AddCors(head, r);
+        return r;
+    };
+    http = std::make_unique<HttpServer>(
+        std::move(h), [this](const HttpRequest& req, Respond respond) { Handle(req, respond); });
 }
 
-CloudServer::CloudServer(std::unique_ptr<Storage> storage, Secrets secrets, Limits limits, int threads)
-    : storage(std::move(storage)),
-      secrets(std::move(secrets)),
-      byAddress(limits.perAddress),
-      byAccount(limits.perAccount),
-      http(std::make_unique<httplib::Server>()) {
-    http->new_task_queue = [threads] { return new httplib::ThreadPool(size_t(std::max(1, threads))); };
-    http->set_payload_max_length(ProfileBodyMax);
-    http->set_read_timeout(10, 0);
-    http->set_write_timeout(10, 0);
-    Routes();
+CloudServer::~CloudServer() {
+    // No handler may reach the committer once it is gone, and its last answers need the sockets.
+    http->Stop();
+    http->JoinHandlers();
+    committer.reset();
+    http.reset();
 }
-
-CloudServer::~CloudServer() = default;
 
 int CloudServer::Bind(const std::string& host, int port) {
-    if (port == 0) return http->bind_to_any_port(host);
-    return http->bind_to_port(host, port) ? port : -1;
+    return http->Bind(host, port);
 }
-
 bool CloudServer::Run() {
-    return http->listen_after_bind();
+    return http->Run();
 }
 void CloudServer::Stop() {
-    http->stop();
+    http->Stop();
 }
 
-void CloudServer::Routes() {
-    // Every answer that is not a success carries an "error" text in Spanish.
-    http->set_error_handler([](const httplib::Request&, httplib::Response& res) {
-        if (!res.body.empty()) return;
-        switch (res.status) {
-            case 404:
-                Error(res, 404, "ruta desconocida");
-                break;
-            case 413:
-                Error(res, 413, "peticion demasiado grande");
-                break;
-            case 400:
-                Error(res, 400, "peticion no valida");
-                break;
-            default:
-                Error(res, res.status, "error del servidor");
-                break;
+void CloudServer::AddCors(const HttpRequest& req, HttpResponse& res) const {
+    std::string_view origin = req.Header("Origin");
+    if (origin.empty()) return;
+    for (const std::string& allowed : options.allowOrigins)
+        if (origin == allowed) {
+            res.headers.emplace_back("Access-Control-Allow-Origin", allowed);
+            res.headers.emplace_back("Vary", "Origin");
+            return;
         }
-    });
-    http->set_exception_handler([](const httplib::Request&, httplib::Response& res, std::exception_ptr) {
-        Error(res, 500, "error interno del servidor");
-    });
+}
 
-    // Wraps a handler with the limit on the caller's address.
-    auto limited = [this](int cost, auto handler) {
-        return [this, cost, handler](const httplib::Request& req, httplib::Response& res) {
-            if (!byAddress.Take(req.remote_addr, cost)) {
-                Error(res, 429, "demasiadas peticiones, espera un momento");
+void CloudServer::Handle(const HttpRequest& req, Respond respond) {
+    const std::string path = req.target.substr(0, req.target.find('?'));
+    const Route* route = FindRoute(path);
+    auto answer = [&](HttpResponse r) {
+        AddCors(req, r);
+        respond(std::move(r));
+    };
+    if (!route) return answer(Error(404, "ruta desconocida"));
+    const bool corsOrigin = std::any_of(options.allowOrigins.begin(), options.allowOrigins.end(),
+                                        [&](const std::string& o) { return req.Header("Origin") == o; });
+    if (req.method == "OPTIONS" && corsOrigin) {
+        // A browser asks before it posts JSON with a token.
+        HttpResponse r{204, {}, {}};
+        r.headers = {{"Access-Control-Allow-Methods", "POST"},
+                     {"Access-Control-Allow-Headers", "Content-Type, Authorization"},
+                     {"Access-Control-Max-Age", "600"}};
+        return answer(std::move(r));
+    }
+    if (req.method != "POST") {
+        HttpResponse r = Error(405, "método no permitido");
+        r.headers.emplace_back("Allow", options.allowOrigins.empty() ? "POST" : "POST, OPTIONS");
+        return answer(std::move(r));
+    }
+    const std::string client = ClientAddress(req.peer, req.Header("X-Forwarded-For"), options.trustedProxies);
+    try {
+        if (!buckets->Take("a:" + LimitKey(client), options.limits.perAddress, route->cost))
+            return answer(Error(429, Busy));
+        switch (route->endpoint) {
+            case Endpoint::Save: {
+                HttpResponse now = Save(req, respond);
+                if (now.status != 0) answer(std::move(now));
                 return;
             }
-            handler(req, res);
-        };
-    };
-    // The account's token, checked against its own limit; empty after answering.
-    auto token = [this](const httplib::Request& req, httplib::Response& res) -> std::string {
-        std::string t = BearerToken(req);
-        if (t.empty() || t.size() > 200) {
-            Error(res, 401, "sesion no valida");
-            return {};
+            case Endpoint::Register:
+                return answer(Register(req));
+            case Endpoint::Recover:
+                return answer(Recover(req));
+            case Endpoint::Regenerate:
+                return answer(Regenerate(req));
+            case Endpoint::Ticket:
+                return answer(Ticket(req, client));
+            case Endpoint::None:
+                break;
         }
-        std::string hash = secrets.Hash(t);
-        if (!byAccount.Take(hash, 1)) {
-            Error(res, 429, "demasiadas peticiones, espera un momento");
-            return {};
-        }
-        return hash;
-    };
+        answer(Error(404, "ruta desconocida"));
+    } catch (const StorageDown& e) {
+        answer(Failure(true, path, e.what()));
+    } catch (const std::exception& e) {
+        answer(Failure(false, path, e.what()));
+    }
+}
 
-    http->Post("/api/v1/register", limited(10, [this](const httplib::Request& req, httplib::Response& res) {
-                   auto b = Body(req, res, ProfileBodyMax);
-                   if (!b) return;
-                   NewAccount a;
-                   if (!ProfileFields(*b, a.data, a.level, a.coins))
-                       return Error(res, 400, "perfil no valido");
-                   const std::string tokenText = RandomHex32(), key = NewRecoveryKey();
-                   const std::string verify = RandomText(8, IdAlphabet);
-                   a.tokenHash = secrets.Hash(tokenText);
-                   a.keyHash = secrets.Hash(key);
-                   a.verifySealed = secrets.Seal(verify);
-                   a.now = Now();
-                   for (int attempt = 0; attempt < 8; ++attempt) {
-                       a.id = NewAccountId();
-                       if (storage->Register(a))
-                           return Reply(res, 200,
-                                        Json{{"token", tokenText},
-                                             {"accountId", a.id},
-                                             {"verifyCode", verify},
-                                             {"recoveryKey", key}});
-                   }
-                   Error(res, 503, "no se pudo crear la cuenta, prueba otra vez");
-               }));
+std::string CloudServer::Token(const HttpRequest& req, HttpResponse& refusal) {
+    std::string t = BearerToken(req);
+    if (t.empty() || t.size() > 200) {
+        refusal = Error(401, "sesion no valida");
+        return {};
+    }
+    std::string hash = secrets.Hash(t);
+    if (!buckets->Take("t:" + hash, options.limits.perAccount, 1)) {
+        refusal = Error(429, Busy);
+        return {};
+    }
+    return hash;
+}
 
-    http->Post("/api/v1/recover", limited(5, [this](const httplib::Request& req, httplib::Response& res) {
-                   auto b = Body(req, res, SmallBodyMax);
-                   if (!b) return;
-                   auto k = b->find("key");
-                   if (k == b->end() || !k->is_string()) return Error(res, 400, "falta la clave");
-                   const std::string key = Trim(k->get<std::string>());
-                   const std::string tokenText = RandomHex32();
-                   auto a = key.empty() ? std::nullopt
-                                        : storage->Recover(secrets.Hash(key), secrets.Hash(tokenText), Now());
-                   if (!a) return Error(res, 404, "esa clave no es valida");
-                   Json data = Json::parse(a->data, nullptr, false);
-                   if (!data.is_object()) data = Json::object();
-                   Reply(res, 200,
-                         Json{{"data", data},
-                              {"token", tokenText},
-                              {"accountId", a->id},
-                              {"verifyCode", secrets.Open(a->verifySealed).value_or("")}});
-               }));
+// Answers through the committer once the save is durable; a refusal comes back at once.
+HttpResponse CloudServer::Save(const HttpRequest& req, Respond& respond) {
+    HttpResponse refusal;
+    std::string hash = Token(req, refusal);
+    if (hash.empty()) return refusal;
+    SaveItem item;
+    item.tokenHash = std::move(hash);
+    if (HttpResponse bad = Profile(req, item.data, item.level, item.coins); bad.status != 0) return bad;
+    item.now = Now();
+    committer->Add(std::move(item),
+                   [this, req = HttpRequest{req.method, req.target, {}, req.peer, req.headers}, respond](
+                       SaveOutcome outcome, const std::string& cause) {
+                       HttpResponse r;
+                       switch (outcome) {
+                           case SaveOutcome::Saved:
+                               r = Reply(200, Json{{"ok", true}});
+                               break;
+                           case SaveOutcome::UnknownToken:
+                               r = Error(401, "sesion no valida");
+                               break;
+                           case SaveOutcome::StorageDown:
+                           case SaveOutcome::Failed:
+                               r = Failure(outcome == SaveOutcome::StorageDown, req.target, cause);
+                               break;
+                       }
+                       AddCors(req, r);
+                       respond(std::move(r));
+                   });
+    return HttpResponse{0, {}, {}};
+}
 
-    http->Post("/api/v1/save", limited(1, [this, token](const httplib::Request& req, httplib::Response& res) {
-                   std::string hash = token(req, res);
-                   if (hash.empty()) return;
-                   auto b = Body(req, res, ProfileBodyMax);
-                   if (!b) return;
-                   std::string data;
-                   int64_t level = 0, coins = 0;
-                   if (!ProfileFields(*b, data, level, coins)) return Error(res, 400, "perfil no valido");
-                   if (!storage->Save(hash, data, level, coins, Now()))
-                       return Error(res, 401, "sesion no valida");
-                   Reply(res, 200, Json{{"ok", true}});
-               }));
+HttpResponse CloudServer::Register(const HttpRequest& req) {
+    NewAccount a;
+    if (HttpResponse bad = Profile(req, a.data, a.level, a.coins); bad.status != 0) return bad;
+    // A flood of new accounts from many addresses still meets one limit for the whole service.
+    if (!buckets->Take("register", options.limits.registers, 1)) return Error(429, Busy);
+    const std::string tokenText = RandomHex32(), key = NewRecoveryKey();
+    const std::string verify = RandomText(8, IdAlphabet);
+    a.tokenHash = secrets.Hash(tokenText);
+    a.keyHash = secrets.Hash(key);
+    a.verifySealed = secrets.Seal(verify);
+    a.now = Now();
+    for (int attempt = 0; attempt < 8; ++attempt) {
+        a.id = NewAccountId();
+        if (storage->Register(a))
+            return Reply(
+                200,
+                Json{
+                    {"token", tokenText}, {"accountId", a.id}, {"verifyCode", verify}, {"recoveryKey", key}});
+    }
+    return Error(503, "no se pudo crear la cuenta, prueba otra vez");
+}
 
-    http->Post("/api/v1/regenerate",
-               limited(5, [this, token](const httplib::Request& req, httplib::Response& res) {
-                   std::string hash = token(req, res);
-                   if (hash.empty()) return;
-                   if (req.body.size() > SmallBodyMax) return Error(res, 413, "peticion demasiado grande");
-                   const std::string key = NewRecoveryKey();
-                   if (!storage->Regenerate(hash, secrets.Hash(key), Now()))
-                       return Error(res, 401, "sesion no valida");
-                   Reply(res, 200, Json{{"recoveryKey", key}});
-               }));
+HttpResponse CloudServer::Recover(const HttpRequest& req) {
+    HttpResponse refusal;
+    auto b = Body(req, SmallBodyMax, refusal);
+    if (!b) return refusal;
+    auto k = b->find("key");
+    if (k == b->end() || !k->is_string()) return Error(400, "falta la clave");
+    const std::string key = Trim(k->get<std::string>());
+    const std::string tokenText = RandomHex32();
+    auto a = key.empty() ? std::nullopt : storage->Recover(secrets.Hash(key), secrets.Hash(tokenText), Now());
+    if (!a) return Error(404, "esa clave no es valida");
+    // Older servers stored profiles nested without a bound: such a profile comes back empty rather
+    // than being written out by a recursive walk.
+    Json data = ParseBody(a->data).value_or(Json::object());
+    return Reply(200, Json{{"data", data},
+                           {"token", tokenText},
+                           {"accountId", a->id},
+                           {"verifyCode", secrets.Open(a->verifySealed).value_or("")}});
+}
 
-    http->Post("/api/v1/ticket", limited(10, [this](const httplib::Request& req, httplib::Response& res) {
-                   auto b = Body(req, res, TicketBodyMax);
-                   if (!b) return;
-                   Ticket t;
-                   t.accountId = Trim(Field(*b, "accountId"));
-                   t.contact = Field(*b, "contact");
-                   t.message = Field(*b, "message");
-                   t.level = Field(*b, "level");
-                   t.createdApprox = Field(*b, "createdApprox");
-                   t.device = Field(*b, "device");
-                   t.address = req.remote_addr;
-                   t.now = Now();
-                   const std::string code = Trim(Field(*b, "verifyCode"));
-                   if (!t.accountId.empty() && !code.empty())
-                       if (auto sealed = storage->VerifySealedOf(t.accountId))
-                           t.matched = secrets.Open(*sealed).value_or("") == code;
-                   storage->AddTicket(t);
-                   // The same answer whether or not the id and code matched: a ticket reveals nothing.
-                   Reply(res, 200, Json{{"ok", true}});
-               }));
+HttpResponse CloudServer::Regenerate(const HttpRequest& req) {
+    HttpResponse refusal;
+    std::string hash = Token(req, refusal);
+    if (hash.empty()) return refusal;
+    if (req.body.size() > SmallBodyMax) return Error(413, "peticion demasiado grande");
+    const std::string key = NewRecoveryKey();
+    if (!storage->Regenerate(hash, secrets.Hash(key), Now())) return Error(401, "sesion no valida");
+    return Reply(200, Json{{"recoveryKey", key}});
+}
+
+HttpResponse CloudServer::Ticket(const HttpRequest& req, const std::string& client) {
+    HttpResponse refusal;
+    auto b = Body(req, TicketBodyMax, refusal);
+    if (!b) return refusal;
+    cloudserver::Ticket t;
+    t.accountId = Trim(TicketField(*b, "accountId"));
+    t.contact = TicketField(*b, "contact");
+    t.message = TicketField(*b, "message");
+    t.level = TicketField(*b, "level");
+    t.createdApprox = TicketField(*b, "createdApprox");
+    t.device = TicketField(*b, "device");
+    t.address = client;
+    t.now = Now();
+    const std::string code = Trim(TicketField(*b, "verifyCode"));
+    if (!t.accountId.empty() && !code.empty())
+        if (auto sealed = storage->VerifySealedOf(t.accountId))
+            t.matched = secrets.Open(*sealed).value_or("") == code;
+    storage->AddTicket(t);
+    // The same answer whether or not the id and code matched: a ticket reveals nothing.
+    return Reply(200, Json{{"ok", true}});
 }
 
 }  // namespace tarvane::cloudserver

@@ -1,4 +1,5 @@
 // PgStorage: accounts in PostgreSQL through libpqxx, for several server processes sharing one database.
+#include <atomic>
 #include <condition_variable>
 #include <mutex>
 #include <pqxx/pqxx>
@@ -11,6 +12,8 @@ namespace tarvane::cloudserver {
 
 namespace {
 
+constexpr int PgWriters = 4;  // the committer's transactions in flight at once
+
 const char* Schema = R"(
 CREATE TABLE IF NOT EXISTS accounts (
   id TEXT PRIMARY KEY, token_hash TEXT NOT NULL UNIQUE, key_hash TEXT NOT NULL UNIQUE,
@@ -20,19 +23,37 @@ CREATE TABLE IF NOT EXISTS tickets (
   id BIGSERIAL PRIMARY KEY, account_id TEXT NOT NULL, matched BOOLEAN NOT NULL,
   contact TEXT NOT NULL, message TEXT NOT NULL, level TEXT NOT NULL, created_approx TEXT NOT NULL,
   device TEXT NOT NULL, address TEXT NOT NULL, created BIGINT NOT NULL);
+CREATE UNLOGGED TABLE IF NOT EXISTS rate_buckets (
+  name TEXT PRIMARY KEY, tokens DOUBLE PRECISION NOT NULL, at DOUBLE PRECISION NOT NULL);
 )";
+
+const char* SaveSql =
+    "UPDATE accounts SET data = $2, level = $3, coins = $4, updated = $5 WHERE token_hash = $1";
+
+// One statement refills and takes from a bucket, so processes never race on it. The table is
+// unlogged: its commits wait for no disk, and a crash only refills the buckets.
+const char* TakeSql = R"(
+INSERT INTO rate_buckets AS b (name, tokens, at)
+  SELECT $1, $2::float8 - $3, extract(epoch FROM now()) WHERE $2::float8 >= $3
+ON CONFLICT (name) DO UPDATE SET
+  tokens = LEAST($2::float8, b.tokens + (extract(epoch FROM now()) - b.at) * $2::float8 / 60) - $3,
+  at = extract(epoch FROM now())
+  WHERE LEAST($2::float8, b.tokens + (extract(epoch FROM now()) - b.at) * $2::float8 / 60) >= $3
+RETURNING 1)";
 
 class PgStorage : public Storage {
   public:
-    PgStorage(const std::string& connection, int count) {
-        for (int i = 0; i < std::max(1, count); ++i)
-            pool.push_back(std::make_unique<pqxx::connection>(connection));
-        Use([](pqxx::connection& c) {
-            pqxx::work tx(c);
+    PgStorage(const std::string& connection, int count) : connection(connection) {
+        auto first = std::make_unique<pqxx::connection>(connection);
+        {
+            pqxx::work tx(*first);
             tx.exec("SELECT pg_advisory_xact_lock(7731)");  // several processes may start together
             tx.exec0(Schema);
             tx.commit();
-        });
+        }
+        Prepare(*first);
+        pool.push_back(std::move(first));
+        for (int i = 1; i < std::max(1, count); ++i) pool.push_back(Connect());
     }
 
     bool Register(const NewAccount& a) override {
@@ -64,15 +85,16 @@ class PgStorage : public Storage {
         });
     }
 
-    bool Save(const std::string& tokenHash, const std::string& data, int64_t level, int64_t coins,
-              int64_t now) override {
+    std::vector<bool> SaveBatch(const std::vector<SaveItem>& items) override {
         return Use([&](pqxx::connection& c) {
+            std::vector<bool> found;
             pqxx::work tx(c);
-            pqxx::result r = tx.exec_params(
-                "UPDATE accounts SET data = $2, level = $3, coins = $4, updated = $5 WHERE token_hash = $1",
-                tokenHash, data, level, coins, now);
+            for (const SaveItem& i : items)
+                found.push_back(
+                    tx.exec_prepared("save", i.tokenHash, i.data, i.level, i.coins, i.now).affected_rows() ==
+                    1);
             tx.commit();
-            return r.affected_rows() == 1;
+            return found;
         });
     }
 
@@ -110,7 +132,33 @@ class PgStorage : public Storage {
         });
     }
 
+    std::unique_ptr<Buckets> SharedBuckets() override;
+    int Writers() const override { return PgWriters; }
+
+    bool Take(const std::string& name, int perMinute, int cost) {
+        if (perMinute <= 0) return true;
+        return Use([&](pqxx::connection& c) {
+            pqxx::work tx(c);
+            bool ok = !tx.exec_prepared("take", name, perMinute, cost).empty();
+            // Buckets refilled long ago carry nothing: clear them now and then.
+            if (++sinceSweep % 10000 == 0)
+                tx.exec0("DELETE FROM rate_buckets WHERE at < extract(epoch FROM now()) - 600");
+            tx.commit();
+            return ok;
+        });
+    }
+
   private:
+    std::unique_ptr<pqxx::connection> Connect() {
+        auto c = std::make_unique<pqxx::connection>(connection);
+        Prepare(*c);
+        return c;
+    }
+    static void Prepare(pqxx::connection& c) {
+        c.prepare("save", SaveSql);
+        c.prepare("take", TakeSql);
+    }
+
     // Runs f on a free connection of the pool, waiting for one when all are busy.
     template <typename F>
     auto Use(F&& f) -> std::invoke_result_t<F, pqxx::connection&> {
@@ -130,18 +178,50 @@ class PgStorage : public Storage {
                 s.freed.notify_one();
             }
         } back{*this, c};
-        return f(*c);
+        try {
+            if (!c->is_open()) c = Connect();  // the server restarted or the network dropped
+            return f(*c);
+        } catch (const pqxx::broken_connection& e) {
+            throw StorageDown(std::string("postgresql: connection lost: ") + e.what());
+        } catch (const pqxx::in_doubt_error& e) {
+            throw StorageDown(std::string("postgresql: commit in doubt: ") + e.what());
+        } catch (const pqxx::insufficient_resources& e) {
+            throw StorageDown(std::string("postgresql: ") + e.what());
+        } catch (const pqxx::sql_error& e) {
+            // The message only: the query text may carry a profile.
+            if (e.sqlstate().rfind("08", 0) == 0 || e.sqlstate().rfind("57P", 0) == 0)
+                throw StorageDown(std::string("postgresql: ") + e.what());
+            throw std::runtime_error(std::string("postgresql: ") + e.what());
+        }
     }
 
+    const std::string connection;
+    std::atomic<unsigned> sinceSweep{0};
     std::vector<std::unique_ptr<pqxx::connection>> pool;
     std::mutex mutex;
     std::condition_variable freed;
 };
 
+// The buckets in the database, shared by every process on it.
+class PgBuckets : public Buckets {
+  public:
+    explicit PgBuckets(PgStorage& storage) : storage(storage) {}
+    bool Take(const std::string& name, int perMinute, int cost) override {
+        return storage.Take(name, perMinute, cost);
+    }
+
+  private:
+    PgStorage& storage;
+};
+
+std::unique_ptr<Buckets> PgStorage::SharedBuckets() {
+    return std::make_unique<PgBuckets>(*this);
+}
+
 }  // namespace
 
 std::unique_ptr<Storage> OpenPostgres(const std::string& connection, int connections) {
-    return std::make_unique<PgStorage>(connection, connections);
+    return std::make_unique<PgStorage>(connection, connections + PgWriters);
 }
 
 }  // namespace tarvane::cloudserver

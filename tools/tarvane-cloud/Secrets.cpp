@@ -83,6 +83,12 @@ std::optional<Secrets> Secrets::Load(const std::string& path, std::string& error
     std::string hex;
     std::ifstream in(path);
     if (in) {
+        // Anyone who reads the secret can forge every hash and open every sealed code.
+        struct stat st {};
+        if (::stat(path.c_str(), &st) != 0 || (st.st_mode & 077) != 0) {
+            error = "the secret file " + path + " is readable by group or others: chmod 600 " + path;
+            return std::nullopt;
+        }
         std::getline(in, hex);
     } else {
         hex = RandomHex32();
