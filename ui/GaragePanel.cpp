@@ -151,8 +151,9 @@ void TarvaneGame::DrawGaragePanel() {
             !on)
             pickTab = i;
     }
-    // The stage under the tabs turns what is tried on, else what is worn.
-    Rect stage{x + 18 * u, tabY + 58 * u, w - 36 * u, StageHeight * u};
+    // The stage under the tabs turns what is tried on, else what is worn; a short card (a
+    // landscape window) gives it less of its height, to keep rows for the list.
+    Rect stage{x + 18 * u, tabY + 58 * u, w - 36 * u, std::min(StageHeight * u, 0.23f * h)};
     DrawGarageStage(stage);
     // What is really worn, tried-on cosmetics aside: the line under the stage and the EQUIPADA
     // row both name it, whatever is being tried on.
