@@ -2,10 +2,13 @@
 # Builds generation, sounds and their tests a second time for a CPU with fused multiply-add
 # (x86-64-v3, the build preset "fma") and checks that nothing moved: the golden record of levels,
 # the unit tests of recipe, shapes, missions, daily level and synthesis, and every sound of
-# tarvane-sfx byte for byte against the dev build's. Run by scripts/test.sh after the dev build.
+# tarvane-sfx byte for byte against an x86-64 build's (the dev build's unless told). Run by
+# scripts/test.sh after the sanitizer build.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 werror=${1:-OFF}
+# The x86-64 build whose sounds are the reference (scripts/test.sh passes the sanitizer build).
+reference=${2:-build/dev}
 jobs=$(nproc)
 
 # x86-64-v3 = AVX2, FMA, BMI1/2, F16C, LZCNT, MOVBE, XSAVE.
@@ -23,11 +26,11 @@ ctest --preset fma -j "$jobs" -R LongGoldenLevels
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
-mkdir "$out/dev" "$out/fma"
-build/dev/tarvane-sfx "$out/dev" >/dev/null
+mkdir "$out/reference" "$out/fma"
+"$reference/tarvane-sfx" "$out/reference" >/dev/null
 build/fma/tarvane-sfx "$out/fma" >/dev/null
-if ! diff -r "$out/dev" "$out/fma"; then
-  echo "FAILED: tarvane-sfx of the FMA build differs from the dev build's" >&2
+if ! diff -r "$out/reference" "$out/fma"; then
+  echo "FAILED: tarvane-sfx of the FMA build differs from $reference's" >&2
   exit 1
 fi
-echo "fma: golden levels, unit tests and $(ls "$out/fma" | wc -l) sounds identical to the dev build"
+echo "fma: golden levels, unit tests and $(ls "$out/fma" | wc -l) sounds identical to $reference's"

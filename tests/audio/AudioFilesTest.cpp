@@ -9,6 +9,7 @@
 
 #include "platform/Resources.h"
 #include "tests/audio/AudioFixture.h"
+#include "tests/TestPaths.h"
 
 namespace tarvane {
 namespace {

@@ -22,6 +22,7 @@
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/TestPaths.h"
 
 namespace tarvane {
 

@@ -13,6 +13,7 @@
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/RunTool.h"
 #include "tools/tarvane-levels/Commands.h"
+#include "tests/TestPaths.h"
 
 namespace tarvane {
 namespace {

@@ -12,6 +12,7 @@
 #include "platform/Log.h"
 #include "tests/tools/RunTool.h"
 #include "tools/tarvane-levels/LevelBuild.h"
+#include "tests/TestPaths.h"
 
 namespace tarvane {
 namespace {

@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;

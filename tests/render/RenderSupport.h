@@ -19,6 +19,7 @@
 #include "platform/Log.h"
 #include "platform/PrefStore.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/TestPaths.h"
 
 namespace tarvane {
 

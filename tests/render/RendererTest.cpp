@@ -16,6 +16,8 @@
 #include <string>
 #include <vector>
 
+#include "tests/TestPaths.h"
+
 namespace {
 
 namespace fs = std::filesystem;

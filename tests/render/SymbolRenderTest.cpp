@@ -17,6 +17,7 @@
 #include "meta/PrefKeys.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "tests/TestPaths.h"
 
 namespace tarvane {
 namespace {

@@ -18,6 +18,7 @@
 #include "platform/PrefStore.h"
 #ifdef TARVANE_CLOUD_EXE
 #include "cloud/ServerFixture.h"
+#include "tests/TestPaths.h"
 #endif
 
 namespace {

@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "tests/tools/RunTool.h"
+#include "tests/TestPaths.h"
 
 #ifdef TARVANE_LEVELS_EXE
 

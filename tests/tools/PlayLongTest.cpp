@@ -6,6 +6,7 @@
 #include <string>
 
 #include "tests/tools/RunTool.h"
+#include "tests/TestPaths.h"
 
 #ifdef TARVANE_LEVELS_EXE
 

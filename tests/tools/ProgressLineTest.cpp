@@ -15,6 +15,7 @@
 
 #include "tests/tools/RunTool.h"
 #include "tools/tarvane-levels/Progress.h"
+#include "tests/TestPaths.h"
 
 extern char** environ;
 

@@ -14,6 +14,7 @@
 #include "platform/Log.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/tools/RunTool.h"
+#include "tests/TestPaths.h"
 
 #ifdef TARVANE_LEVELS_EXE
 

@@ -8,6 +8,7 @@
 #include "game/TarvaneGame.h"
 #include "meta/Missions.h"
 #include "tests/tools/RunTool.h"
+#include "tests/TestPaths.h"
 
 #ifdef TARVANE_LEVELS_EXE
 

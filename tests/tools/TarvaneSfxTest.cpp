@@ -10,6 +10,7 @@
 
 #include "audio/GameAudio.h"
 #include "platform/AudioFiles.h"
+#include "tests/TestPaths.h"
 
 #ifdef TARVANE_SFX_EXE
 namespace tarvane {
