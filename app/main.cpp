@@ -13,13 +13,13 @@
 
 int main(int argc, char** argv) {
     using namespace tarvane;
-    CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), TarvaneGame::MaxLevelNumber);
     if (!cl.error.empty()) {
-        std::fprintf(stderr, "tarvane: %s\n%s", cl.error.c_str(), CommandLineHelp().c_str());
+        std::fprintf(stderr, "tarvane: %s\n%s", cl.error.c_str(), CommandLineHelp(TarvaneGame::MaxLevelNumber).c_str());
         return 2;
     }
     if (cl.help) {
-        std::fputs(CommandLineHelp().c_str(), stdout);
+        std::fputs(CommandLineHelp(TarvaneGame::MaxLevelNumber).c_str(), stdout);
         return 0;
     }
     if (cl.version) {

@@ -614,6 +614,11 @@ public:
     int xp = 0;
     int shownCoins = 0;
     int shownXp = 0;
+    // The campaign's last level. The --level flag, the stored levels, a received cloud profile,
+    // a replay and the map all stop here, so arithmetic on levels stays far inside 32 bits.
+    static constexpr int32_t MaxLevelNumber = 100000;
+    // The level that follows n; the last level is followed by itself.
+    static int LevelAfter(int n) { return n < MaxLevelNumber ? n + 1 : MaxLevelNumber; }
     void LoadProfile();
     // Writes coins, xp and level, raises the highest level reached, and flushes at once.
     void SaveProfile();
@@ -696,8 +701,8 @@ public:
     static constexpr double CloudMaxDelay = 60;    // a steady stream of changes is saved at least this often
     static constexpr int CloudStarChunk = 1500;    // levels per packed star field
     static constexpr int CloudStarLevels = 15000;  // levels above this never travel
-    // Limits on what a received profile may set, so that sums and the level map stay in range.
-    static constexpr int32_t CloudMaxLevel = 100000;
+    // The limit on counts a received profile may set, so that sums stay in range (its levels
+    // stop at MaxLevelNumber).
     static constexpr int32_t CloudMaxCount = 1000000000;
     static constexpr glm::vec3 CloudOkColor{0.5f, 1.0f, 0.6f};
     static constexpr glm::vec3 CloudErrorColor{1.0f, 0.6f, 0.55f};

@@ -186,8 +186,8 @@ void TarvaneGame::DrawDevButtons() {
         SaveProfile();
         NewLevel();
     }
-    if (Btn({x + half + 6 * u, y, half, h}, "Nivel +", col, 14)) {
-        ++level;
+    if (Btn({x + half + 6 * u, y, half, h}, "Nivel +", col, 14) && level < MaxLevelNumber) {
+        level = LevelAfter(level);
         SaveProfile();
         NewLevel();
     }

@@ -145,7 +145,8 @@ void TarvaneGame::DrawMapPanel() {
     float x = card.x, y = card.y, w = card.w, h = card.h;
     Rect info{x + 16 * u, y + h - 244 * u, w - 32 * u, 226 * u};
     Rect view{x + 12 * u, y + 72 * u, w - 24 * u, std::max(0.0f, info.y - 8 * u - (y + 72 * u))};
-    const int64_t n = int64_t(M) + 8;
+    // Eight locked levels ahead, none past the last level.
+    const int64_t n = std::min<int64_t>(int64_t(M) + 8, MaxLevelNumber);
     const double pad = Pad * u, spacing = Spacing * u;
     const double contentH = spacing * double(n) + 2 * pad;
     auto nodeY = [&](int64_t i) { return contentH - pad - spacing * double(i - 1) - spacing / 2; };
@@ -161,7 +162,7 @@ void TarvaneGame::DrawMapPanel() {
     mapScroll += double(ScrollInput(view, &mapScroll));
     mapScroll = std::clamp(mapScroll, 0.0, std::max(0.0, contentH - double(view.h)));
     // The star total, a slice of levels per frame (a stored level may lie very far up).
-    int starTop = std::min(M - 1, int(CloudMaxLevel));
+    int starTop = M - 1;
     for (int k = 0; k < StarSlice && mapStarsUpTo < starTop; ++k) mapStarSum += BestStars(++mapStarsUpTo);
 
     // Which nodes lie on screen (and 90 units around it).

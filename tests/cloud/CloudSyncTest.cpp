@@ -271,14 +271,14 @@ TEST_F(CloudRestartTest, ADamagedCredentialFileLeavesTheGameUnlinkedWithOneLine)
 namespace tarvane {
 
 TEST(CloudAddress, ComesFromTheFlagOrTheVariable) {
-    CommandLine ok = ParseCommandLine({"--api-base", "https://cloud.example/"});
+    CommandLine ok = ParseCommandLine({"--api-base", "https://cloud.example/"}, TarvaneGame::MaxLevelNumber);
     EXPECT_EQ(ok.error, "");
     EXPECT_EQ(ResolveApiBase(ok.platform.apiBase), "https://cloud.example");
     for (const char* bad : {"http://cloud.example", "ftp://127.0.0.1", "https://u:p@cloud.example", ""}) {
-        CommandLine cl = ParseCommandLine({"--api-base", bad});
+        CommandLine cl = ParseCommandLine({"--api-base", bad}, TarvaneGame::MaxLevelNumber);
         EXPECT_NE(cl.error.find("--api-base"), std::string::npos) << bad;
     }
-    EXPECT_NE(ParseCommandLine({"--api-base"}).error, "");
+    EXPECT_NE(ParseCommandLine({"--api-base"}, TarvaneGame::MaxLevelNumber).error, "");
 
     std::vector<std::string> lines;
     LogSink old = SetLogSink([&](const std::string& l) { lines.push_back(l); });

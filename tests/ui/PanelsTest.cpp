@@ -308,17 +308,23 @@ TEST_F(PanelTest, NothingOfTheNodeAboveCoversABossTag) {
     }
 }
 
-TEST_F(PanelTest, TheMapStaysLightWithAHugeStoredLevel) {
+TEST_F(PanelTest, TheMapStaysLightAtTheLastLevel) {
+    // A stored level past the last one reads as the last; the map ends with it.
     SetInt(KeyMax, 2147483647);
+    const std::string last = std::to_string(TarvaneGame::MaxLevelNumber);
     Open("MAPA");
-    EXPECT_TRUE(Shows("2147483647"));
-    EXPECT_TRUE(Shows("JUGAR NIVEL 2147483647"));
+    EXPECT_TRUE(Shows(last));
+    EXPECT_TRUE(Shows("JUGAR NIVEL " + last));
+    EXPECT_FALSE(Shows(std::to_string(TarvaneGame::MaxLevelNumber + 1)));
     // Only what is on screen is drawn.
     EXPECT_LT(p.Interface().Commands().size(), 3000u);
-    glm::vec2 a = Find("JUGAR NIVEL 2147483647")->Center() - glm::vec2(0, 500);
+    // The last level's node tops the map, so the list only moves towards level 1.
+    glm::vec2 a = Find("JUGAR NIVEL " + last)->Center() - glm::vec2(0, 300);
     double before = game->mapScroll;
     Drag(a, a + glm::vec2(0, 200));
-    EXPECT_NEAR(game->mapScroll, before - 200, 1);
+    EXPECT_NEAR(game->mapScroll, before, 1);
+    Drag(a, a - glm::vec2(0, 200));
+    EXPECT_NEAR(game->mapScroll, before + 200, 1);
 }
 
 }  // namespace
