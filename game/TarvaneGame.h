@@ -326,7 +326,10 @@ public:
     Task Slide(VehicleRef v, Int2 to, bool wrap, std::shared_ptr<Belt> b);
     // Barriers: tolls open for good after enough sends; traffic lights cycle every 5 s.
     bool BarrierOpen(const Barrier& b) const;
-    bool BarrierClosedOnRay(const Vehicle& v) const;
+    // The nearest closed barrier on v's way out, or null.
+    const Barrier* BarrierClosedOnRay(const Vehicle& v) const;
+    // The tip of a tap refused by a closed barrier: what opens it.
+    std::string BarrierTip(const Barrier& b) const;
     // Ice, locks and fog.
     void ThawNeighbors(const Vehicle& left);
     Task Thaw(VehicleRef f);
