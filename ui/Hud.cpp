@@ -337,11 +337,12 @@ void TarvaneGame::DrawLevelBanner() {
         std::snprintf(title, sizeof title, boss ? "NIVEL JEFE %d" : "NIVEL %d", level);
     Txt({x + 3 * u, top + 12 * u, w, 70 * u}, title, 56 * u, {0, 0, 0, 0.3f});
     Txt({x, top + 8 * u, w, 70 * u}, title, 56 * u);
-    if (bannerInfoLevel != playedCfgLevel || bannerInfo.empty()) {
-        bannerInfoLevel = playedCfgLevel;
+    if (bannerInfoBuild != helpBuild || bannerInfo.empty()) {
+        bannerInfoBuild = helpBuild;
+        // The count of the level as built, not the recipe's target, which the plan seldom hits.
         char sub[160];
-        std::snprintf(sub, sizeof sub, "%s  -  ~%d pasajeros  -  %d colores", ShapeNameOf(shapeId),
-                      cfg.target, cfg.colors);
+        std::snprintf(sub, sizeof sub, "%s  -  %d pasajeros  -  %d colores", ShapeNameOf(shapeId),
+                      totalPassengers, cfg.colors);
         bannerInfo = sub;
         bannerMechs.clear();
         for (const std::string& m : MechNames(cfg)) bannerMechs += (bannerMechs.empty() ? "" : "  -  ") + m;

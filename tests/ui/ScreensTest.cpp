@@ -350,6 +350,23 @@ TEST_F(UiGame, WalletShowsOverTheResultScreen) {
     EXPECT_LT(index(std::to_string(game->shownCoins)), index("PAUSA"));
 }
 
+// The banner counts the passengers of the level as built (level 1's recipe asks for about 100 and
+// its plan has 112), on the daily challenge too.
+TEST_F(UiGame, LevelBannerCountsTheBuiltLevelsPassengers) {
+    for (bool daily : {false, true}) {
+        SCOPED_TRACE(daily ? "daily" : "level 1");
+        if (daily) game->StartDaily();
+        Seconds(0.6);
+        ASSERT_TRUE(Shows(daily ? "RETO DIARIO" : "NIVEL 1"));
+        const std::string count = "  -  " + std::to_string(game->totalPassengers) + " pasajeros  -  ";
+        bool found = false;
+        for (const GuiCommand& c : G().Commands())
+            found = found || (c.kind == GuiCommand::Kind::Text && c.text.find(count) != std::string::npos &&
+                              c.text.find('~') == std::string::npos);
+        EXPECT_TRUE(found) << count;
+    }
+}
+
 // A window opened while the level banner greets is not hidden behind it.
 TEST_F(UiGame, LevelBannerGivesWayToAnOpenWindow) {
     game->levelBannerClock = 0;
