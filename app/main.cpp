@@ -120,10 +120,9 @@ int main(int argc, char** argv) {
                 game->level = cl.level;
                 game->NewLevel();
                 game->inMenu = false;
-                // No menu was shown, so nothing fades in from it; the level banner still greets.
+                // No menu was shown, so nothing fades in from it; the new level's banner greets.
                 game->lastInMenu = false;
                 game->menuClock = 1;
-                game->levelBannerClock = 0;
                 GameAudio::SetMusic(false);
             }
             game->autoPlay = cl.autoplay;

@@ -834,8 +834,8 @@ public:
     CameraView guiView;    // the camera as this GUI pass sees it, for the scene badges
     std::string pillText;  // reused so that a steady HUD does not allocate
     std::string walletText, archText;
-    std::string bannerInfo, bannerMechs;  // the level banner's lines, made once per level
-    int bannerInfoLevel = -1;
+    std::string bannerInfo, bannerMechs;  // the level banner's lines, made once per level build
+    int bannerInfoBuild = -1;
 
     // Panel frame, modal and painters.
     float modalClock = 1;
@@ -1048,6 +1048,9 @@ public:
     // The plan's next vehicle while the player has kept to the plan, else the movable vehicle of
     // the wanted colour with the most seats; null when no vehicle can be sent now.
     VehicleRef PickHint() const;
+    // The colour of the first of the next 14 waiting passengers that no vehicle at a bay can
+    // take, or -1.
+    int UnservedColor() const;
     // v could be sent by a tap now: unsent, standing still, free of its mechanics, its way and a
     // bay open to it.
     bool HintSendable(const Vehicle& v) const;
@@ -1086,6 +1089,9 @@ public:
     std::string tutShown;             // the typed part, reused from frame to frame
     static inline TextureRef outlineTex;
     void UpdateTutorial();
+    // The vehicle a tutorial step points at: one the queue boards as soon as it stands at its bay
+    // (of the unserved colour, the plan's earliest), else the hint's choice.
+    VehicleRef TutorialPick() const;
     bool TutorialDone(int lvl) const;
     void CompleteTutorial(int lvl);
     // The tutorial's state at the start of every level, built or not.
