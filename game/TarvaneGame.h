@@ -866,6 +866,7 @@ public:
     Panel panel = Panel::None;
     std::string toast;
     double toastUntil = 0;
+    static constexpr double ToastSeconds = 3.5;
     int lastModalKey = -1;
     float menuClock = 0;
     bool lastInMenu = true;

@@ -119,7 +119,14 @@ TEST_F(PanelTest, ClaimAllPaysEveryReachedRewardOfBothTracksWithOneFlush) {
     Frames(1);
     EXPECT_TRUE(Shows("NADA QUE RECLAMAR"));
     EXPECT_FALSE(Shows("RECLAMAR TODO"));
-    EXPECT_FALSE(game->toast.empty());
+    // The last reward's message shows for three and a half seconds.
+    const std::string toast = game->toast;
+    ASSERT_FALSE(toast.empty());
+    EXPECT_TRUE(Shows(toast));
+    Frames(60 * 3 + 15);
+    EXPECT_TRUE(Shows(toast));
+    Frames(20);
+    EXPECT_FALSE(Shows(toast));
 }
 
 TEST_F(PanelTest, APassCardClaimsItsOwnReward) {
