@@ -134,7 +134,12 @@ public:
     void OnPause(bool paused);
     void OnQuit();
     void RefreshScene() { pendingRefresh = true; }
-    float LaunchTime() const { return state == State::Won ? 2.7f : 1.5f; }
+    // A loss first lets its moment be seen (the passenger no bay could take) for LossPause
+    // seconds; then the result card pops in. ResultClock is the card's own clock, negative
+    // during that pause; the reward flyers leave the card 2.7 s (won) or 1.5 s (lost) into it.
+    static constexpr float LossPause = 1.4f;
+    float ResultClock() const { return state == State::Lost ? panelClock - LossPause : panelClock; }
+    float LaunchTime() const { return state == State::Won ? 2.7f : LossPause + 1.5f; }
     bool ShowDebug() const { return platform.DevTools(); }
     bool Started() const { return started; }
 
@@ -847,7 +852,8 @@ public:
                     float titleSize);
     Rect Modal(std::string_view title, float height, const glm::vec4& header);
     void EndModal();
-    void DrawModalBackdrop(float fade, const glm::vec4& theme);
+    // festive adds the sunburst, the rising motes and the flakes: every window but a lost level's.
+    void DrawModalBackdrop(float fade, const glm::vec4& theme, bool festive);
     void LoadUiTex();
     void DrawCover(const Rect& r, const TextureRef& tex, const glm::vec4& tint);
     void DrawRays(glm::vec2 c, float len, float deg, const glm::vec4& col, int n);
@@ -861,6 +867,8 @@ public:
     void DrawRingOnce(glm::vec2 c, float maxR, float k, const glm::vec4& col);
     void DrawArrowTri(glm::vec2 c, float size, float deg, const glm::vec4& col);
     void DrawChip(glm::vec2 c, std::string_view text, const glm::vec4& bg, float pop);
+    // How far the bunting of a PanelFrame hangs below its header, in units.
+    static constexpr float BuntingDrop = 23;
 
     // Screen root: the layers, their clocks, the HUD, settings, advert and veil.
     Panel panel = Panel::None;
@@ -912,6 +920,12 @@ public:
     // Result screen.
     Rect PanelRect() const;
     void DrawResultPanel();
+    // The card's layout in units below its top: where its content starts (under the header's
+    // bunting) and where the reward box starts.
+    float ResultContentTop() const;
+    float ResultRewardTop() const;
+    // The pause before a lost level's card: the front passenger marked "¡SIN BAHÍA!".
+    void DrawLossMoment();
 
     // Reward animations and particles.
     std::vector<Flyer2> rewardFlyers;
@@ -1108,6 +1122,10 @@ public:
     std::optional<Rect> TutorialHole(const Rect& rHint, const Rect& rBay) const;
     void DrawTutorialOverlay(const Rect& rHint, const Rect& rBay);
     void DrawSpotlight(const Rect& hole, float alpha);
+    // Darkens the screen around hole (kept on screen) and returns the hole as drawn.
+    Rect DrawVeilAround(const Rect& hole, float alpha);
+    // The unlocked bays on screen, or nothing without bays.
+    std::optional<Rect> BaysHole() const;
     void DrawBrackets(const Rect& r, const glm::vec4& col);
     void DrawHand(glm::vec2 tip, float s, float press);
     void DrawMascot(const Rect& r, glm::vec2 lookAt);
