@@ -79,7 +79,7 @@ void TarvaneGame::Tap(const VehicleRef& v) {
     if (v->lockedBy) {
         tasks.Start(Shake(v, d));
         GameAudio::Play(Sfx::Bump, 0.5f, 1.0f);
-        Tip("Candado: antes tiene que salir el vehiculo de la llave (misma cadena)", 3.5f);
+        Tip("Candado: antes tiene que salir el vehículo de la llave (misma cadena)", 3.5f);
         return;
     }
     if (!PathClear(*v)) {

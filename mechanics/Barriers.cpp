@@ -26,7 +26,7 @@ const Barrier* TarvaneGame::BarrierClosedOnRay(const Vehicle& v) const {
 }
 
 std::string TarvaneGame::BarrierTip(const Barrier& b) const {
-    if (b.need <= 0) return "Semaforo en rojo: espera al verde";
+    if (b.need <= 0) return "Semáforo en rojo: espera al verde";
     // Only moves open a toll: waiting never does.
     int left = b.need - moves;
     return "Peaje cerrado: se abre tras " + std::to_string(left) + (left == 1 ? " movimiento" : " movimientos") +

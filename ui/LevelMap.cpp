@@ -348,7 +348,7 @@ void TarvaneGame::DrawMapPanel() {
     GradR(info, {0.28f, 0.34f, 0.5f, 1}, {0.16f, 0.19f, 0.3f, 1}, 18 * u);
     Txt({info.x, info.y + 8 * u, info.w, 32 * u},
         std::string(c.boss ? "JEFE" : "NIVEL") + " " + std::to_string(mapSel) + "  -  " +
-            ShapeNameOf(c.shape),
+            ShapeTitleOf(c.shape),
         24 * u);
     Txt({info.x, info.y + 38 * u, info.w, 22 * u},
         "~" + std::to_string(c.target) + " pasajeros  -  " + std::to_string(c.colors) + " colores" +
@@ -362,12 +362,12 @@ void TarvaneGame::DrawMapPanel() {
     if (c.ice > 0) part("hielo");
     if (c.locks > 0) part("candado");
     if (c.barriers > 0) part("semaforo");
-    if (c.fixedBays > 0) part("bahia reservada");
+    if (c.fixedBays > 0) part("bahía reservada");
     if (c.vip > 0) part("VIP");
     if (c.tolls > 0) part("peaje");
     if (c.fog > 0) part("niebla");
     Txt({info.x + 10 * u, info.y + 60 * u, info.w - 20 * u, 22 * u},
-        mech.empty() ? "Sin mecanicas especiales" : mech, 14 * u, {1, 0.86f, 0.5f, 1});
+        mech.empty() ? "Sin mecánicas especiales" : mech, 14 * u, {1, 0.86f, 0.5f, 1});
     int best = BestStars(mapSel);
     for (int k = 0; k < 3; ++k)
         StarIcon({info.x + info.w / 2 + float(k - 1) * 36 * u, info.y + 106 * u}, 32 * u,

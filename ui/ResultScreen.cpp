@@ -63,7 +63,7 @@ void TarvaneGame::DrawResultPanel() {
     DrawModalBackdrop(std::clamp(c / 0.3f, 0.0f, 1.0f), outcome, won);
     glm::mat3 saved = g.Matrix();
     g.ScaleAround(pr.Center(), std::max(0.02f, EaseOutBack(c / 0.45f)));
-    PanelFrame(pr, won ? (daily ? "\xC2\xA1RETO SUPERADO!" : "\xC2\xA1NIVEL COMPLETADO!") : "BAHIAS LLENAS",
+    PanelFrame(pr, won ? (daily ? "\xC2\xA1RETO SUPERADO!" : "\xC2\xA1NIVEL COMPLETADO!") : "BAHÍAS LLENAS",
                outcome, won ? Ico::Pass : Ico::Hint, 92 * u, 38);
     float cursor = y + ResultContentTop() * u;
     if (won) {
@@ -153,17 +153,17 @@ void TarvaneGame::DrawResultPanel() {
         action();
     };
     if (won) {
-        if (Btn(wide, daily ? "VOLVER AL MENU" : "SIGUIENTE NIVEL", {0.2f, 0.72f, 0.38f, 1}, 26) || enter)
+        if (Btn(wide, daily ? "VOLVER AL MENÚ" : "SIGUIENTE NIVEL", {0.2f, 0.72f, 0.38f, 1}, 26) || enter)
             return done([&] { NextLevel(); });
         float third = (bw - 20 * u) / 3;
         if (Btn({bx, by, third, 56 * u}, "REPETIR", grey, 17)) return done([&] { Retry(); });
         if (Btn({bx + third + 10 * u, by, third, 56 * u}, "MAPA", blue, 17))
             return done([&] { GoMenu(true); });
-        if (Btn({bx + 2 * (third + 10 * u), by, third, 56 * u}, "MENU", grey, 17))
+        if (Btn({bx + 2 * (third + 10 * u), by, third, 56 * u}, "MENÚ", grey, 17))
             return done([&] { GoMenu(false); });
     } else {
         bool bayLeft = unlocked < int(bays.size());
-        if (bayLeft && (Btn(wide, "+1 BAHIA (ANUNCIO)", {0.88f, 0.55f, 0.12f, 1}, 22) || enter)) {
+        if (bayLeft && (Btn(wide, "+1 BAHÍA (ANUNCIO)", {0.88f, 0.55f, 0.12f, 1}, 22) || enter)) {
             enter = false;
             ContinueWithExtraBay();
         }
@@ -172,7 +172,7 @@ void TarvaneGame::DrawResultPanel() {
             return done([&] { Retry(); });
         if (Btn({bx + half + 10 * u, by, quarter, 56 * u}, "MAPA", blue, 15))
             return done([&] { GoMenu(true); });
-        if (Btn({bx + half + 10 * u + quarter + 10 * u, by, quarter, 56 * u}, "MENU", grey, 15))
+        if (Btn({bx + half + 10 * u + quarter + 10 * u, by, quarter, 56 * u}, "MENÚ", grey, 15))
             return done([&] { GoMenu(false); });
     }
     g.SetMatrix(saved);

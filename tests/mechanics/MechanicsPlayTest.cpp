@@ -278,7 +278,7 @@ TEST_F(Mechanics, KeyReleasesItsChainAtOnce) {
     key->keyObj = game->scene.Create("Key", key->root);
     NodeHandle lock = chained->lockObj;
     game->Tap(chained);
-    EXPECT_EQ(game->tipMsg, "Candado: antes tiene que salir el vehiculo de la llave (misma cadena)");
+    EXPECT_EQ(game->tipMsg, "Candado: antes tiene que salir el vehículo de la llave (misma cadena)");
     Run(0.4);
     game->Tap(key);
     EXPECT_EQ(chained->lockedBy, nullptr);

@@ -279,7 +279,7 @@ TEST_F(InterfaceRender, PauseWindowOverTheLevel) {
     Shot s = Take(720, 1280, 10, "--level 1 " + Tap(gear, 3), "pause");
     ASSERT_FALSE(s.rgb.empty());
     EXPECT_GT(s.TextPixels(L.DrawnOnce("PAUSA")), 400);
-    std::vector<Rect> on = L.Drawn("SI");
+    std::vector<Rect> on = L.Drawn("SÍ");
     EXPECT_GE(on.size(), 3u);
     for (const Rect& b : on) EXPECT_TRUE(Green(s.At(b.x + 0.15f * b.w, b.y + 0.7f * b.h))) << b.y;
     EXPECT_GT(s.TextPixels(L.DrawnOnce("Sonido").Grown(2)), 150);
@@ -299,7 +299,7 @@ TEST_F(InterfaceRender, SettingsWindowOverTheMenu) {
     Shot s = Take(720, 1280, 18, Tap(gear, 12), "settings");
     ASSERT_FALSE(s.rgb.empty());
     EXPECT_GT(s.TextPixels(L.DrawnOnce("AJUSTES")), 400);
-    for (const Rect& b : L.Drawn("SI")) EXPECT_TRUE(Green(s.At(b.x + 0.15f * b.w, b.y + 0.7f * b.h))) << b.y;
+    for (const Rect& b : L.Drawn("SÍ")) EXPECT_TRUE(Green(s.At(b.x + 0.15f * b.w, b.y + 0.7f * b.h))) << b.y;
     Rect cloud = L.DrawnOnce("NUBE"), close = L.DrawnOnce("CERRAR");
     EXPECT_TRUE(Blue(s.At(cloud.x + 20, cloud.y + 0.7f * cloud.h)));
     EXPECT_GT(s.TextPixels(cloud), 300);

@@ -142,7 +142,7 @@ TEST_F(PanelTest, APassCardClaimsItsOwnReward) {
 TEST_F(PanelTest, TheGarageBuysWithEnoughCoinsAndRefusesWithout) {
     SetInt(KeyCoins, 500);
     Open("GARAJE");
-    EXPECT_TRUE(Shows("Equipada: Clasica"));
+    EXPECT_TRUE(Shows("Equipada: Clásica"));
     EXPECT_TRUE(Shows("EQUIPADA"));
     EXPECT_TRUE(Shows("COMPRAR 400"));
     EXPECT_TRUE(Shows("600 (faltan 100)"));
@@ -176,7 +176,7 @@ TEST_F(PanelTest, TryingOnShowsTheThemeBehindTheWindowUntilItCloses) {
     EXPECT_EQ(game->Equipped(SkinCat::Theme), "theme_night");
     EXPECT_EQ(game->themeId, "theme_night");
     EXPECT_TRUE(Shows("VIENDO..."));
-    EXPECT_TRUE(Shows("Equipada: Dia"));  // tried on, not worn
+    EXPECT_TRUE(Shows("Equipada: Día"));  // tried on, not worn
     EXPECT_FALSE(game->Owns("theme_night"));
     Tap("CERRAR");
     Frames(2);
@@ -208,7 +208,7 @@ TEST_F(PanelTest, ATriedOnCapIsNotCalledEquipped) {
 TEST_F(PanelTest, AShortGarageListCannotBeScrolled) {
     Open("GARAJE");
     Tap("TEMAS");
-    glm::vec2 a = Find("Equipada: Dia")->Center() + glm::vec2(0, 200);
+    glm::vec2 a = Find("Equipada: Día")->Center() + glm::vec2(0, 200);
     Drag(a, a - glm::vec2(0, 300));
     EXPECT_FLOAT_EQ(game->garageScroll, 0);
 }
@@ -246,7 +246,7 @@ TEST_F(PanelTest, TheMapAtTheFirstLevel) {
     EXPECT_TRUE(Shows("1"));
     EXPECT_TRUE(Shows("JUGAR NIVEL 1"));
     EXPECT_TRUE(Shows("DISTRITO 1  -  PRADERA"));
-    EXPECT_TRUE(Shows("Sin mecanicas especiales"));
+    EXPECT_TRUE(Shows("Sin mecánicas especiales"));
     EXPECT_FALSE(Shows("2"));  // locked nodes show a padlock, not their number
     Tap("JUGAR NIVEL 1");
     EXPECT_FALSE(game->inMenu);

@@ -68,7 +68,7 @@ TEST_F(UiGame, NothingOnTheResultCardOverlaps) {
         size_t first = cmds.size(), last = 0;
         for (size_t i = 0; i < cmds.size(); ++i) {
             if (cmds[i].kind == GuiCommand::Kind::Image && cmds[i].text == "tri" && first == cmds.size()) first = i;
-            if (cmds[i].kind == GuiCommand::Kind::Text && cmds[i].text == "MENU") last = i;
+            if (cmds[i].kind == GuiCommand::Kind::Text && cmds[i].text == "MENÚ") last = i;
         }
         ASSERT_LT(first, last);
         // Each piece of the card by kind; pieces of one kind may touch (a star's layers).
@@ -115,7 +115,7 @@ TEST_F(UiGame, ALostLevelShowsWhoFoundNoBayAndNeverCelebrates) {
     EXPECT_TRUE(game->confetti.empty());
     Seconds(TarvaneGame::LossPause - 0.4);
     EXPECT_TRUE(Shows("¡SIN BAHÍA!"));
-    EXPECT_FALSE(Shows("BAHIAS LLENAS"));
+    EXPECT_FALSE(Shows("BAHÍAS LLENAS"));
     EXPECT_FALSE(Shows("REINTENTAR"));
     // The chip stands over the front passenger.
     glm::vec3 feet = game->View().WorldToScreen(game->scene.WorldPosition(game->queue.front()->t));
@@ -123,7 +123,7 @@ TEST_F(UiGame, ALostLevelShowsWhoFoundNoBayAndNeverCelebrates) {
     EXPECT_NEAR(chip->screen.x + chip->screen.w / 2, feet.x, 2);
     EXPECT_LT(chip->screen.y, feet.y);
     Seconds(1.0);
-    EXPECT_TRUE(Shows("BAHIAS LLENAS"));
+    EXPECT_TRUE(Shows("BAHÍAS LLENAS"));
     EXPECT_FALSE(Shows("¡SIN BAHÍA!"));
     Seconds(3.0);
     // Nobody boarded: nothing earned, so a tip instead of "+0 XP"; no sunburst and no confetti.
@@ -169,7 +169,7 @@ TEST_F(UiGame, LostResultContinuesThroughTheAdvert) {
     int unlocked = game->unlocked;
     Lose();
     Seconds(TarvaneGame::LossPause + 1.0);
-    Click("+1 BAHIA (ANUNCIO)");
+    Click("+1 BAHÍA (ANUNCIO)");
     EXPECT_TRUE(game->adActive);
     EXPECT_TRUE(Shows("3 s"));
     // The lost card's buttons lie under the advert and take nothing.
@@ -184,8 +184,8 @@ TEST_F(UiGame, LostResultContinuesThroughTheAdvert) {
     game->unlocked = int(game->bays.size());
     Lose();
     Seconds(TarvaneGame::LossPause + 1.0);
-    EXPECT_FALSE(Shows("+1 BAHIA (ANUNCIO)"));
-    Click("MENU");
+    EXPECT_FALSE(Shows("+1 BAHÍA (ANUNCIO)"));
+    Click("MENÚ");
     EXPECT_TRUE(game->inMenu);
 }
 
@@ -257,7 +257,7 @@ TEST_F(UiGame, UiRectsHoldTheButtonsOfTheLastPass) {
 }
 
 TEST_F(UiGame, PauseWindowTogglesStoreTheirKeysAndCoverTheLevel) {
-    Click("MENU");
+    Click("MENÚ");
     ASSERT_TRUE(game->settingsOpen);
     Seconds(0.5);
     EXPECT_TRUE(Shows("PAUSA"));
@@ -265,7 +265,7 @@ TEST_F(UiGame, PauseWindowTogglesStoreTheirKeysAndCoverTheLevel) {
     GameAudio::SfxOn = GameAudio::MusicOn = GameAudio::HapticsOn = true;
     Frame();
     // The last row that says SI: "Vibracion"; below it "Simbolos de color", off.
-    Click("SI");
+    Click("SÍ");
     EXPECT_FALSE(GameAudio::HapticsOn);
     EXPECT_TRUE(GameAudio::SfxOn);
     EXPECT_EQ(platform.Prefs().GetInt(std::string(KeyHaptics), -1), 0);
@@ -298,7 +298,7 @@ TEST_F(UiGame, SettingsOverTheResultTakeTheClickAlone) {
 }
 
 TEST_F(UiGame, OpeningWindowPopsInFromItsFirstPass) {
-    Click("MENU");
+    Click("MENÚ");
     // The pass of the click already drew the window at 5 %.
     const GuiCommand* title = Text("PAUSA");
     ASSERT_NE(title, nullptr);
@@ -373,7 +373,7 @@ TEST_F(UiGame, LevelBannerShowsOnEnteringTheLevel) {
     Frame();
     Seconds(1.0);
     EXPECT_TRUE(Shows("NIVEL 1"));
-    EXPECT_TRUE(Shows("Sin mecanicas especiales"));
+    EXPECT_TRUE(Shows("Sin mecánicas especiales"));
     Seconds(2.0);
     EXPECT_FALSE(Shows("NIVEL 1"));
 }
@@ -440,7 +440,7 @@ TEST_F(UiGame, WalletShowsOverTheResultScreen) {
     EXPECT_GT(index("\xC2\xA1SUBES A NIVEL 2!"), title);
     // Back in play the wallet sits under every window again.
     Click("SIGUIENTE NIVEL");
-    Click("MENU");
+    Click("MENÚ");
     Seconds(0.5);
     EXPECT_LT(index(std::to_string(game->shownCoins)), index("PAUSA"));
 }
@@ -467,7 +467,7 @@ TEST_F(UiGame, LevelBannerGivesWayToAnOpenWindow) {
     game->levelBannerClock = 0;
     Seconds(0.5);
     EXPECT_TRUE(Shows("NIVEL 1"));
-    Click("MENU");
+    Click("MENÚ");
     Seconds(0.3);
     EXPECT_TRUE(Shows("PAUSA"));
     EXPECT_FALSE(Shows("NIVEL 1"));
