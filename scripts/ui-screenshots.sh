@@ -17,7 +17,7 @@ shot() { returning_player_shot "$@"; }
 
 P=720x1280
 # In portrait the menu button's middle is at 75,77 of the HUD, over the level and the main menu
-# alike; the lost card's "+1 BAHIA (ANUNCIO)" is at 360,793.
+# alike; the lost card's "+1 BAHÍA (ANUNCIO)" is at 360,793.
 menu=75,77
 advert=360,793
 # The HUD 2.8 s in, once the level banner has gone, on three screen shapes.
