@@ -323,6 +323,8 @@ TEST_F(UiGame, EscapeAndEnter) {
 }
 
 TEST_F(UiGame, DevelopmentLevelButtons) {
+    platform.SetDevFlag(true);  // as --dev turns them on, so a release build has them too
+    Frame();
     EXPECT_FALSE(Shows("Nivel -"));
     Click("DEV");
     Click("Nivel -");
