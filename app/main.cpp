@@ -13,13 +13,13 @@
 
 int main(int argc, char** argv) {
     using namespace tarvane;
-    CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc));
+    CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), TarvaneGame::MaxLevelNumber);
     if (!cl.error.empty()) {
-        std::fprintf(stderr, "tarvane: %s\n%s", cl.error.c_str(), CommandLineHelp().c_str());
+        std::fprintf(stderr, "tarvane: %s\n%s", cl.error.c_str(), CommandLineHelp(TarvaneGame::MaxLevelNumber).c_str());
         return 2;
     }
     if (cl.help) {
-        std::fputs(CommandLineHelp().c_str(), stdout);
+        std::fputs(CommandLineHelp(TarvaneGame::MaxLevelNumber).c_str(), stdout);
         return 0;
     }
     if (cl.version) {
@@ -120,10 +120,9 @@ int main(int argc, char** argv) {
                 game->level = cl.level;
                 game->NewLevel();
                 game->inMenu = false;
-                // No menu was shown, so nothing fades in from it; the level banner still greets.
+                // No menu was shown, so nothing fades in from it; the new level's banner greets.
                 game->lastInMenu = false;
                 game->menuClock = 1;
-                game->levelBannerClock = 0;
                 GameAudio::SetMusic(false);
             }
             game->autoPlay = cl.autoplay;

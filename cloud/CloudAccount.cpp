@@ -63,7 +63,7 @@ void TarvaneGame::CloudRecover(const std::string& key) {
     body["key"] = key;
     CloudCall("POST", "recover", body, false, [this](int64_t code, const Json& r) {
         if (code == 404) {
-            CloudMsg("Esa clave no es valida", false);
+            CloudMsg("Esa clave no es válida", false);
             return;
         }
         if (code != 200) {

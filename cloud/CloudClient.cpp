@@ -110,7 +110,7 @@ void TarvaneGame::CloudSaveNow(bool manual) {
         cloudDirty = true;
         cloudDirtyAt = now + CloudRetrySeconds;
         if (code == 401)
-            CloudMsg("La sesion ha caducado: recupera tu cuenta con la clave", false);
+            CloudMsg("La sesión ha caducado: recupera tu cuenta con la clave", false);
         else if (manual)
             CloudMsg(ErrOf(code, r), false);
     });
@@ -128,7 +128,7 @@ std::string TarvaneGame::Str(const Json& d, const std::string& k) {
 }
 
 std::string TarvaneGame::ErrOf(int64_t code, const Json& r) {
-    if (code <= 0) return "Sin conexion con el servidor";
+    if (code <= 0) return "Sin conexión con el servidor";
     std::string e = Str(r, "error");
     if (!e.empty()) {
         if (e[0] >= 'a' && e[0] <= 'z') e[0] = char(e[0] - 'a' + 'A');

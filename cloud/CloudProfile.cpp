@@ -120,7 +120,7 @@ void TarvaneGame::ApplyProfile(const Json& d) {
         std::optional<int32_t> n = StoreInt(v);
         if (!n) continue;
         int32_t value = *n;
-        if (key == KeyLevel || key == KeyMax) value = std::clamp(value, 1, CloudMaxLevel);
+        if (key == KeyLevel || key == KeyMax) value = std::clamp(value, 1, MaxLevelNumber);
         if (IsCount(key)) value = std::clamp(value, 0, CloudMaxCount);
         prefs.SetInt(key, value);
     }

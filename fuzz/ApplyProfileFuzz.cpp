@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p.Prefs().HasKey(std::string(KeyCloudId)))
         std::abort();
     int max = p.Prefs().GetInt(std::string(KeyMax), 1), coins = p.Prefs().GetInt(std::string(KeyCoins), 0);
-    if (max < 1 || max > TarvaneGame::CloudMaxLevel || coins < 0 || coins > TarvaneGame::CloudMaxCount)
+    if (max < 1 || max > TarvaneGame::MaxLevelNumber || coins < 0 || coins > TarvaneGame::CloudMaxCount)
         std::abort();
     (void)game.BuildProfile();
     return 0;

@@ -177,6 +177,8 @@ void TarvaneGame::EndLevel(bool won) {
     panelClock = 0;
     launched = false;
     rewardFlyers.clear();
+    // A loss is never showered by the confetti of the win before it.
+    if (!won) confetti.clear();
     lvlBanner = 0;
     RewardLevel(won);
     ReplayLevelEnded();

@@ -68,7 +68,7 @@ void TarvaneGame::NextLevel() {
         inMenu = true;
         GameAudio::SetMusic(true);
     } else {
-        ++level;
+        level = LevelAfter(level);
         SaveProfile();
     }
     NewLevel();
@@ -76,7 +76,7 @@ void TarvaneGame::NextLevel() {
 
 void TarvaneGame::GoMenu(bool openMapAfter) {
     SettleRewards();
-    if (state == State::Won && !daily) ++level;
+    if (state == State::Won && !daily) level = LevelAfter(level);
     daily = false;
     SaveProfile();
     NewLevel();

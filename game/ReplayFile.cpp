@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "game/Replay.h"
+#include "game/TarvaneGame.h"
 #include "meta/Calendar.h"
 
 namespace tarvane {
@@ -135,7 +136,7 @@ Replay Read(const Json& j) {
     const Json& ver = Field(j, "version", "");
     if (!ver.is_string() || ver.get<std::string>().empty()) throw Bad("\"version\" is not a version");
     r.version = ver.get<std::string>();
-    r.level = int32_t(Int(j, "level", 1, INT32_MAX));
+    r.level = int32_t(Int(j, "level", 1, TarvaneGame::MaxLevelNumber));
     if (j.contains("daily")) {
         r.daily = int32_t(Int(j, "daily", 0, 99991231));
         if (!ValidDateKey(r.daily)) throw Bad("\"daily\" is not a calendar date YYYYMMDD");

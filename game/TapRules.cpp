@@ -79,7 +79,7 @@ void TarvaneGame::Tap(const VehicleRef& v) {
     if (v->lockedBy) {
         tasks.Start(Shake(v, d));
         GameAudio::Play(Sfx::Bump, 0.5f, 1.0f);
-        Tip("Candado: antes tiene que salir el vehiculo de la llave (misma cadena)", 3.5f);
+        Tip("Candado: antes tiene que salir el vehículo de la llave (misma cadena)", 3.5f);
         return;
     }
     if (!PathClear(*v)) {
@@ -89,10 +89,10 @@ void TarvaneGame::Tap(const VehicleRef& v) {
         tasks.Start(Bump(v));
         return;
     }
-    if (BarrierClosedOnRay(*v)) {
+    if (const Barrier* closed = BarrierClosedOnRay(*v)) {
         tasks.Start(Shake(v, d));
         GameAudio::Play(Sfx::Bump, 0.4f, 1.0f);
-        Tip("Semaforo en rojo: espera al verde", 2.5f);
+        Tip(BarrierTip(*closed), closed->need > 0 ? 3.0f : 2.5f);
         return;
     }
     int b = ChooseBay(*v);

@@ -134,7 +134,12 @@ public:
     void OnPause(bool paused);
     void OnQuit();
     void RefreshScene() { pendingRefresh = true; }
-    float LaunchTime() const { return state == State::Won ? 2.7f : 1.5f; }
+    // A loss first lets its moment be seen (the passenger no bay could take) for LossPause
+    // seconds; then the result card pops in. ResultClock is the card's own clock, negative
+    // during that pause; the reward flyers leave the card 2.7 s (won) or 1.5 s (lost) into it.
+    static constexpr float LossPause = 1.4f;
+    float ResultClock() const { return state == State::Lost ? panelClock - LossPause : panelClock; }
+    float LaunchTime() const { return state == State::Won ? 2.7f : LossPause + 1.5f; }
     bool ShowDebug() const { return platform.DevTools(); }
     bool Started() const { return started; }
 
@@ -326,7 +331,10 @@ public:
     Task Slide(VehicleRef v, Int2 to, bool wrap, std::shared_ptr<Belt> b);
     // Barriers: tolls open for good after enough sends; traffic lights cycle every 5 s.
     bool BarrierOpen(const Barrier& b) const;
-    bool BarrierClosedOnRay(const Vehicle& v) const;
+    // The nearest closed barrier on v's way out, or null.
+    const Barrier* BarrierClosedOnRay(const Vehicle& v) const;
+    // The tip of a tap refused by a closed barrier: what opens it.
+    std::string BarrierTip(const Barrier& b) const;
     // Ice, locks and fog.
     void ThawNeighbors(const Vehicle& left);
     Task Thaw(VehicleRef f);
@@ -620,6 +628,11 @@ public:
     int xp = 0;
     int shownCoins = 0;
     int shownXp = 0;
+    // The campaign's last level. The --level flag, the stored levels, a received cloud profile,
+    // a replay and the map all stop here, so arithmetic on levels stays far inside 32 bits.
+    static constexpr int32_t MaxLevelNumber = 100000;
+    // The level that follows n; the last level is followed by itself.
+    static int LevelAfter(int n) { return n < MaxLevelNumber ? n + 1 : MaxLevelNumber; }
     void LoadProfile();
     // Writes coins, xp and level, raises the highest level reached, and flushes at once.
     void SaveProfile();
@@ -704,8 +717,8 @@ public:
     static constexpr double CloudMaxDelay = 60;    // a steady stream of changes is saved at least this often
     static constexpr int CloudStarChunk = 1500;    // levels per packed star field
     static constexpr int CloudStarLevels = 15000;  // levels above this never travel
-    // Limits on what a received profile may set, so that sums and the level map stay in range.
-    static constexpr int32_t CloudMaxLevel = 100000;
+    // The limit on counts a received profile may set, so that sums stay in range (its levels
+    // stop at MaxLevelNumber).
     static constexpr int32_t CloudMaxCount = 1000000000;
     static constexpr glm::vec3 CloudOkColor{0.5f, 1.0f, 0.6f};
     static constexpr glm::vec3 CloudErrorColor{1.0f, 0.6f, 0.55f};
@@ -834,8 +847,8 @@ public:
     CameraView guiView;    // the camera as this GUI pass sees it, for the scene badges
     std::string pillText;  // reused so that a steady HUD does not allocate
     std::string walletText, archText;
-    std::string bannerInfo, bannerMechs;  // the level banner's lines, made once per level
-    int bannerInfoLevel = -1;
+    std::string bannerInfo, bannerMechs;  // the level banner's lines, made once per level build
+    int bannerInfoBuild = -1;
 
     // Panel frame, modal and painters.
     float modalClock = 1;
@@ -847,7 +860,8 @@ public:
                     float titleSize);
     Rect Modal(std::string_view title, float height, const glm::vec4& header);
     void EndModal();
-    void DrawModalBackdrop(float fade, const glm::vec4& theme);
+    // festive adds the sunburst, the rising motes and the flakes: every window but a lost level's.
+    void DrawModalBackdrop(float fade, const glm::vec4& theme, bool festive);
     void LoadUiTex();
     void DrawCover(const Rect& r, const TextureRef& tex, const glm::vec4& tint);
     void DrawRays(glm::vec2 c, float len, float deg, const glm::vec4& col, int n);
@@ -861,11 +875,14 @@ public:
     void DrawRingOnce(glm::vec2 c, float maxR, float k, const glm::vec4& col);
     void DrawArrowTri(glm::vec2 c, float size, float deg, const glm::vec4& col);
     void DrawChip(glm::vec2 c, std::string_view text, const glm::vec4& bg, float pop);
+    // How far the bunting of a PanelFrame hangs below its header, in units.
+    static constexpr float BuntingDrop = 23;
 
     // Screen root: the layers, their clocks, the HUD, settings, advert and veil.
     Panel panel = Panel::None;
     std::string toast;
     double toastUntil = 0;
+    static constexpr double ToastSeconds = 3.5;
     int lastModalKey = -1;
     float menuClock = 0;
     bool lastInMenu = true;
@@ -911,6 +928,12 @@ public:
     // Result screen.
     Rect PanelRect() const;
     void DrawResultPanel();
+    // The card's layout in units below its top: where its content starts (under the header's
+    // bunting) and where the reward box starts.
+    float ResultContentTop() const;
+    float ResultRewardTop() const;
+    // The pause before a lost level's card: the front passenger marked "¡SIN BAHÍA!".
+    void DrawLossMoment();
 
     // Reward animations and particles.
     std::vector<Flyer2> rewardFlyers;
@@ -1066,6 +1089,9 @@ public:
     // The plan's next vehicle while the player has kept to the plan, else the movable vehicle of
     // the wanted colour with the most seats; null when no vehicle can be sent now.
     VehicleRef PickHint() const;
+    // The colour of the first of the next 14 waiting passengers that no vehicle at a bay can
+    // take, or -1.
+    int UnservedColor() const;
     // v could be sent by a tap now: unsent, standing still, free of its mechanics, its way and a
     // bay open to it.
     bool HintSendable(const Vehicle& v) const;
@@ -1104,6 +1130,9 @@ public:
     std::string tutShown;             // the typed part, reused from frame to frame
     static inline TextureRef outlineTex;
     void UpdateTutorial();
+    // The vehicle a tutorial step points at: one the queue boards as soon as it stands at its bay
+    // (of the unserved colour, the plan's earliest), else the hint's choice.
+    VehicleRef TutorialPick() const;
     bool TutorialDone(int lvl) const;
     void CompleteTutorial(int lvl);
     // The tutorial's state at the start of every level, built or not.
@@ -1119,6 +1148,10 @@ public:
     std::optional<Rect> TutorialHole(const Rect& rHint, const Rect& rBay) const;
     void DrawTutorialOverlay(const Rect& rHint, const Rect& rBay);
     void DrawSpotlight(const Rect& hole, float alpha);
+    // Darkens the screen around hole (kept on screen) and returns the hole as drawn.
+    Rect DrawVeilAround(const Rect& hole, float alpha);
+    // The unlocked bays on screen, or nothing without bays.
+    std::optional<Rect> BaysHole() const;
     void DrawBrackets(const Rect& r, const glm::vec4& col);
     void DrawHand(glm::vec2 tip, float s, float press);
     void DrawMascot(const Rect& r, glm::vec2 lookAt);

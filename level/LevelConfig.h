@@ -52,8 +52,8 @@ inline constexpr int ArchCount = 11;
 
 // Names the banner and the level map show for each archetype.
 inline constexpr std::array<const char*, ArchCount> ArchName{
-    "Despejado", "Garajes", "Cintas", "Congelado", "Encadenado",   "Trafico",
-    "Cola VIP",  "Niebla",  "Mixto",  "Maraton",   "Pocos colores"};
+    "Despejado", "Garajes", "Cintas", "Congelado", "Encadenado",   "Tráfico",
+    "Cola VIP",  "Niebla",  "Mixto",  "Maratón",   "Pocos colores"};
 
 // How often each archetype is picked, out of their sum (18).
 inline constexpr std::array<int32_t, ArchCount> ArchWeight{1, 2, 2, 2, 2, 2, 2, 2, 1, 1, 1};

@@ -8,10 +8,17 @@ namespace tarvane {
 
 inline constexpr int ShapeCount = 23;
 
-// Shape names as the banner, the level map and the generation summary show them.
+// Shape names as the level dump, the golden record and the generation summary write them: plain
+// letters, so the record of every level stays what it was.
 inline constexpr std::array<const char*, ShapeCount> ShapeName{
     "Cuadrado", "Rectangulo", "Circulo", "Rombo", "Triangulo", "Cruz",     "Estrella", "Corazon",
     "Hexagono", "Anillo",     "Flecha",  "Casa",  "Corona",    "Mariposa", "L",        "T",
+    "U",        "Escalera",   "Gota",    "Luna",  "Flor",      "Reloj",    "Equis"};
+
+// The same names as the player reads them, in the banner and on the level map.
+inline constexpr std::array<const char*, ShapeCount> ShapeTitle{
+    "Cuadrado", "Rectángulo", "Círculo", "Rombo", "Triángulo", "Cruz",     "Estrella", "Corazón",
+    "Hexágono", "Anillo",     "Flecha",  "Casa",  "Corona",    "Mariposa", "L",        "T",
     "U",        "Escalera",   "Gota",    "Luna",  "Flor",      "Reloj",    "Equis"};
 
 // The shapes of levels 1 to 23, in order; later blocks of 23 levels shuffle this list.
@@ -21,6 +28,9 @@ inline constexpr std::array<int32_t, ShapeCount> ShapeOrder0{0,  1,  2,  4,  3, 
 // The shape's name; any number outside the table is drawn as the full square.
 inline const char* ShapeNameOf(int32_t shape) {
     return shape >= 0 && shape < ShapeCount ? ShapeName[size_t(shape)] : ShapeName[0];
+}
+inline const char* ShapeTitleOf(int32_t shape) {
+    return shape >= 0 && shape < ShapeCount ? ShapeTitle[size_t(shape)] : ShapeTitle[0];
 }
 
 }  // namespace tarvane

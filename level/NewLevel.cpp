@@ -33,6 +33,9 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     tipMsg.clear();
     levelTime = 0;
     panelClock = 0;
+    // Every level start is greeted by its banner, also one chained from the result screen; in
+    // the menu the clock waits, and leaving the menu starts it again.
+    levelBannerClock = 0;
     shownCoins = coins;
     shownXp = xp;
     // A build that fails still starts the help afresh: no hint, tutorial or introduction of the

@@ -1,5 +1,6 @@
 // Barriers at play: toll barriers that open for good, traffic lights on a 5-second cycle.
 #include <cmath>
+#include <string>
 
 #include "game/TarvaneGame.h"
 
@@ -13,15 +14,23 @@ bool TarvaneGame::BarrierOpen(const Barrier& b) const {
     return t < 2.6;
 }
 
-bool TarvaneGame::BarrierClosedOnRay(const Vehicle& v) const {
-    if (barriers.empty() || v.cells.empty()) return false;
+const Barrier* TarvaneGame::BarrierClosedOnRay(const Vehicle& v) const {
+    if (barriers.empty() || v.cells.empty()) return nullptr;
     Int2 d = Dirs[size_t(v.dir & 3)];
     // Vehicles on the way do not stop the scan: only barriers count here.
     for (Int2 c = v.cells[0] + d; InBounds(c); c = c + d) {
         auto it = barrierAt.find(Idx(c));
-        if (it != barrierAt.end() && it->second && !BarrierOpen(*it->second)) return true;
+        if (it != barrierAt.end() && it->second && !BarrierOpen(*it->second)) return it->second;
     }
-    return false;
+    return nullptr;
+}
+
+std::string TarvaneGame::BarrierTip(const Barrier& b) const {
+    if (b.need <= 0) return "Semáforo en rojo: espera al verde";
+    // Only moves open a toll: waiting never does.
+    int left = b.need - moves;
+    return "Peaje cerrado: se abre tras " + std::to_string(left) + (left == 1 ? " movimiento" : " movimientos") +
+           " más. ¡Saca otros vehículos!";
 }
 
 }  // namespace tarvane

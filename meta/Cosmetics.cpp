@@ -9,24 +9,24 @@ namespace tarvane {
 const std::vector<Skin>& Catalog() {
     using C = SkinCat;
     static const std::vector<Skin> catalog{
-        Skin::S("paint_classic", C::Paint, "Clasica", "La pintura de siempre.", 0, true),
+        Skin::S("paint_classic", C::Paint, "Clásica", "La pintura de siempre.", 0, true),
         Skin::S("paint_gloss", C::Paint, "Brillante", "Barniz brillante que refleja la luz.", 400, false),
         Skin::S("paint_two", C::Paint, "Bicolor", "Bajos en gris oscuro y techo del color del equipo.", 600,
                 false),
-        Skin::S("paint_neon", C::Paint, "Neon", "La carroceria brilla con luz propia.", 0, false),
+        Skin::S("paint_neon", C::Paint, "Neón", "La carrocería brilla con luz propia.", 0, false),
         Skin::S("paint_ice", C::Paint, "Hielo", "Acabado escarchado, claro y muy brillante.", 0, false),
         Skin::S("acc_none", C::Passenger, "Sin accesorio", "Pasajeros normales.", 0, true),
         Skin::S("acc_cap", C::Passenger, "Gorra", "Todos con gorra del color de su equipo.", 300, false),
         Skin::S("acc_shades", C::Passenger, "Gafas de sol", "Todos con gafas oscuras.", 350, false),
-        Skin::S("acc_party", C::Passenger, "Sombrero de fiesta", "Cono de fiesta con pompon amarillo.", 500,
+        Skin::S("acc_party", C::Passenger, "Sombrero de fiesta", "Cono de fiesta con pompón amarillo.", 500,
                 false),
         Skin::S("acc_crown", C::Passenger, "Corona", "Corona dorada con gema roja.", 0, false),
-        Skin::S("acc_santa", C::Passenger, "Gorro navideno", "Gorro rojo con pompon blanco.", 0, false),
-        Skin::S("trail_none", C::Trail, "Sin estela", "Los vehiculos no dejan rastro.", 0, true),
-        Skin::S("trail_team", C::Trail, "Estela de equipo", "Rastro del color de cada vehiculo.", 450, false),
+        Skin::S("acc_santa", C::Passenger, "Gorro navideño", "Gorro rojo con pompón blanco.", 0, false),
+        Skin::S("trail_none", C::Trail, "Sin estela", "Los vehículos no dejan rastro.", 0, true),
+        Skin::S("trail_team", C::Trail, "Estela de equipo", "Rastro del color de cada vehículo.", 450, false),
         Skin::S("trail_gold", C::Trail, "Estela dorada", "Rastro dorado reluciente.", 0, false),
-        Skin::S("trail_rainbow", C::Trail, "Estela arcoiris", "Rastro con todos los colores.", 0, false),
-        Skin::S("theme_day", C::Theme, "Dia", "La terminal a plena luz del dia.", 0, true),
+        Skin::S("trail_rainbow", C::Trail, "Estela arcoíris", "Rastro con todos los colores.", 0, false),
+        Skin::S("theme_day", C::Theme, "Día", "La terminal a plena luz del día.", 0, true),
         Skin::S("theme_winter", C::Theme, "Invierno", "Nieve por todas partes.", 800, false),
         Skin::S("theme_sunset", C::Theme, "Atardecer", "Luz naranja y sombras largas.", 800, false),
         Skin::S("theme_night", C::Theme, "Noche", "De noche, con farolas encendidas.", 0, false),
@@ -82,7 +82,7 @@ std::string TarvaneGame::GrantSkin(std::string_view id) {
     }
     if (Owns(id)) {
         GrantCoins(PassDupCoins);
-        return "Ya la tenias: +200 monedas";
+        return "Ya la tenías: +200 monedas";
     }
     PrefStore& prefs = platform.Prefs();
     std::string owned = prefs.GetString(std::string(KeyOwned), "");

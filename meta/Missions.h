@@ -27,7 +27,7 @@ inline constexpr int32_t MissionSp = 25;
 
 // Shown text of each type; "{0}" is replaced by the goal.
 inline constexpr std::array<std::string_view, MissionTypeCount> MissionText{
-    "Gana {0} niveles",          "Transporta {0} pasajeros",      "Llena {0} vehiculos",
+    "Gana {0} niveles",          "Transporta {0} pasajeros",      "Llena {0} vehículos",
     "Gana un nivel sin choques", "Gana un nivel con 3 estrellas", "Supera el reto diario"};
 
 // The goals a draw picks from, by type.

@@ -1,14 +1,17 @@
 // Profile: loading and saving coins, experience and levels, stars, and the experience curve.
+#include <algorithm>
+
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 
 namespace tarvane {
 
 namespace {
-// Stored levels below 2 (a fresh install, or a damaged value of 0 or less) read as level 1.
+// Stored levels below 2 (a fresh install, or a damaged value of 0 or less) read as level 1, and
+// those past the last level as the last level.
 int ReadLevelKey(const PrefStore& prefs, std::string_view key) {
     int v = prefs.GetInt(std::string(key), 1);
-    return v < 2 ? 1 : v;
+    return std::clamp(v, 1, TarvaneGame::MaxLevelNumber);
 }
 }  // namespace
 

@@ -68,9 +68,10 @@ void TarvaneGame::RewardLevel(bool won) {
     }
     if (BestStars(level) < stars) platform.Prefs().SetInt(StarKey(level), stars);
     // The store already points at the next level; the field moves on when the player does.
-    ++level;
+    const int played = level;
+    level = LevelAfter(played);
     SaveProfile();
-    --level;
+    level = played;
 }
 
 void TarvaneGame::MissionEvent(int type, int amount) {

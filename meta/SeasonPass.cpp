@@ -44,7 +44,7 @@ PassReward PremiumRewardIn(int32_t t, int32_t month) {
     }
     int32_t tokens = t % 6 == 0 ? 2 : 1;
     return {int32_t(RewardKind::BayTokens), tokens,
-            "+" + std::to_string(tokens) + (tokens == 1 ? " bahia" : " bahias")};
+            "+" + std::to_string(tokens) + (tokens == 1 ? " bahía" : " bahías")};
 }
 
 int TarvaneGame::SeasonPoints() const {
@@ -112,7 +112,7 @@ std::string TarvaneGame::ClaimPass(bool premium, int t) {
             GrantCoins(reward.amount);
             addTokens(KeyHintsBank, 2);
             addTokens(KeyBayTokens, 1);
-            message = "Cofre: " + std::to_string(reward.amount) + " monedas + 2 pistas + 1 bahia";
+            message = "Cofre: " + std::to_string(reward.amount) + " monedas + 2 pistas + 1 bahía";
             break;
         case RewardKind::Cosmetic:
             message = GrantSkin(PassSkinForTier(t));

@@ -32,7 +32,7 @@ void TarvaneGame::DrawHelpBar() {
 
     const PrefStore& prefs = platform.Prefs();
     int hints = hintsLeft + prefs.GetInt(std::string(KeyHintsBank), 0);
-    helpLabel = hints > 0 ? "PISTA  x" + std::to_string(hints) : "PISTA  (AD)";
+    helpLabel = hints > 0 ? "PISTA  x" + std::to_string(hints) : "PISTA  (ANUNCIO)";
     if (IconButton(helpHintRect, Ico::Hint, helpLabel, {0.2f, 0.6f, 0.38f, 1}, 22)) UseHint();
 
     if (unlocked >= int(bays.size())) {
@@ -43,7 +43,7 @@ void TarvaneGame::DrawHelpBar() {
         g.SetInputEnabled(input);
     } else {
         int tokens = prefs.GetInt(std::string(KeyBayTokens), 0);
-        helpLabel = tokens > 0 ? "BAHIA  x" + std::to_string(tokens) : "BAHIA  (AD)";
+        helpLabel = tokens > 0 ? "BAHÍA  x" + std::to_string(tokens) : "BAHÍA  (ANUNCIO)";
         if (IconButton(helpBayRect, Ico::Bay, helpLabel, {0.88f, 0.55f, 0.12f, 1}, 20)) UseExtraBay();
     }
 
@@ -51,7 +51,7 @@ void TarvaneGame::DrawHelpBar() {
         VehicleRef v = HintVehicle();
         glm::vec3 at = scene.WorldPosition(v->root);
         at.y += v->roofY + 1 + 0.15f * std::abs(float(std::sin(5.0 * now)));
-        Badge(at, "TOCA AQUI", glm::vec4(0.3f, 1, 0.5f, 1), 1, glm::vec4(0.08f, 0.35f, 0.18f, 0.95f), false);
+        Badge(at, "TOCA AQUÍ", glm::vec4(0.3f, 1, 0.5f, 1), 1, glm::vec4(0.08f, 0.35f, 0.18f, 0.95f), false);
     }
 }
 

@@ -1,4 +1,5 @@
 // Hints: what the hint button costs, which vehicle it marks and the pulsing frame on the lot.
+#include <algorithm>
 #include <cmath>
 
 #include "audio/GameAudio.h"
@@ -51,14 +52,7 @@ VehicleRef TarvaneGame::PickHint() const {
     if (onPlan && k < plan.size() && HintSendable(*plan[k])) return plan[k];
 
     // Otherwise the colour of the first waiting passenger no vehicle at a bay can take.
-    int wanted = -1;
-    size_t look = std::min<size_t>(14, queue.size());
-    for (size_t i = 0; i < look && wanted < 0; ++i) {
-        int c = queue[i]->color;
-        bool served = false;
-        for (const VehicleRef& b : bays) served = served || (b && b->color == c && b->reserved < b->cap);
-        if (!served) wanted = c;
-    }
+    const int wanted = UnservedColor();
     VehicleRef best;
     int bestScore = 0;
     for (const VehicleRef& v : vehicles) {
@@ -70,6 +64,17 @@ VehicleRef TarvaneGame::PickHint() const {
         }
     }
     return best;
+}
+
+int TarvaneGame::UnservedColor() const {
+    size_t look = std::min<size_t>(14, queue.size());
+    for (size_t i = 0; i < look; ++i) {
+        int c = queue[i]->color;
+        bool served = false;
+        for (const VehicleRef& b : bays) served = served || (b && b->color == c && b->reserved < b->cap);
+        if (!served) return c;
+    }
+    return -1;
 }
 
 void TarvaneGame::ShowHintFor(const VehicleRef& v, float seconds) {

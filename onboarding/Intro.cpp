@@ -10,7 +10,7 @@
 namespace tarvane {
 
 const std::array<const char*, TarvaneGame::IntroPages> TarvaneGame::IntroTitle{
-    "¡BIENVENIDO!", "SACA LOS VEHICULOS", "MISMO COLOR", "ESTRELLAS Y PREMIOS"};
+    "¡BIENVENIDO!", "SACA LOS VEHÍCULOS", "MISMO COLOR", "ESTRELLAS Y PREMIOS"};
 const std::array<const char*, TarvaneGame::IntroPages> TarvaneGame::IntroText{
     "Una cola de pasajeros espera su autobús. Cada pasajero tiene un color y tu misión es llevarlos a todos.",
     "Toca un vehículo para enviarlo a una bahía. Sale en línea recta por donde apunta su flecha: si algo le "
@@ -142,7 +142,7 @@ void TarvaneGame::DrawIntro() {
     }
     // 8. Back a page, whose picture starts over.
     if (page > 0 && !mainClicked &&
-        Btn({card.x + 14 * u, bottom - 98 * u, 110 * u, 52 * u}, "ATRAS", grey, 15)) {
+        Btn({card.x + 14 * u, bottom - 98 * u, 110 * u, 52 * u}, "ATRÁS", grey, 15)) {
         introPage = page - 1;
         introPageClock = 0;
     }

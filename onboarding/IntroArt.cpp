@@ -177,7 +177,7 @@ void TarvaneGame::IntroLot(float w, float h, float t) {
             }
             g.EndGroup();
         }
-        Txt({b.x, b.y + b.h - 30 * u, b.w, 26 * u}, "BAHIA", 13 * u, {1, 1, 1, 0.8f});
+        Txt({b.x, b.y + b.h - 30 * u, b.w, 26 * u}, "BAHÍA", 13 * u, {1, 1, 1, 0.8f});
     }
     // The lot's vehicles: cells as (column, row, length down), arrow angle, number, colour.
     auto cellRect = [&](float cx, float cy, float cellsW, float cellsH) {

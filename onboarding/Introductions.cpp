@@ -8,38 +8,38 @@ namespace tarvane {
 // In the order they are considered; at most one is shown per level.
 const std::array<TarvaneGame::Introduction, 14> TarvaneGame::Introductions{{
     {"garage",
-     "<color=#FFD54A>NUEVO: GARAJE.</color> Solo ves el primer vehiculo; al salir aparece el siguiente."},
-    {"ambulance", "<color=#FFD54A>NUEVO: AMBULANCIA.</color> Pequena, de 1 celda y pocas plazas."},
+     "<color=#FFD54A>NUEVO: GARAJE.</color> Solo ves el primer vehículo; al salir aparece el siguiente."},
+    {"ambulance", "<color=#FFD54A>NUEVO: AMBULANCIA.</color> Pequeña, de 1 celda y pocas plazas."},
     {"fog",
-     "<color=#FFD54A>NUEVO: NIEBLA.</color> Un vehiculo con \"?\" esconde su color y sus plazas hasta que "
+     "<color=#FFD54A>NUEVO: NIEBLA.</color> Un vehículo con \"?\" esconde su color y sus plazas hasta que "
      "tiene el camino libre."},
     {"belt",
-     "<color=#FFD54A>NUEVO: CINTA.</color> Gira sin parar: toca el vehiculo cuando la columna de debajo "
-     "este libre."},
+     "<color=#FFD54A>NUEVO: CINTA.</color> Gira sin parar: toca el vehículo cuando la columna de debajo "
+     "esté libre."},
     {"vip",
-     "<color=#FFD54A>NUEVO: PASAJERO VIP.</color> Ocupa 2 plazas: necesita un vehiculo de su color con al "
+     "<color=#FFD54A>NUEVO: PASAJERO VIP.</color> Ocupa 2 plazas: necesita un vehículo de su color con al "
      "menos 2 libres."},
     {"ice",
-     "<color=#FFD54A>NUEVO: HIELO.</color> Un vehiculo congelado se descongela cuando se va uno de sus "
+     "<color=#FFD54A>NUEVO: HIELO.</color> Un vehículo congelado se descongela cuando se va uno de sus "
      "vecinos."},
     {"bus12", "<color=#FFD54A>NUEVO: BUS DE DOS PISOS.</color> Largo y con muchas plazas."},
     {"fixedbay",
-     "<color=#FFD54A>NUEVO: BAHIA RESERVADA.</color> Solo admite vehiculos del color de su bandera."},
+     "<color=#FFD54A>NUEVO: BAHÍA RESERVADA.</color> Solo admite vehículos del color de su bandera."},
     {"lock",
-     "<color=#FFD54A>NUEVO: CANDADO.</color> Un vehiculo encadenado no sale hasta que se vaya el de la llave "
+     "<color=#FFD54A>NUEVO: CANDADO.</color> Un vehículo encadenado no sale hasta que se vaya el de la llave "
      "(misma cadena)."},
     {"limo", "<color=#FFD54A>NUEVO: LIMUSINA.</color> Larga y estrecha: 2 celdas."},
     {"barrier",
-     "<color=#FFD54A>NUEVO: SEMAFORO.</color> Con el semaforo en rojo no se puede cruzar: espera al verde."},
+     "<color=#FFD54A>NUEVO: SEMÁFORO.</color> Con el semáforo en rojo no se puede cruzar: espera al verde."},
     {"toll",
-     "<color=#FFD54A>NUEVO: PEAJE.</color> Se abre cuando han salido tantos vehiculos como indica su "
+     "<color=#FFD54A>NUEVO: PEAJE.</color> Se abre cuando han salido tantos vehículos como indica su "
      "contador."},
     {"vbelt",
-     "<color=#FFD54A>NUEVO: CINTA VERTICAL.</color> Sus vehiculos salen hacia un lado: toca cuando la fila "
+     "<color=#FFD54A>NUEVO: CINTA VERTICAL.</color> Sus vehículos salen hacia un lado: toca cuando la fila "
      "de "
-     "al lado este libre."},
+     "al lado esté libre."},
     {"boss",
-     "<color=#FF8A5B>NIVEL JEFE.</color> Mas pasajeros, mas colores y todas las mecanicas. \xC2\xA1Premio "
+     "<color=#FF8A5B>NIVEL JEFE.</color> Más pasajeros, más colores y todas las mecánicas. \xC2\xA1Premio "
      "doble!"},
 }};
 

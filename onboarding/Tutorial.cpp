@@ -83,9 +83,9 @@ void TarvaneGame::UpdateTutorial() {
         tutStep = step;
         tutTimer = 0;
     };
-    // The vehicle to tap is the hint's choice, framed on the lot as a hint is.
+    // The vehicle to tap is framed on the lot as a hint is.
     auto pointAtVehicle = [&] {
-        tutVehicle = PickHint();
+        tutVehicle = TutorialPick();
         // A hint the player paid for keeps its own, longer time.
         bool paidHint = HintVehicle() && hintUntil > platform.GetClock().UnscaledTime() + 0.4;
         if (tutVehicle && !paidHint) ShowHintFor(tutVehicle, 0.4f);
@@ -122,6 +122,16 @@ void TarvaneGame::UpdateTutorial() {
         say(Level3, 4, 3, "ENTENDIDO");
         if (next || tutTimer > 16) CompleteTutorial(3);
     }
+}
+
+VehicleRef TarvaneGame::TutorialPick() const {
+    // "Mira cómo suben los pasajeros" must come true: the vehicle is one the queue boards at
+    // once. Of those, the plan's earliest keeps the player closest to the proven solution.
+    const int wanted = UnservedColor();
+    if (wanted >= 0)
+        for (const VehicleRef& v : plan)
+            if (v->color == wanted && HintSendable(*v)) return v;
+    return PickHint();
 }
 
 void TarvaneGame::Typewriter(std::string_view s, int visibleChars, std::string& out) {

@@ -26,6 +26,13 @@ const glm::vec4 BubbleTopCol{1, 0.99f, 0.94f, 1};
 const glm::vec4 BubbleBottomCol{0.95f, 0.93f, 0.86f, 1};
 }  // namespace
 
+std::optional<Rect> TarvaneGame::BaysHole() const {
+    if (bays.empty() || unlocked <= 0) return std::nullopt;
+    int last = std::min(unlocked, int(bays.size())) - 1;
+    glm::vec3 half(BayGap() / 2, 0, 1.6f);
+    return Span(Screen2(guiView, BayPos(0) - half), Screen2(guiView, BayPos(last) + half)).Grown(8 * Ui());
+}
+
 std::optional<Rect> TarvaneGame::TutorialHole(const Rect& rHint, const Rect& rBay) const {
     float u = Ui();
     const CameraView& v = guiView;
@@ -42,12 +49,8 @@ std::optional<Rect> TarvaneGame::TutorialHole(const Rect& rHint, const Rect& rBa
             float c = 0.55f * CellPixels();
             return Rect{lo.x - c, lo.y - 1.6f * c, hi.x - lo.x + 2 * c, hi.y - lo.y + 2.3f * c};
         }
-        case 2: {
-            if (bays.empty() || unlocked <= 0) return std::nullopt;
-            int last = std::min(unlocked, int(bays.size())) - 1;
-            glm::vec3 half(BayGap() / 2, 0, 1.6f);
-            return Span(Screen2(v, BayPos(0) - half), Screen2(v, BayPos(last) + half)).Grown(8 * u);
-        }
+        case 2:
+            return BaysHole();
         case 3:
             return rHint.Grown(4 * u);
         case 4:
@@ -145,21 +148,25 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     msgStyle.anchor = TextAnchor2D::MiddleCenter;
 }
 
-void TarvaneGame::DrawSpotlight(const Rect& hole, float alpha) {
+Rect TarvaneGame::DrawVeilAround(const Rect& hole, float alpha) {
     Gui& g = Interface();
-    float u = Ui();
     float W = float(g.Width()), H = float(g.Height());
-    float now = float(platform.GetClock().UnscaledTime());
     // The hole, kept on the screen and never of negative size.
     float x0 = std::clamp(hole.x, 0.0f, W), y0 = std::clamp(hole.y, 0.0f, H);
     float x1 = std::clamp(hole.x + std::max(0.0f, hole.w), x0, W);
     float y1 = std::clamp(hole.y + std::max(0.0f, hole.h), y0, H);
-    Rect h{x0, y0, x1 - x0, y1 - y0};
     glm::vec4 dark(0.02f, 0.04f, 0.1f, alpha);
     g.FillRect({0, 0, W, y0}, dark);
     g.FillRect({0, y1, W, H - y1}, dark);
-    g.FillRect({0, y0, x0, h.h}, dark);
-    g.FillRect({x1, y0, W - x1, h.h}, dark);
+    g.FillRect({0, y0, x0, y1 - y0}, dark);
+    g.FillRect({x1, y0, W - x1, y1 - y0}, dark);
+    return {x0, y0, x1 - x0, y1 - y0};
+}
+
+void TarvaneGame::DrawSpotlight(const Rect& hole, float alpha) {
+    float u = Ui();
+    float now = float(platform.GetClock().UnscaledTime());
+    Rect h = DrawVeilAround(hole, alpha);
     if (h.w <= 0 || h.h <= 0) return;
     float p = 0.5f + 0.5f * Sin(5 * now);
     for (int i = 1; i <= 3; ++i) {

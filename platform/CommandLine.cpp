@@ -14,12 +14,14 @@ bool ParseInt(const std::string& text, int& out) {
 }
 }  // namespace
 
-std::string CommandLineHelp() {
+std::string CommandLineHelp(int maxLevel) {
     return "Usage: tarvane [flags]\n"
            "  --dev              development tools on\n"
            "  --size WxH         window size in pixels (default: portrait 720x1280 fitted to the display)\n"
            "  --frames N         quit after N frames\n"
-           "  --level N          play level N at once, without the menu (1 or more)\n"
+           "  --level N          play level N at once, without the menu (1 to " +
+           std::to_string(maxLevel) +
+           ")\n"
            "  --tap X,Y@F        click at pixel X,Y in frame F (repeatable; for tests)\n"
            "  --key NAME@F       press a key in frame F: tab, enter, escape, left, right, up, down,\n"
            "                     h, b, f, plus, minus (repeatable; for tests)\n"
@@ -39,7 +41,7 @@ std::string CommandLineHelp() {
            "             TARVANE_API_BASE (the cloud save server when --api-base is not given)\n";
 }
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+CommandLine ParseCommandLine(const std::vector<std::string>& args, int maxLevel) {
     CommandLine cl;
     auto value = [&](size_t& i, const std::string& flag) -> const std::string* {
         if (i + 1 >= args.size()) {
@@ -74,8 +76,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
         } else if (a == "--level") {
             const std::string* v = value(i, a);
             if (!v) break;
-            if (!ParseInt(*v, cl.level) || cl.level < 1)
-                cl.error = "--level wants a level number of 1 or more, not '" + *v + "'";
+            if (!ParseInt(*v, cl.level) || cl.level < 1 || cl.level > maxLevel)
+                cl.error = "--level wants a level number from 1 to " + std::to_string(maxLevel) + ", not '" + *v + "'";
         } else if (a == "--render-stats") {
             cl.renderStats = true;
         } else if (a == "--gles") {

@@ -44,8 +44,9 @@ struct CommandLine {
     std::string error;     // set when a flag is unknown or its value is bad
 };
 
-CommandLine ParseCommandLine(const std::vector<std::string>& args);
+// maxLevel is the game's last level, the highest --level accepts.
+CommandLine ParseCommandLine(const std::vector<std::string>& args, int maxLevel);
 // The text of --help.
-std::string CommandLineHelp();
+std::string CommandLineHelp(int maxLevel);
 
 }  // namespace tarvane

@@ -17,7 +17,7 @@ shot() { returning_player_shot "$@"; }
 
 P=720x1280
 # In portrait the menu button's middle is at 75,77 of the HUD, over the level and the main menu
-# alike; the lost card's "+1 BAHIA (ANUNCIO)" is at 360,793.
+# alike; the lost card's "+1 BAHÍA (ANUNCIO)" is at 360,793.
 menu=75,77
 advert=360,793
 # The HUD 2.8 s in, once the level banner has gone, on three screen shapes.
@@ -33,5 +33,7 @@ shot settings $P 18 0.1 - --tap $menu@12
 shot result-won $P 19 0.2 - --dev --level 1 --end won
 # 140 experience is 10 short of player level 2: the win's experience crosses it.
 shot level-up $P 22 0.2 vrk.xp=140 --dev --level 1 --end won
-shot result-lost $P 10 0.1 - --dev --level 1 --end lost
-shot advert $P 20 0.1 - --dev --level 1 --end lost --tap $advert@10
+# A loss first shows its moment for 1.4 s, then its card.
+shot loss-moment $P 8 0.1 - --dev --level 1 --end lost
+shot result-lost $P 24 0.1 - --dev --level 1 --end lost
+shot advert $P 34 0.1 - --dev --level 1 --end lost --tap $advert@24

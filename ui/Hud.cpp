@@ -47,7 +47,7 @@ void TarvaneGame::DrawHudPills() {
     std::snprintf(value, sizeof value, "%d", moves);
     PillAt(hMoves, "MOVS", value);
     std::snprintf(value, sizeof value, "%d / %d", unlocked, int(bays.size()));
-    PillAt(hBays, "BAHIAS", value, Ico::Bay);
+    PillAt(hBays, "BAHÍAS", value, Ico::Bay);
 }
 
 void TarvaneGame::DrawWallet() {
@@ -174,7 +174,7 @@ void TarvaneGame::DrawDevButtons() {
     }
     y -= step;
     if (state == State::Playing && unlocked < int(bays.size()) &&
-        Btn({x, y, w, h}, "Desbloquear bahia (debug)", col, 14))
+        Btn({x, y, w, h}, "Desbloquear bahía (debug)", col, 14))
         UnlockBay();
     y -= step;
     if (Btn({x, y, w, h}, autoPlay ? "Auto-jugar: ON (debug)" : "Auto-jugar: OFF (debug)", col, 14))
@@ -186,8 +186,8 @@ void TarvaneGame::DrawDevButtons() {
         SaveProfile();
         NewLevel();
     }
-    if (Btn({x + half + 6 * u, y, half, h}, "Nivel +", col, 14)) {
-        ++level;
+    if (Btn({x + half + 6 * u, y, half, h}, "Nivel +", col, 14) && level < MaxLevelNumber) {
+        level = LevelAfter(level);
         SaveProfile();
         NewLevel();
     }
@@ -235,7 +235,7 @@ void TarvaneGame::DrawSceneBadges() {
               std::nullopt, false);
         int shown = QueueVisible();
         if (int(queue.size()) > shown) {
-            std::snprintf(text, sizeof text, "+%d mas", int(queue.size()) - shown);
+            std::snprintf(text, sizeof text, "+%d más", int(queue.size()) - shown);
             Badge(QueuePos(shown - 1) + glm::vec3(1.4f, 0.1f, -0.95f), text, std::nullopt, 0.9f, std::nullopt,
                   false);
         }
@@ -337,15 +337,16 @@ void TarvaneGame::DrawLevelBanner() {
         std::snprintf(title, sizeof title, boss ? "NIVEL JEFE %d" : "NIVEL %d", level);
     Txt({x + 3 * u, top + 12 * u, w, 70 * u}, title, 56 * u, {0, 0, 0, 0.3f});
     Txt({x, top + 8 * u, w, 70 * u}, title, 56 * u);
-    if (bannerInfoLevel != playedCfgLevel || bannerInfo.empty()) {
-        bannerInfoLevel = playedCfgLevel;
+    if (bannerInfoBuild != helpBuild || bannerInfo.empty()) {
+        bannerInfoBuild = helpBuild;
+        // The count of the level as built, not the recipe's target, which the plan seldom hits.
         char sub[160];
-        std::snprintf(sub, sizeof sub, "%s  -  ~%d pasajeros  -  %d colores", ShapeNameOf(shapeId),
-                      cfg.target, cfg.colors);
+        std::snprintf(sub, sizeof sub, "%s  -  %d pasajeros  -  %d colores", ShapeTitleOf(shapeId),
+                      totalPassengers, cfg.colors);
         bannerInfo = sub;
         bannerMechs.clear();
         for (const std::string& m : MechNames(cfg)) bannerMechs += (bannerMechs.empty() ? "" : "  -  ") + m;
-        if (bannerMechs.empty()) bannerMechs = "Sin mecanicas especiales";
+        if (bannerMechs.empty()) bannerMechs = "Sin mecánicas especiales";
     }
     Txt({x, top + 78 * u, w, 28 * u}, bannerInfo, 18 * u, {1, 1, 1, 0.92f});
     Txt({x + 18 * u, top + 112 * u, 120 * u, 26 * u}, "Dificultad", 15 * u, {1, 1, 1, 0.85f},

@@ -145,7 +145,8 @@ void TarvaneGame::DrawMapPanel() {
     float x = card.x, y = card.y, w = card.w, h = card.h;
     Rect info{x + 16 * u, y + h - 244 * u, w - 32 * u, 226 * u};
     Rect view{x + 12 * u, y + 72 * u, w - 24 * u, std::max(0.0f, info.y - 8 * u - (y + 72 * u))};
-    const int64_t n = int64_t(M) + 8;
+    // Eight locked levels ahead, none past the last level.
+    const int64_t n = std::min<int64_t>(int64_t(M) + 8, MaxLevelNumber);
     const double pad = Pad * u, spacing = Spacing * u;
     const double contentH = spacing * double(n) + 2 * pad;
     auto nodeY = [&](int64_t i) { return contentH - pad - spacing * double(i - 1) - spacing / 2; };
@@ -161,7 +162,7 @@ void TarvaneGame::DrawMapPanel() {
     mapScroll += double(ScrollInput(view, &mapScroll));
     mapScroll = std::clamp(mapScroll, 0.0, std::max(0.0, contentH - double(view.h)));
     // The star total, a slice of levels per frame (a stored level may lie very far up).
-    int starTop = std::min(M - 1, int(CloudMaxLevel));
+    int starTop = M - 1;
     for (int k = 0; k < StarSlice && mapStarsUpTo < starTop; ++k) mapStarSum += BestStars(++mapStarsUpTo);
 
     // Which nodes lie on screen (and 90 units around it).
@@ -347,7 +348,7 @@ void TarvaneGame::DrawMapPanel() {
     GradR(info, {0.28f, 0.34f, 0.5f, 1}, {0.16f, 0.19f, 0.3f, 1}, 18 * u);
     Txt({info.x, info.y + 8 * u, info.w, 32 * u},
         std::string(c.boss ? "JEFE" : "NIVEL") + " " + std::to_string(mapSel) + "  -  " +
-            ShapeNameOf(c.shape),
+            ShapeTitleOf(c.shape),
         24 * u);
     Txt({info.x, info.y + 38 * u, info.w, 22 * u},
         "~" + std::to_string(c.target) + " pasajeros  -  " + std::to_string(c.colors) + " colores" +
@@ -361,12 +362,12 @@ void TarvaneGame::DrawMapPanel() {
     if (c.ice > 0) part("hielo");
     if (c.locks > 0) part("candado");
     if (c.barriers > 0) part("semaforo");
-    if (c.fixedBays > 0) part("bahia reservada");
+    if (c.fixedBays > 0) part("bahía reservada");
     if (c.vip > 0) part("VIP");
     if (c.tolls > 0) part("peaje");
     if (c.fog > 0) part("niebla");
     Txt({info.x + 10 * u, info.y + 60 * u, info.w - 20 * u, 22 * u},
-        mech.empty() ? "Sin mecanicas especiales" : mech, 14 * u, {1, 0.86f, 0.5f, 1});
+        mech.empty() ? "Sin mecánicas especiales" : mech, 14 * u, {1, 0.86f, 0.5f, 1});
     int best = BestStars(mapSel);
     for (int k = 0; k < 3; ++k)
         StarIcon({info.x + info.w / 2 + float(k - 1) * 36 * u, info.y + 106 * u}, 32 * u,

@@ -158,7 +158,7 @@ void TarvaneGame::DrawMenu() {
     FillR({rib.x - 16 * u, rib.y + 8 * u, 40 * u, 46 * u}, tail, 6 * u);
     FillR({rib.x + rib.w + 16 * u - 40 * u, rib.y + 8 * u, 40 * u, 46 * u}, tail, 6 * u);
     GradR(rib, {0.98f, 0.4f, 0.38f, 1}, {0.8f, 0.2f, 0.24f, 1}, 8 * u);
-    static constexpr const char* Tagline = "Saca los vehiculos y llena las paradas";
+    static constexpr const char* Tagline = "Saca los vehículos y llena las paradas";
     Txt({rib.x, rib.y + 2 * u, rib.w, rib.h}, Tagline, 21 * u, {0, 0, 0, 0.3f});
     Txt(rib, Tagline, 21 * u);
 
@@ -181,8 +181,8 @@ void TarvaneGame::DrawMenu() {
     bool done = DailyDoneToday();
     int streak = StreakShown();
     std::string second = done         ? "Completado hoy"
-                         : streak < 1 ? "Un nivel nuevo cada dia"
-                                      : "Racha de " + std::to_string(streak) + " dias";
+                         : streak < 1 ? "Un nivel nuevo cada día"
+                                      : "Racha de " + std::to_string(streak) + " días";
     Rect day{W / 2 - pw / 2, 0.38f * H + 104 * u + 18 * u + 120 * u * (1 - MenuIn(0.2f)), pw, 76 * u};
     std::string dayLabel = "RETO DIARIO\n<size=" + std::to_string(int(std::nearbyint(double(14 * u)))) + ">" +
                            second + "</size>";

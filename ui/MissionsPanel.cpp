@@ -19,10 +19,10 @@ std::string WithGoal(std::string_view text, int goal) {
 void TarvaneGame::DrawMissionsPanel() {
     EnsureMissions();
     float u = Ui();
-    Rect card = Modal("MISIONES DEL DIA", 640, {0.22f, 0.42f, 0.78f, 1});
+    Rect card = Modal("MISIONES DEL DÍA", 640, {0.22f, 0.42f, 0.78f, 1});
     float x = card.x, y = card.y, w = card.w, h = card.h;
     // Just under the header's bunting.
-    Txt({x, y + 76 * u, w, 28 * u}, "Se renuevan cada dia", 17 * u, {0.6f, 0.65f, 0.76f, 1});
+    Txt({x, y + 76 * u, w, 28 * u}, "Se renuevan cada día", 17 * u, {0.6f, 0.65f, 0.76f, 1});
     int claimAt = -1;
     for (int i = 0; i < MissionCount; ++i) {
         Rect row{x + 18 * u, y + (108 + 136 * float(i)) * u, w - 36 * u, 126 * u};

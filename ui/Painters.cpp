@@ -64,6 +64,7 @@ void TarvaneGame::PanelFrame(const Rect& pr, std::string_view title, const glm::
     if (!ribbon) {
         for (int i = 0; i < 14; ++i) {
             float px = x + w * (float(i) + 0.5f) / 14.0f;
+            // Sagging at most 6 units, each flag 16 units tall from one unit below: BuntingDrop.
             float py = y + hh + 6 * u * float(std::sin(double(Pi * (float(i) + 0.5f) / 14.0f)));
             g.SetMatrix(saved);
             g.RotateAround({px, py + 9 * u}, 180.0f);
@@ -91,7 +92,7 @@ Rect TarvaneGame::Modal(std::string_view title, float height, const glm::vec4& h
     Gui& g = Interface();
     float u = Ui();
     float W = float(g.Width()), H = float(g.Height());
-    DrawModalBackdrop(std::clamp(modalClock / 0.2f, 0.0f, 1.0f), header);
+    DrawModalBackdrop(std::clamp(modalClock / 0.2f, 0.0f, 1.0f), header, true);
     float w = std::min(660 * u, W - 24 * u);
     modalOldMatrix = g.Matrix();
     modalActive = true;
@@ -116,7 +117,7 @@ void TarvaneGame::EndModal() {
     modalActive = false;
 }
 
-void TarvaneGame::DrawModalBackdrop(float fade, const glm::vec4& theme) {
+void TarvaneGame::DrawModalBackdrop(float fade, const glm::vec4& theme, bool festive) {
     Gui& g = Interface();
     float u = Ui();
     float W = float(g.Width()), H = float(g.Height());
@@ -130,14 +131,14 @@ void TarvaneGame::DrawModalBackdrop(float fade, const glm::vec4& theme) {
         glm::vec4 top = Lerp(theme, White, 0.5f), bottom = Lerp(theme, {0.3f, 0.25f, 0.85f, 1}, 0.55f);
         top.a = bottom.a = 0.95f * fade;
         GradR({0, 0, W, H}, top, bottom, 0);
-        DrawRays({W / 2, 0.3f * H}, 0.8f * std::max(W, H), 6 * t, {1, 1, 0.9f, 0.2f * fade}, 16);
+        if (festive) DrawRays({W / 2, 0.3f * H}, 0.8f * std::max(W, H), 6 * t, {1, 1, 0.9f, 0.2f * fade}, 16);
         float a = theme.a + (1 - theme.a) * 0.55f;
         glm::vec4 sky(bottom.r * 0.85f, bottom.g * 0.85f, bottom.b * 0.85f, fade * (a + (1 - a) * 0.15f));
         DrawSkyline(W, 0.97f * H, 21, sky, 90 * u, 230 * u, true, 5 * u * t);
     }
-    DrawFloaters({0, 0, W, H}, t, 26, {1, 0.96f, 0.6f, 0.75f * fade}, 9);
     glm::mat3 saved = g.Matrix();
-    for (int i = 0; i < 14; ++i) {
+    if (festive) DrawFloaters({0, 0, W, H}, t, 26, {1, 0.96f, 0.6f, 0.75f * fade}, 9);
+    for (int i = 0; festive && i < 14; ++i) {
         Rng r(7 + 53 * i);
         float a = float(r.NextDouble()), b = float(r.NextDouble()), c = float(r.NextDouble());
         float speed = 0.04f + 0.05f * b;

@@ -251,7 +251,7 @@ void TarvaneGame::DrawPassPanel() {
     if (!passRibbonTex)
         Txt({tx, head.y + 8 * u, tw, 30 * u}, "TEMPORADA DE " + month, 22 * u, White,
             TextAnchor2D::MiddleLeft);
-    Txt({tx, head.y + 38 * u, tw, 22 * u}, "Quedan " + std::to_string(DaysLeftInSeason()) + " dias", 15 * u,
+    Txt({tx, head.y + 38 * u, tw, 22 * u}, "Quedan " + std::to_string(DaysLeftInSeason()) + " días", 15 * u,
         {0.85f, 0.88f, 1, 1}, TextAnchor2D::MiddleLeft);
     Rect bar{tx, head.y + 68 * u, tw, 28 * u};
     FillR(bar, {0.12f, 0.08f, 0.26f, 1}, 14 * u);
@@ -297,7 +297,7 @@ void TarvaneGame::DrawPassPanel() {
     } else {
         PassReward prize = PremiumReward(big);
         DrawRewardIcon({next.x + 40 * u, next.y + 32 * u}, 46 * u, prize, big, false);
-        Txt({next.x + 76 * u, next.y + 6 * u, next.w - 90 * u, 24 * u}, "PROXIMO PREMIO PREMIUM", 13 * u,
+        Txt({next.x + 76 * u, next.y + 6 * u, next.w - 90 * u, 24 * u}, "PRÓXIMO PREMIO PREMIUM", 13 * u,
             {1, 0.85f, 0.4f, 1}, TextAnchor2D::MiddleLeft);
         Txt({next.x + 76 * u, next.y + 30 * u, next.w - 90 * u, 28 * u},
             prize.label + "  -  nivel " + std::to_string(big), 18 * u, White, TextAnchor2D::MiddleLeft);

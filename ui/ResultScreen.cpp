@@ -17,20 +17,55 @@ Rect TarvaneGame::PanelRect() const {
     return {(W - w) / 2, (H - h) / 2, w, h};
 }
 
+float TarvaneGame::ResultContentTop() const {
+    // Under the 92-unit header and its bunting, so no pennant hangs over a star or a row.
+    return 92 + BuntingDrop + 6;
+}
+
+float TarvaneGame::ResultRewardTop() const {
+    return ResultContentTop() + (state == State::Won ? 118.0f : 0.0f) + 140;
+}
+
+void TarvaneGame::DrawLossMoment() {
+    if (queue.empty() || !scene.Alive(queue.front()->t)) return;
+    float u = Ui();
+    float k = std::clamp(panelClock / 0.25f, 0.0f, 1.0f);
+    glm::vec3 feet = scene.WorldPosition(queue.front()->t);
+    glm::vec3 s = guiView.WorldToScreen(feet), top = guiView.WorldToScreen(feet + glm::vec3(0, 1.5f, 0));
+    // The rest of the lot dims: what is left lit is the passenger and the bays it found taken.
+    float c = 0.55f * CellPixels();
+    Rect hole{s.x - c, top.y - 40 * u, 2 * c, s.y - top.y + 40 * u + c};
+    if (std::optional<Rect> b = BaysHole()) {
+        float x0 = std::min(hole.x, b->x), y0 = std::min(hole.y, b->y);
+        hole = {x0, y0, std::max(hole.x + hole.w, b->x + b->w) - x0, std::max(hole.y + hole.h, b->y + b->h) - y0};
+    }
+    DrawVeilAround(hole, 0.6f * k);
+    const glm::vec4 red(0.86f, 0.2f, 0.22f, 1);
+    DrawRingPulses({s.x, s.y}, 36 * u, {1, 0.35f, 0.3f, 0.95f}, 3);
+    DrawChip({top.x, top.y - 20 * u}, "¡SIN BAHÍA!", red, k);
+}
+
 void TarvaneGame::DrawResultPanel() {
     Gui& g = Interface();
     float u = Ui();
     Rect pr = PanelRect();
     float x = pr.x, y = pr.y, w = pr.w, h = pr.h;
-    float c = panelClock;
+    float c = ResultClock();
     bool won = state == State::Won;
+    if (c < 0) {
+        // The moment of the loss, before the card: nothing to press yet.
+        resultEnter = false;
+        DrawLossMoment();
+        return;
+    }
     glm::vec4 outcome = won ? glm::vec4(0.18f, 0.58f, 0.34f, 1) : glm::vec4(0.68f, 0.22f, 0.24f, 1);
-    DrawModalBackdrop(std::clamp(c / 0.3f, 0.0f, 1.0f), outcome);
+    // Only a win celebrates: a loss's backdrop has no sunburst, motes or flakes.
+    DrawModalBackdrop(std::clamp(c / 0.3f, 0.0f, 1.0f), outcome, won);
     glm::mat3 saved = g.Matrix();
     g.ScaleAround(pr.Center(), std::max(0.02f, EaseOutBack(c / 0.45f)));
-    PanelFrame(pr, won ? (daily ? "\xC2\xA1RETO SUPERADO!" : "\xC2\xA1NIVEL COMPLETADO!") : "BAHIAS LLENAS",
+    PanelFrame(pr, won ? (daily ? "\xC2\xA1RETO SUPERADO!" : "\xC2\xA1NIVEL COMPLETADO!") : "BAHÍAS LLENAS",
                outcome, won ? Ico::Pass : Ico::Hint, 92 * u, 38);
-    float cursor = y + 104 * u;
+    float cursor = y + ResultContentTop() * u;
     if (won) {
         for (int k = -1; k <= 1; ++k) {
             int i = k + 1;
@@ -82,12 +117,16 @@ void TarvaneGame::DrawResultPanel() {
         Txt({row.x, row.y, row.w - 12 * u, row.h}, value, 20 * u, glm::vec4(1.0f), TextAnchor2D::MiddleRight);
     }
 
-    float r = cursor + 140 * u;
+    float r = y + ResultRewardTop() * u;
     if (replayHalf)
         Txt({x, r + 78 * u, w, 22 * u}, "Nivel ya superado: premio al 50%", 15 * u, {0.7f, 0.74f, 0.86f, 1});
     Fill({x + 40 * u, r, w - 80 * u, 74 * u}, {1, 1, 1, 0.06f});
     float gc = std::clamp(c - 1.5f, 0.0f, 1.0f);
     float s = gc * gc * (3 - 2 * gc);
+    // A loss that earned nothing shows a way out of it rather than "+0 XP".
+    if (!won && rewardCoins < 1 && rewardXp < 1)
+        TxtW({x + 50 * u, r, w - 100 * u, 74 * u}, "Consejo: llena primero los vehículos que ya esperan en las bahías",
+            17 * u, {0.82f, 0.85f, 0.95f, 1});
     if (won || rewardCoins >= 1) {
         glm::vec2 a = RewardCoinPos();
         if (!launched) CoinIcon(a, 22 * u);
@@ -95,7 +134,7 @@ void TarvaneGame::DrawResultPanel() {
         Txt({a.x + 30 * u, a.y - 20 * u, 150 * u, 40 * u}, value, 32 * u, {1, 0.85f, 0.3f, 1},
             TextAnchor2D::MiddleLeft);
     }
-    {
+    if (won || rewardXp >= 1) {
         glm::vec2 a = RewardXpPos();
         if (!launched) StarIcon(a, 52 * u, {0.62f, 0.5f, 1, 1});
         std::snprintf(value, sizeof value, "+%d XP", int(std::nearbyint(double(s * float(rewardXp)))));
@@ -114,17 +153,17 @@ void TarvaneGame::DrawResultPanel() {
         action();
     };
     if (won) {
-        if (Btn(wide, daily ? "VOLVER AL MENU" : "SIGUIENTE NIVEL", {0.2f, 0.72f, 0.38f, 1}, 26) || enter)
+        if (Btn(wide, daily ? "VOLVER AL MENÚ" : "SIGUIENTE NIVEL", {0.2f, 0.72f, 0.38f, 1}, 26) || enter)
             return done([&] { NextLevel(); });
         float third = (bw - 20 * u) / 3;
         if (Btn({bx, by, third, 56 * u}, "REPETIR", grey, 17)) return done([&] { Retry(); });
         if (Btn({bx + third + 10 * u, by, third, 56 * u}, "MAPA", blue, 17))
             return done([&] { GoMenu(true); });
-        if (Btn({bx + 2 * (third + 10 * u), by, third, 56 * u}, "MENU", grey, 17))
+        if (Btn({bx + 2 * (third + 10 * u), by, third, 56 * u}, "MENÚ", grey, 17))
             return done([&] { GoMenu(false); });
     } else {
         bool bayLeft = unlocked < int(bays.size());
-        if (bayLeft && (Btn(wide, "+1 BAHIA (ANUNCIO)", {0.88f, 0.55f, 0.12f, 1}, 22) || enter)) {
+        if (bayLeft && (Btn(wide, "+1 BAHÍA (ANUNCIO)", {0.88f, 0.55f, 0.12f, 1}, 22) || enter)) {
             enter = false;
             ContinueWithExtraBay();
         }
@@ -133,7 +172,7 @@ void TarvaneGame::DrawResultPanel() {
             return done([&] { Retry(); });
         if (Btn({bx + half + 10 * u, by, quarter, 56 * u}, "MAPA", blue, 15))
             return done([&] { GoMenu(true); });
-        if (Btn({bx + half + 10 * u + quarter + 10 * u, by, quarter, 56 * u}, "MENU", grey, 15))
+        if (Btn({bx + half + 10 * u + quarter + 10 * u, by, quarter, 56 * u}, "MENÚ", grey, 15))
             return done([&] { GoMenu(false); });
     }
     g.SetMatrix(saved);

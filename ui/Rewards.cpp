@@ -22,16 +22,17 @@ glm::vec2 CentreOf(const ScreenRect& r) {
 }
 }  // namespace
 
+// The reward counters sit in the middle of the card's 74-unit reward box.
 glm::vec2 TarvaneGame::RewardCoinPos() const {
     Rect p = PanelRect();
     float u = Ui();
-    return {p.x + p.w / 2 - 170 * u, p.y + (state == State::Won ? 410.0f : 270.0f) * u};
+    return {p.x + p.w / 2 - 170 * u, p.y + (ResultRewardTop() + 37) * u};
 }
 
 glm::vec2 TarvaneGame::RewardXpPos() const {
     Rect p = PanelRect();
     float u = Ui();
-    return {p.x + p.w / 2 + 70 * u, p.y + (state == State::Won ? 410.0f : 270.0f) * u};
+    return {p.x + p.w / 2 + 70 * u, p.y + (ResultRewardTop() + 37) * u};
 }
 
 void TarvaneGame::SpawnRewardFlyers(glm::vec2 fromCoin, int coinAmount, glm::vec2 fromXp, int xpAmount,

@@ -42,7 +42,7 @@ void TarvaneGame::ScrollArea(const Rect& area, float& scroll, float contentHeigh
 void TarvaneGame::ShowToast(const std::string& msg) {
     if (msg.empty()) return;
     toast = msg;
-    toastUntil = platform.GetClock().UnscaledTime() + 2.5;
+    toastUntil = platform.GetClock().UnscaledTime() + ToastSeconds;
 }
 
 void TarvaneGame::FlushProfile() {

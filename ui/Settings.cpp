@@ -50,7 +50,7 @@ void TarvaneGame::DrawHelpUi() {
     if (state == State::Playing && !inMenu) {
         g.SetInputEnabled(hudInput);
         DrawHelpBar();
-        if (IconButton(hGear, Ico::Menu, "MENU", {0.88f, 0.5f, 0.14f, 1}, 16)) settingsOpen = !settingsOpen;
+        if (IconButton(hGear, Ico::Menu, "MENÚ", {0.88f, 0.5f, 0.14f, 1}, 16)) settingsOpen = !settingsOpen;
         DrawTutorialOverlay(helpHintRect, helpBayRect);
     }
     SyncScreens();
@@ -73,15 +73,15 @@ void TarvaneGame::DrawSettings() {
     float x = card.x + 36 * u, cw = card.w - 72 * u;
     float y = card.y + 80 * u;
     bool sfx = Toggle({x, y, cw, 54 * u}, "Sonido", GameAudio::SfxOn);
-    bool music = Toggle({x, y + 54 * u, cw, 54 * u}, "Musica", GameAudio::MusicOn);
-    bool haptics = Toggle({x, y + 108 * u, cw, 54 * u}, "Vibracion", GameAudio::HapticsOn);
+    bool music = Toggle({x, y + 54 * u, cw, 54 * u}, "Música", GameAudio::MusicOn);
+    bool haptics = Toggle({x, y + 108 * u, cw, 54 * u}, "Vibración", GameAudio::HapticsOn);
     if (sfx != GameAudio::SfxOn || music != GameAudio::MusicOn || haptics != GameAudio::HapticsOn) {
         GameAudio::SfxOn = sfx;
         GameAudio::MusicOn = music;
         GameAudio::HapticsOn = haptics;
         GameAudio::SaveSettings();
     }
-    bool symbols = Toggle({x, y + 162 * u, cw, 54 * u}, "Simbolos de color", symbolsOn);
+    bool symbols = Toggle({x, y + 162 * u, cw, 54 * u}, "Símbolos de color", symbolsOn);
     if (symbols != symbolsOn) SetSymbolsSetting(symbols);
     float by = y + 216 * u + 14 * u;
     auto next = [&] {
@@ -98,7 +98,7 @@ void TarvaneGame::DrawSettings() {
         closed = true;
         PlayLevel(1);
     }
-    if (!closed && Btn(next(), "VER INTRODUCCION", grey, 17)) {
+    if (!closed && Btn(next(), "VER INTRODUCCIÓN", grey, 17)) {
         settingsOpen = false;
         closed = true;
         // Over an ended level the result screen must not stay live under the intro.
@@ -121,7 +121,7 @@ void TarvaneGame::DrawSettings() {
             closed = true;
             NewLevel();
         }
-        if (!closed && Btn(next(), "MENU PRINCIPAL", grey, 18)) {
+        if (!closed && Btn(next(), "MENÚ PRINCIPAL", grey, 18)) {
             settingsOpen = false;
             closed = true;
             inMenu = true;

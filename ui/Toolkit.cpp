@@ -195,7 +195,7 @@ bool TarvaneGame::NavButton(const Rect& r, Ico ico, std::string_view label, cons
 bool TarvaneGame::Toggle(const Rect& r, std::string_view label, bool value) {
     float u = Ui();
     Txt({r.x, r.y, r.w - 90 * u, r.h}, label, 22 * u, glm::vec4(1.0f), TextAnchor2D::MiddleLeft);
-    bool clicked = Btn({r.x + r.w - 80 * u, r.y + 6 * u, 80 * u, r.h - 12 * u}, value ? "SI" : "NO",
+    bool clicked = Btn({r.x + r.w - 80 * u, r.y + 6 * u, 80 * u, r.h - 12 * u}, value ? "SÍ" : "NO",
                        value ? glm::vec4(0.2f, 0.7f, 0.38f, 1) : glm::vec4(0.45f, 0.3f, 0.3f, 1), 18);
     return clicked ? !value : value;
 }

@@ -195,14 +195,14 @@ TEST_F(AccountWindow, ANewKeyAsksTwiceAndTheOldKeyThenFails) {
     c.game->inKey = " " + oldKey + " ";
     c.Tap("RECUPERAR");
     ASSERT_TRUE(c.Finish());
-    EXPECT_TRUE(c.ShowsMessage("Esa clave no es valida", false));
+    EXPECT_TRUE(c.ShowsMessage("Esa clave no es válida", false));
     EXPECT_FALSE(c.game->CloudLinked());
     EXPECT_EQ(c.game->accMode, 1);
     // Escape goes back, as "ATRÁS" does, and then closes the window into the settings.
     c.p.InjectKey(Key::Escape);
     c.Frames(2);
     EXPECT_EQ(c.game->accMode, 0);
-    EXPECT_FALSE(c.Shows("Esa clave no es valida"));
+    EXPECT_FALSE(c.Shows("Esa clave no es válida"));
     c.p.InjectKey(Key::Escape);
     c.Frames(2);
     EXPECT_EQ(c.game->panel, Panel::None);
@@ -251,7 +251,7 @@ TEST_F(AccountWindow, FailuresShowTheirMessageAndLeaveTheWindowAsItWas) {
         const char* message;
         bool slow;
     };
-    const Case cases[] = {{"", "Sin conexion con el servidor", false},
+    const Case cases[] = {{"", "Sin conexión con el servidor", false},
                           {busy.Url(), "Servidor en mantenimiento", true}};
     for (const Case& c : cases) {
         Player a(c.url);

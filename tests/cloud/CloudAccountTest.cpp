@@ -54,7 +54,7 @@ TEST_F(CloudTest, AFailedOrIncompleteCreationStaysUnlinked) {
         const char* msg;
     };
     const Case cases[] = {
-        {-1, "", "Sin conexion con el servidor"},
+        {-1, "", "Sin conexión con el servidor"},
         {429, R"({"error":"demasiadas peticiones"})", "Demasiadas peticiones"},
         {200, R"({"accountId":"VRK-K7P2-9QXM","recoveryKey":"k"})", "Respuesta incompleta del servidor"},
         {200, R"({"token":"t","recoveryKey":"k"})", "Respuesta incompleta del servidor"},
@@ -81,7 +81,7 @@ TEST_F(CloudTest, RecoveringReplacesTheProgressAndReturnsToTheMenu) {
     EXPECT_EQ(Msg(), "Buscando tu cuenta...");
     EXPECT_EQ(MiniJson::Parse(http->Next()->body)["key"], "  AbCd-EfGh-IjKl-MnOp-QrSt-UvWx ");
     Reply(404, R"({"error":"clave desconocida"})");
-    EXPECT_EQ(Msg(), "Esa clave no es valida");
+    EXPECT_EQ(Msg(), "Esa clave no es válida");
     EXPECT_FALSE(game->CloudLinked());
     EXPECT_EQ(game->coins, 5);
 

@@ -128,9 +128,9 @@ TEST_F(CloudTest, ReceivedCountsAndLevelsAreKeptInRange) {
         int32_t want;
     };
     const Case cases[] = {
-        {"vrk.max", 2147483647, TarvaneGame::CloudMaxLevel},
+        {"vrk.max", 2147483647, TarvaneGame::MaxLevelNumber},
         {"vrk.max", -5, 1},
-        {"vrk.level", 5e6, TarvaneGame::CloudMaxLevel},
+        {"vrk.level", 5e6, TarvaneGame::MaxLevelNumber},
         {"vrk.coins", 2147483647, TarvaneGame::CloudMaxCount},
         {"vrk.coins", -40, 0},
         {"vrk.xp", 2147483000, TarvaneGame::CloudMaxCount},

@@ -59,7 +59,7 @@ void EveryOperation(const std::string& url) {
     // The recovery gave b a new token and revoked a's.
     a.game->CloudSaveNow(true);
     ASSERT_TRUE(a.Finish());
-    EXPECT_EQ(a.Msg(), "La sesion ha caducado: recupera tu cuenta con la clave");
+    EXPECT_EQ(a.Msg(), "La sesión ha caducado: recupera tu cuenta con la clave");
     EXPECT_TRUE(a.game->CloudLinked());
 
     // A new key: the old one stops working, the new one works.
@@ -71,7 +71,7 @@ void EveryOperation(const std::string& url) {
     LoopbackGame c(url);
     c.game->CloudRecover(key1);
     ASSERT_TRUE(c.Finish());
-    EXPECT_EQ(c.Msg(), "Esa clave no es valida");
+    EXPECT_EQ(c.Msg(), "Esa clave no es válida");
     EXPECT_FALSE(c.game->CloudLinked());
     c.game->CloudRecover(" " + key2 + " ");
     ASSERT_TRUE(c.Finish());
@@ -202,12 +202,12 @@ TEST(CloudServer, BadAnswersLoseNothing) {
     };
     const Case cases[] = {
         {"401", [](int s) { FakeServer::Send(s, FakeServer::Answer(401, R"({"error":"token revocado"})")); },
-         "La sesion ha caducado: recupera tu cuenta con la clave"},
+         "La sesión ha caducado: recupera tu cuenta con la clave"},
         {"404", [](int s) { FakeServer::Send(s, FakeServer::Answer(404, "{}")); }, "Error 404"},
         {"500", [](int s) { FakeServer::Send(s, FakeServer::Answer(500, R"({"error":"fallo interno"})")); },
          "Fallo interno"},
         {"garbage", [](int s) { FakeServer::Send(s, "\x01\x02 this is not HTTP\r\n\r\n"); },
-         "Sin conexion con el servidor"},
+         "Sin conexión con el servidor"},
         {"garbage body", [](int s) { FakeServer::Send(s, FakeServer::Answer(502, "<html>{{{")); },
          "Error 502"},
         {"huge body",
@@ -215,14 +215,14 @@ TEST(CloudServer, BadAnswersLoseNothing) {
              FakeServer::Send(s,
                               FakeServer::Answer(200, std::string(HttpClient::MaxResponseBytes + 10, ' ')));
          },
-         "Sin conexion con el servidor"},
+         "Sin conexión con el servidor"},
         {"slow body",
          [](int s) {
              FakeServer::Send(s, "HTTP/1.1 200 OK\r\nContent-Length: 100\r\n\r\n{");
              std::this_thread::sleep_for(std::chrono::milliseconds(2500));
          },
-         "Sin conexion con el servidor"},
-        {"dropped", [](int) {}, "Sin conexion con el servidor"},
+         "Sin conexión con el servidor"},
+        {"dropped", [](int) {}, "Sin conexión con el servidor"},
         // A redirect is not followed: it is an answer that is not a success.
         {"redirect",
          [](int s) {
@@ -254,7 +254,7 @@ TEST(CloudServer, BadAnswersLoseNothing) {
     g.game->SaveProfile();
     g.game->CloudRecover("AAAA");
     ASSERT_TRUE(g.Finish());
-    EXPECT_EQ(g.Msg(), "Esa clave no es valida");
+    EXPECT_EQ(g.Msg(), "Esa clave no es válida");
     EXPECT_EQ(g.game->coins, 9);
 }
 
@@ -287,7 +287,7 @@ TEST(CloudServer, OnlySafeAddressesAreUsed) {
     g.p.Credentials().Set(KeyCloudToken, "tok");
     g.game->CloudSaveNow(true);
     ASSERT_TRUE(g.Finish());
-    EXPECT_EQ(g.Msg(), "Sin conexion con el servidor");
+    EXPECT_EQ(g.Msg(), "Sin conexión con el servidor");
 }
 
 }  // namespace tarvane

@@ -111,7 +111,7 @@ TEST_F(CloudTest, AFailedSaveIsRetriedLaterAndQuietlyWhenAutomatic) {
     EXPECT_FALSE(MsgOk());
     game->CloudSaveNow(true);
     Reply(-1);
-    EXPECT_EQ(Msg(), "Sin conexion con el servidor");
+    EXPECT_EQ(Msg(), "Sin conexión con el servidor");
     game->CloudSaveNow(true);
     Reply(200);
     EXPECT_EQ(Msg(), "Progreso guardado en la nube");
@@ -123,7 +123,7 @@ TEST_F(CloudTest, AnExpiredSessionShowsEvenWhenAutomaticAndKeepsTheAccount) {
     Prefs().SetInt("vrk.xp", 5);
     Step(8.1);
     Reply(401, "not json at all");
-    EXPECT_EQ(Msg(), "La sesion ha caducado: recupera tu cuenta con la clave");
+    EXPECT_EQ(Msg(), "La sesión ha caducado: recupera tu cuenta con la clave");
     EXPECT_FALSE(MsgOk());
     EXPECT_TRUE(game->CloudLinked());
     EXPECT_EQ(game->CloudToken(), "tok-secret");
@@ -135,8 +135,8 @@ TEST_F(CloudTest, ErrorsBecomeMessages) {
         std::string body, want;
     };
     const Case cases[] = {
-        {-1, "{}", "Sin conexion con el servidor"},
-        {0, R"({"error":"x"})", "Sin conexion con el servidor"},
+        {-1, "{}", "Sin conexión con el servidor"},
+        {0, R"({"error":"x"})", "Sin conexión con el servidor"},
         {500, R"({"error":"fallo interno"})", "Fallo interno"},
         {503, R"({"error":""})", "Error 503"},
         {502, "<html>bad gateway</html>", "Error 502"},
@@ -179,7 +179,7 @@ TEST_F(CloudTest, NoServerConfiguredFailsAsNoConnection) {
     game->CloudSaveNow(true);
     Step(0.1);
     EXPECT_FALSE(game->cloudBusy);
-    EXPECT_EQ(Msg(), "Sin conexion con el servidor");
+    EXPECT_EQ(Msg(), "Sin conexión con el servidor");
 }
 
 // The store on disk, as a restart finds it.
@@ -271,14 +271,14 @@ TEST_F(CloudRestartTest, ADamagedCredentialFileLeavesTheGameUnlinkedWithOneLine)
 namespace tarvane {
 
 TEST(CloudAddress, ComesFromTheFlagOrTheVariable) {
-    CommandLine ok = ParseCommandLine({"--api-base", "https://cloud.example/"});
+    CommandLine ok = ParseCommandLine({"--api-base", "https://cloud.example/"}, TarvaneGame::MaxLevelNumber);
     EXPECT_EQ(ok.error, "");
     EXPECT_EQ(ResolveApiBase(ok.platform.apiBase), "https://cloud.example");
     for (const char* bad : {"http://cloud.example", "ftp://127.0.0.1", "https://u:p@cloud.example", ""}) {
-        CommandLine cl = ParseCommandLine({"--api-base", bad});
+        CommandLine cl = ParseCommandLine({"--api-base", bad}, TarvaneGame::MaxLevelNumber);
         EXPECT_NE(cl.error.find("--api-base"), std::string::npos) << bad;
     }
-    EXPECT_NE(ParseCommandLine({"--api-base"}).error, "");
+    EXPECT_NE(ParseCommandLine({"--api-base"}, TarvaneGame::MaxLevelNumber).error, "");
 
     std::vector<std::string> lines;
     LogSink old = SetLogSink([&](const std::string& l) { lines.push_back(l); });

@@ -105,6 +105,33 @@ TEST_F(LevelFlow, PlayingAChosenLevel) {
     }
 }
 
+TEST_F(LevelFlow, TheLastLevelIsFollowedByItself) {
+    // A store that went past the last level, as an old build or a hand edit could leave it.
+    constexpr int Last = TarvaneGame::MaxLevelNumber;
+    platform.Prefs().SetInt(std::string(KeyMax), 2147483647);
+    platform.Prefs().SetInt(std::string(KeyLevel), 2147483647);
+    game->LoadProfile();
+    ASSERT_EQ(game->level, Last);
+    game->PlayLevel(2147483647);
+    ASSERT_EQ(game->level, Last);
+    Frames(2);
+    game->EndLevel(true);
+    // Full pay for a first win, counted without wrapping.
+    EXPECT_GE(game->rewardCoins, 2 * Last);
+    EXPECT_GT(game->rewardXp, 0);
+    EXPECT_GT(game->coins, 0);
+    EXPECT_EQ(Stored(KeyLevel), Last);
+    EXPECT_EQ(game->MaxLevel(), Last);
+    game->NextLevel();
+    EXPECT_EQ(game->level, Last);
+    Frames(2);
+    game->EndLevel(true);
+    game->GoMenu(false);
+    EXPECT_EQ(game->level, Last);
+    EXPECT_EQ(Stored(KeyLevel), Last);
+    EXPECT_EQ(game->MaxLevel(), Last);
+}
+
 TEST_F(LevelFlow, AnAdvertPaysOutAfterItsLevelHasEnded) {
     game->PlayLevel(1);
     int open = game->unlocked;

@@ -53,7 +53,8 @@ TEST_F(Shell, LevelClockRunsOnlyInPlayAndThePanelClockOtherwise) {
     EXPECT_FLOAT_EQ(game->panelClock, 0.375f);
     EXPECT_FLOAT_EQ(game->LaunchTime(), 2.7f);
     game->state = State::Lost;
-    EXPECT_FLOAT_EQ(game->LaunchTime(), 1.5f);
+    // A loss's card comes after its pause, and its flyers 1.5 s into the card.
+    EXPECT_FLOAT_EQ(game->LaunchTime(), TarvaneGame::LossPause + 1.5f);
 }
 
 Task Forever(int& steps) {

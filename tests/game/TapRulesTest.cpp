@@ -10,8 +10,8 @@ using TapRules = PlayLot;
 constexpr int Away = 0, Right = 1, Towards = 2, Left = 3;
 
 const char* Frost = "Congelado: se descongela cuando se va un vecino";
-const char* Lock = "Candado: antes tiene que salir el vehiculo de la llave (misma cadena)";
-const char* Red = "Semaforo en rojo: espera al verde";
+const char* Lock = "Candado: antes tiene que salir el vehículo de la llave (misma cadena)";
+const char* Red = "Semáforo en rojo: espera al verde";
 
 TEST_F(TapRules, EachRuleInItsOrder) {
     struct Case {

@@ -77,6 +77,8 @@ TEST(LotShapes, ShapeOrderOfTheLevels) {
     EXPECT_STREQ(ShapeName[size_t(G::ShapeFor(4))], "Triangulo");
     EXPECT_STREQ(ShapeName[size_t(G::ShapeFor(9))], "Corazon");
     EXPECT_STREQ(ShapeName[size_t(G::ShapeFor(23))], "Equis");
+    // The player reads them spelled in full.
+    EXPECT_STREQ(ShapeTitleOf(G::ShapeFor(9)), "Corazón");
 
     // Each block of 23 levels shows every shape once, and no shape twice in a row, seams included.
     const int blocks = 400;

@@ -208,10 +208,16 @@ TEST_F(Mechanics, TollOpensWithTheThirdSend) {
     for (int x : {1, 2, 4}) free.push_back(Add(1, 3, {x, 4}, 0));
     game->Tap(blocked);  // a bump does not count
     EXPECT_EQ(game->bumps, 1);
-    game->Tap(behind);  // refused: the toll is closed
-    EXPECT_EQ(game->tipMsg, "Semaforo en rojo: espera al verde");
+    // Refused: the toll is closed, and its tip says how many moves open it, not to wait.
+    const char* tips[] = {"Peaje cerrado: se abre tras 3 movimientos más. ¡Saca otros vehículos!",
+                          "Peaje cerrado: se abre tras 2 movimientos más. ¡Saca otros vehículos!",
+                          "Peaje cerrado: se abre tras 1 movimiento más. ¡Saca otros vehículos!"};
     for (int i = 0; i < 3; ++i) {
         EXPECT_FALSE(game->BarrierOpen(*toll));
+        game->Tap(behind);
+        EXPECT_EQ(game->tipMsg, tips[i]);
+        EXPECT_LT(behind->bay, 0);
+        Run(1.0);  // the refusal's shake ends
         game->Tap(free[size_t(i)]);
     }
     EXPECT_EQ(game->moves, 3);
@@ -272,7 +278,7 @@ TEST_F(Mechanics, KeyReleasesItsChainAtOnce) {
     key->keyObj = game->scene.Create("Key", key->root);
     NodeHandle lock = chained->lockObj;
     game->Tap(chained);
-    EXPECT_EQ(game->tipMsg, "Candado: antes tiene que salir el vehiculo de la llave (misma cadena)");
+    EXPECT_EQ(game->tipMsg, "Candado: antes tiene que salir el vehículo de la llave (misma cadena)");
     Run(0.4);
     game->Tap(key);
     EXPECT_EQ(chained->lockedBy, nullptr);

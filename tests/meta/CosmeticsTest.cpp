@@ -76,7 +76,7 @@ TEST_F(CosmeticsTest, OwningMatchesWholeIdsOnly) {
 TEST_F(CosmeticsTest, GrantingTwicePaysTheSecondTime) {
     EXPECT_EQ(game->GrantSkin("theme_night"), "Nueva skin: Noche");
     EXPECT_EQ(game->coins, 0);
-    EXPECT_EQ(game->GrantSkin("theme_night"), "Ya la tenias: +200 monedas");
+    EXPECT_EQ(game->GrantSkin("theme_night"), "Ya la tenías: +200 monedas");
     EXPECT_EQ(game->coins, 200);
     EXPECT_EQ(Prefs().GetString("vrk.own"), "theme_night");
     game->GrantSkin("acc_santa");

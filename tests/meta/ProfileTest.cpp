@@ -29,10 +29,11 @@ TEST_F(ProfileTest, FreshInstallReadsDefaults) {
     EXPECT_EQ(need, 150);
 }
 
-TEST_F(ProfileTest, StoredLevelsBelowTwoReadAsOne) {
+TEST_F(ProfileTest, StoredLevelsReadWithinTheCampaign) {
+    constexpr int Last = TarvaneGame::MaxLevelNumber;
     struct Case {
         int stored, read;
-    } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {2, 2}, {57, 57}};
+    } cases[] = {{0, 1}, {-5, 1}, {1, 1}, {2, 2}, {57, 57}, {Last, Last}, {Last + 1, Last}, {2147483647, Last}};
     for (const Case& c : cases) {
         Prefs().SetInt("vrk.level", c.stored);
         Prefs().SetInt("vrk.max", c.stored);

@@ -33,8 +33,8 @@ TEST(PassTracks, EveryTierOfBothTracks) {
         {FreeReward(5), "+3 pistas"},
         {FreeReward(10), "Cofre 450"},
         {FreeReward(30), "Cofre final"},
-        {PremiumRewardIn(3, 6), "+1 bahia"},
-        {PremiumRewardIn(6, 6), "+2 bahias"},
+        {PremiumRewardIn(3, 6), "+1 bahía"},
+        {PremiumRewardIn(6, 6), "+2 bahías"},
         {PremiumRewardIn(7, 6), "Cofre 540"},
         {PremiumRewardIn(1, 6), "104 monedas"},
         {PremiumRewardIn(5, 3), "Estela dorada"},
@@ -116,7 +116,7 @@ TEST_F(SeasonPassTest, TokenAndChestRewards) {
     EXPECT_EQ(Int("vrk.hintsBank"), 3);
     game->ClaimPass(true, 6);
     EXPECT_EQ(Int("vrk.baytokens"), 2);
-    EXPECT_EQ(game->ClaimPass(false, 30), "Cofre: 1500 monedas + 2 pistas + 1 bahia");
+    EXPECT_EQ(game->ClaimPass(false, 30), "Cofre: 1500 monedas + 2 pistas + 1 bahía");
     EXPECT_EQ(game->coins, 1500);
     EXPECT_EQ(Int("vrk.hintsBank"), 5);
     EXPECT_EQ(Int("vrk.baytokens"), 3);
@@ -133,7 +133,7 @@ TEST_F(SeasonPassTest, PremiumCosmeticIsGrantedOrPaidWhenOwned) {
     EXPECT_TRUE(game->Owns("trail_gold"));
     EXPECT_EQ(game->coins, 0);
     game->GrantSkin("trail_rainbow");
-    EXPECT_EQ(game->ClaimPass(true, 10), "Ya la tenias: +200 monedas");
+    EXPECT_EQ(game->ClaimPass(true, 10), "Ya la tenías: +200 monedas");
     EXPECT_EQ(game->coins, 200);
     EXPECT_EQ(Prefs().GetString("vrk.own"), "trail_gold;trail_rainbow");
 }

@@ -47,7 +47,7 @@ TEST_F(IntroTest, AFirstStartShowsThePagesBeforeTheMenuAndOmitirLeadsToIt) {
     EXPECT_TRUE(Shows("¡BIENVENIDO!"));
     EXPECT_FALSE(Shows("JUGAR\nNivel 1"));
     EXPECT_TRUE(Shows("OMITIR"));
-    EXPECT_FALSE(Shows("ATRAS"));  // nothing to go back to on the first page
+    EXPECT_FALSE(Shows("ATRÁS"));  // nothing to go back to on the first page
     Click("OMITIR");
     EXPECT_FALSE(game->introOpen);
     EXPECT_EQ(Seen(), 1);
@@ -66,19 +66,19 @@ TEST_F(IntroTest, SiguienteAndAtrasTurnThePagesAndTheLastOnePlaysTheHighestLevel
     p.Prefs().SetInt(std::string(KeyMax), 5);
     Boot();
     Frames(10);
-    const char* titles[] = {"¡BIENVENIDO!", "SACA LOS VEHICULOS", "MISMO COLOR", "ESTRELLAS Y PREMIOS"};
+    const char* titles[] = {"¡BIENVENIDO!", "SACA LOS VEHÍCULOS", "MISMO COLOR", "ESTRELLAS Y PREMIOS"};
     for (int page = 1; page < 4; ++page) {
         Click("SIGUIENTE");
         Frames(1);
         EXPECT_EQ(game->introPage, page);
         EXPECT_TRUE(Shows(titles[page]));
-        EXPECT_TRUE(Shows("ATRAS"));
+        EXPECT_TRUE(Shows("ATRÁS"));
     }
     EXPECT_FALSE(Shows("OMITIR"));
     EXPECT_FALSE(Shows("SIGUIENTE"));
     // Back a page starts its picture over.
     Frames(60);
-    Click("ATRAS");
+    Click("ATRÁS");
     EXPECT_EQ(game->introPage, 2);
     EXPECT_LT(game->introPageClock, 0.1f);
     Frames(1);

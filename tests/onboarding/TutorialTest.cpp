@@ -69,6 +69,60 @@ TEST_F(TutorialTest, LevelOneWaitsForTheBannerThenWalksItsStepsOnTheButtonAndThe
     EXPECT_FALSE(Shows("OMITIR TUTORIAL"));
 }
 
+// "Mira cómo suben los pasajeros" holds: the first vehicle pointed at is of the head passenger's
+// colour, so the queue starts boarding it as soon as it stands at its bay.
+TEST_F(TutorialTest, TheFirstVehiclePointedAtBoardsAtOnce) {
+    PastBanner();
+    Click("SIGUIENTE");
+    Frames(2);
+    ASSERT_EQ(game->tutStep, 1);
+    ASSERT_TRUE(game->tutVehicle);
+    ASSERT_FALSE(game->queue.empty());
+    EXPECT_EQ(game->tutVehicle->color, game->queue.front()->color);
+    VehicleRef first = game->tutVehicle;
+    int waiting = int(game->queue.size());
+    TapPointedVehicle();
+    ASSERT_GE(first->bay, 0);
+    Seconds(4);
+    EXPECT_GT(first->filled, 0);
+    EXPECT_LT(int(game->queue.size()), waiting);
+    // Step 3 points at a vehicle the queue can take too: of the first colour no bay serves.
+    Click("SIGUIENTE");
+    Frames(2);
+    ASSERT_EQ(game->tutStep, 3);
+    ASSERT_TRUE(game->tutVehicle);
+    bool takes = false;
+    for (const PassengerRef& p : game->queue) {
+        bool served = false;
+        for (const VehicleRef& b : game->bays) served = served || (b && b->color == p->color && b->reserved < b->cap);
+        if (!served) {
+            takes = game->tutVehicle->color == p->color;
+            break;
+        }
+    }
+    EXPECT_TRUE(takes);
+}
+
+// Levels chained from the result screen are greeted by their banner too, and the tutorial
+// waits for it to go.
+TEST_F(TutorialTest, AChainedLevelShowsItsBannerBeforeTheTutorial) {
+    platform.Prefs().SetInt(std::string(KeyTutorial), 1);  // level 1 taught, level 2 not yet
+    Play(1);
+    Win();
+    Seconds(3.0);
+    Click("SIGUIENTE NIVEL");
+    ASSERT_EQ(game->level, 2);
+    Seconds(0.6);
+    EXPECT_TRUE(Shows("NIVEL 2"));
+    EXPECT_TRUE(game->tutText.empty());
+    Seconds(1.4);
+    EXPECT_TRUE(game->tutText.empty());
+    Seconds(0.6);
+    EXPECT_FALSE(game->tutText.empty());
+    Seconds(0.5);
+    EXPECT_FALSE(Shows("NIVEL 2"));
+}
+
 TEST_F(TutorialTest, TheVehicleToTapIsFramedAsAHintWithoutCuttingShortAPaidOne) {
     PastBanner();
     Click("SIGUIENTE");
@@ -199,8 +253,9 @@ TEST_F(TutorialTest, ARebuiltLevelForgetsTheStepAndTheVehicleEvenWhenTheBuildFai
     EXPECT_EQ(game->tutTimer, 0);
     EXPECT_FALSE(game->tutVehicle);
     EXPECT_TRUE(game->tutText.empty());
-    // The empty lot keeps running: no vehicle to point at, the bubble still speaks.
-    Frames(3);
+    // The empty lot keeps running: no vehicle to point at, the bubble still speaks once the
+    // rebuilt level's banner has gone.
+    PastBanner();
     EXPECT_FALSE(game->tutText.empty());
 }
 

@@ -1,14 +1,19 @@
 // Tests of the tarvane flags: values, and the errors that stop the game with status 2.
 #include <gtest/gtest.h>
 
+#include "game/TarvaneGame.h"
 #include "platform/CommandLine.h"
 
 namespace tarvane {
 namespace {
 
+CommandLine Parse(const std::vector<std::string>& args) {
+    return ParseCommandLine(args, TarvaneGame::MaxLevelNumber);
+}
+
 TEST(CommandLine, ReadsEveryFlag) {
     CommandLine cl =
-        ParseCommandLine({"--dev", "--size", "1280x720", "--frames", "120", "--screenshot", "out.png"});
+        Parse({"--dev", "--size", "1280x720", "--frames", "120", "--screenshot", "out.png"});
     EXPECT_EQ(cl.error, "");
     EXPECT_TRUE(cl.platform.devFlag);
     EXPECT_EQ(cl.platform.width, 1280);
@@ -16,25 +21,27 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(cl.frames, 120);
     EXPECT_EQ(cl.platform.screenshot, "out.png");
     EXPECT_FALSE(cl.help);
-    EXPECT_TRUE(ParseCommandLine({"--help"}).help);
-    EXPECT_TRUE(ParseCommandLine({"--version"}).version);
-    CommandLine none = ParseCommandLine({});
+    EXPECT_TRUE(Parse({"--help"}).help);
+    EXPECT_TRUE(Parse({"--version"}).version);
+    CommandLine none = Parse({});
     EXPECT_EQ(none.error, "");
     EXPECT_EQ(none.frames, 0);
     EXPECT_EQ(none.platform.width, 0);
     EXPECT_EQ(none.level, 0);
     EXPECT_FALSE(none.autoplay);
-    CommandLine play = ParseCommandLine({"--level", "37", "--autoplay"});
+    CommandLine play = Parse({"--level", "37", "--autoplay"});
     EXPECT_EQ(play.error, "");
     EXPECT_EQ(play.level, 37);
     EXPECT_TRUE(play.autoplay);
-    CommandLine keys = ParseCommandLine({"--key", "tab@20", "--key", "minus@3"});
+    // The last level is the highest the flag takes.
+    EXPECT_EQ(Parse({"--level", std::to_string(TarvaneGame::MaxLevelNumber)}).level, TarvaneGame::MaxLevelNumber);
+    CommandLine keys = Parse({"--key", "tab@20", "--key", "minus@3"});
     EXPECT_EQ(keys.error, "");
     ASSERT_EQ(keys.keys.size(), 2u);
     EXPECT_EQ(keys.keys[0].key, Key::Tab);
     EXPECT_EQ(keys.keys[0].frame, 20);
     EXPECT_EQ(keys.keys[1].key, Key::Minus);
-    CommandLine drag = ParseCommandLine({"--drag", "10,20>300,40@7"});
+    CommandLine drag = Parse({"--drag", "10,20>300,40@7"});
     EXPECT_EQ(drag.error, "");
     ASSERT_EQ(drag.drags.size(), 1u);
     EXPECT_EQ(drag.drags[0].x, 10);
@@ -44,11 +51,11 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(drag.drags[0].frame, 7);
     EXPECT_EQ(play.end, -1);
     EXPECT_EQ(play.platform.frameTime, 0);
-    CommandLine timed = ParseCommandLine({"--frame-time", "0.1", "--end", "lost"});
+    CommandLine timed = Parse({"--frame-time", "0.1", "--end", "lost"});
     EXPECT_EQ(timed.error, "");
     EXPECT_DOUBLE_EQ(timed.platform.frameTime, 0.1);
     EXPECT_EQ(timed.end, 0);
-    EXPECT_EQ(ParseCommandLine({"--end", "won"}).end, 1);
+    EXPECT_EQ(Parse({"--end", "won"}).end, 1);
 }
 
 TEST(CommandLine, BadFlagsAndValuesAreErrors) {
@@ -72,6 +79,8 @@ TEST(CommandLine, BadFlagsAndValuesAreErrors) {
         {"--level", "-3"},
         {"--level", "7b"},
         {"--level", "99999999999"},
+        {"--level", "100001"},
+        {"--level", "2147483647"},
         {"--key"},
         {"--key", "tab"},
         {"--key", "tab@0"},
@@ -95,7 +104,7 @@ TEST(CommandLine, BadFlagsAndValuesAreErrors) {
     for (const auto& args : bad) {
         std::string joined;
         for (const auto& a : args) joined += a + " ";
-        EXPECT_NE(ParseCommandLine(args).error, "") << joined;
+        EXPECT_NE(Parse(args).error, "") << joined;
     }
 }
 

@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -102,6 +103,11 @@ struct Layout {
         game->Frame();
         SetLogSink(old);
         u = game->Ui();
+    }
+    // Where the front passenger stands on screen: its feet, and 1.5 above them.
+    glm::vec3 FrontPassenger(float lift = 0) {
+        glm::vec3 feet = game->scene.WorldPosition(game->queue.front()->t);
+        return game->View().WorldToScreen(feet + glm::vec3(0, lift, 0));
     }
     Rect Card(State s) {
         State old = game->state;
@@ -274,7 +280,7 @@ TEST_F(InterfaceRender, PauseWindowOverTheLevel) {
     Shot s = Take(720, 1280, 10, "--level 1 " + Tap(gear, 3), "pause");
     ASSERT_FALSE(s.rgb.empty());
     EXPECT_GT(s.TextPixels(L.DrawnOnce("PAUSA")), 400);
-    std::vector<Rect> on = L.Drawn("SI");
+    std::vector<Rect> on = L.Drawn("SÍ");
     EXPECT_GE(on.size(), 3u);
     for (const Rect& b : on) EXPECT_TRUE(Green(s.At(b.x + 0.15f * b.w, b.y + 0.7f * b.h))) << b.y;
     EXPECT_GT(s.TextPixels(L.DrawnOnce("Sonido").Grown(2)), 150);
@@ -294,7 +300,7 @@ TEST_F(InterfaceRender, SettingsWindowOverTheMenu) {
     Shot s = Take(720, 1280, 18, Tap(gear, 12), "settings");
     ASSERT_FALSE(s.rgb.empty());
     EXPECT_GT(s.TextPixels(L.DrawnOnce("AJUSTES")), 400);
-    for (const Rect& b : L.Drawn("SI")) EXPECT_TRUE(Green(s.At(b.x + 0.15f * b.w, b.y + 0.7f * b.h))) << b.y;
+    for (const Rect& b : L.Drawn("SÍ")) EXPECT_TRUE(Green(s.At(b.x + 0.15f * b.w, b.y + 0.7f * b.h))) << b.y;
     Rect cloud = L.DrawnOnce("NUBE"), close = L.DrawnOnce("CERRAR");
     EXPECT_TRUE(Blue(s.At(cloud.x + 20, cloud.y + 0.7f * cloud.h)));
     EXPECT_GT(s.TextPixels(cloud), 300);
@@ -343,10 +349,27 @@ TEST_F(InterfaceRender, LevelUpBannerOverTheResult) {
 }
 
 // A lost level: the red header "BAHIAS LLENAS", the orange advert button and the green retry.
+// The moment of a loss, before its card: the lot dims but for the bays and the front passenger,
+// whom a red "¡SIN BAHÍA!" chip marks.
+TEST_F(InterfaceRender, LossMomentMarksThePassengerWithNoBay) {
+    Layout L(720, 1280);
+    Rect card = L.Card(State::Lost);
+    Shot s = Take(720, 1280, 8, "--level 1 --end lost", "loss-moment");
+    ASSERT_FALSE(s.rgb.empty());
+    glm::vec3 top = L.FrontPassenger(1.5f);
+    EXPECT_TRUE(Red(s.At(top.x, top.y - 20 * L.u)));
+    EXPECT_GT(s.TextPixels({top.x - 70 * L.u, top.y - 37 * L.u, 140 * L.u, 34 * L.u}), 40);
+    // No card yet: its red header's place shows the dimmed lot.
+    EXPECT_FALSE(Red(s.At(card.x + card.w - 30, card.y + 20)));
+    EXPECT_LT(s.At(10, 600).Luma(), 90);  // the grass beside the lot, dimmed
+}
+
 TEST_F(InterfaceRender, LostResult) {
     Layout L(720, 1280);
     Rect card = L.Card(State::Lost);
-    Shot s = Take(720, 1280, 10, "--level 1 --end lost", "result-lost");
+    // The card one second after the loss's pause.
+    int frame = int(std::lround(TarvaneGame::LossPause * 10)) + 10;
+    Shot s = Take(720, 1280, frame, "--level 1 --end lost", "result-lost");
     ASSERT_FALSE(s.rgb.empty());
     EXPECT_TRUE(Red(s.At(card.x + card.w - 30, card.y + 20)));
     EXPECT_GT(s.TextPixels({card.x, card.y, card.w, 92}), 1000);
@@ -361,7 +384,8 @@ TEST_F(InterfaceRender, AdvertCountsDownOverTheLostResult) {
     Layout L(720, 1280);
     Rect card = L.Card(State::Lost);
     glm::vec2 advert{card.x + card.w / 2, card.y + card.h - 162 + 34};
-    Shot s = Take(720, 1280, 20, "--level 1 --end lost " + Tap(advert, 10), "advert");
+    int card1s = int(std::lround(TarvaneGame::LossPause * 10)) + 10;
+    Shot s = Take(720, 1280, card1s + 10, "--level 1 --end lost " + Tap(advert, card1s), "advert");
     ASSERT_FALSE(s.rgb.empty());
     float y = 0.36f * 1280;
     EXPECT_LT(s.At(20, 20).Luma(), 30);

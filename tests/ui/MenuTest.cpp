@@ -22,7 +22,7 @@ TEST_F(MenuTest, TheGameOpensOnTheMenuAndPlayResumesTheLevelBuiltBehindIt) {
     Settle();
     EXPECT_TRUE(game->inMenu);
     EXPECT_TRUE(Shows("TARVANE"));
-    EXPECT_TRUE(Shows("Saca los vehiculos y llena las paradas"));
+    EXPECT_TRUE(Shows("Saca los vehículos y llena las paradas"));
     std::optional<Rect> play = Find("JUGAR\nNivel 1");
     ASSERT_TRUE(play);
     // The play button stands in the middle of a portrait screen, below the logo.
@@ -46,10 +46,10 @@ TEST_F(MenuTest, PlayStartsTheHighestLevelAfreshAfterAnOlderOne) {
 
 TEST_F(MenuTest, TheDailyButtonPlaysTheDaysLevelAndThenShowsItDone) {
     Settle();
-    std::optional<Rect> day = Find("RETO DIARIO\nUn nivel nuevo cada dia");
+    std::optional<Rect> day = Find("RETO DIARIO\nUn nivel nuevo cada día");
     ASSERT_TRUE(day);
     EXPECT_EQ(RedDotsNear(p.Interface(), *day), 1);
-    Tap("RETO DIARIO\nUn nivel nuevo cada dia");
+    Tap("RETO DIARIO\nUn nivel nuevo cada día");
     EXPECT_TRUE(game->daily);
     EXPECT_FALSE(game->inMenu);
     EXPECT_EQ(game->EffLevel(), TarvaneGame::DailyEffLevelFor(game->Today()));
@@ -67,7 +67,7 @@ TEST_F(MenuTest, TheDailyButtonShowsTheStreak) {
     SetInt(KeyStreak, 3);
     SetInt(KeyLastDaily, 20260614);  // won yesterday, so the streak still stands
     Settle();
-    EXPECT_TRUE(Shows("RETO DIARIO\nRacha de 3 dias")) << TextsStarting("RETO");
+    EXPECT_TRUE(Shows("RETO DIARIO\nRacha de 3 días")) << TextsStarting("RETO");
 }
 
 TEST_F(MenuTest, RedDotsSitBesideMissionsAndPassExactlyWhileSomethingCanBeClaimed) {
@@ -101,7 +101,7 @@ TEST_F(MenuTest, APanelHidesTheButtonsAndEscapeClosesIt) {
         const char* title;
     };
     for (const Case& c :
-         {Case{"MAPA", Panel::Map, "MAPA DE NIVELES"}, Case{"MISIONES", Panel::Missions, "MISIONES DEL DIA"},
+         {Case{"MAPA", Panel::Map, "MAPA DE NIVELES"}, Case{"MISIONES", Panel::Missions, "MISIONES DEL DÍA"},
           Case{"PASE", Panel::Pass, "PASE DE TEMPORADA"}, Case{"GARAJE", Panel::Garage, "GARAJE"}}) {
         Tap(c.entry);
         Frames(20);

@@ -168,7 +168,14 @@ TEST_F(PanelTest, ClaimAllPaysEveryReachedRewardOfBothTracksWithOneFlush) {
     Frames(1);
     EXPECT_TRUE(Shows("NADA QUE RECLAMAR"));
     EXPECT_FALSE(Shows("RECLAMAR TODO"));
-    EXPECT_FALSE(game->toast.empty());
+    // The last reward's message shows for three and a half seconds.
+    const std::string toast = game->toast;
+    ASSERT_FALSE(toast.empty());
+    EXPECT_TRUE(Shows(toast));
+    Frames(60 * 3 + 15);
+    EXPECT_TRUE(Shows(toast));
+    Frames(20);
+    EXPECT_FALSE(Shows(toast));
 }
 
 TEST_F(PanelTest, APassCardClaimsItsOwnReward) {
@@ -184,7 +191,7 @@ TEST_F(PanelTest, APassCardClaimsItsOwnReward) {
 TEST_F(PanelTest, TheGarageBuysWithEnoughCoinsAndRefusesWithout) {
     SetInt(KeyCoins, 500);
     Open("GARAJE");
-    EXPECT_TRUE(Shows("Equipada: Clasica"));
+    EXPECT_TRUE(Shows("Equipada: Clásica"));
     EXPECT_TRUE(Shows("EQUIPADA"));
     EXPECT_TRUE(Shows("COMPRAR 400"));
     EXPECT_TRUE(Shows("600 (faltan 100)"));
@@ -235,7 +242,7 @@ TEST_F(PanelTest, TryingOnDressesTheStageAndLeavesTheLevelAlone) {
     EXPECT_EQ(game->garageStage.dressed, "3:theme_night");
     EXPECT_TRUE(Shows("PROBANDO: Noche"));
     EXPECT_TRUE(Shows("VIENDO..."));
-    EXPECT_TRUE(Shows("Equipada: Dia"));  // tried on, not worn
+    EXPECT_TRUE(Shows("Equipada: Día"));  // tried on, not worn
     EXPECT_EQ(game->Equipped(SkinCat::Theme), "theme_day");
     EXPECT_EQ(game->themeId, "theme_day");
     EXPECT_FALSE(game->Owns("theme_night"));
@@ -387,7 +394,7 @@ TEST_F(PanelTest, ATriedOnCapIsNotCalledEquipped) {
 TEST_F(PanelTest, AShortGarageListCannotBeScrolled) {
     Open("GARAJE");
     Tap("TEMAS");
-    glm::vec2 a = Find("Equipada: Dia")->Center() + glm::vec2(0, 200);
+    glm::vec2 a = Find("Equipada: Día")->Center() + glm::vec2(0, 200);
     Drag(a, a - glm::vec2(0, 300));
     EXPECT_FLOAT_EQ(game->garageScroll, 0);
 }
@@ -425,7 +432,7 @@ TEST_F(PanelTest, TheMapAtTheFirstLevel) {
     EXPECT_TRUE(Shows("1"));
     EXPECT_TRUE(Shows("JUGAR NIVEL 1"));
     EXPECT_TRUE(Shows("DISTRITO 1  -  PRADERA"));
-    EXPECT_TRUE(Shows("Sin mecanicas especiales"));
+    EXPECT_TRUE(Shows("Sin mecánicas especiales"));
     EXPECT_FALSE(Shows("2"));  // locked nodes show a padlock, not their number
     Tap("JUGAR NIVEL 1");
     EXPECT_FALSE(game->inMenu);
@@ -494,17 +501,23 @@ TEST_F(PanelTest, NothingOfTheNodeAboveCoversABossTag) {
     }
 }
 
-TEST_F(PanelTest, TheMapStaysLightWithAHugeStoredLevel) {
+TEST_F(PanelTest, TheMapStaysLightAtTheLastLevel) {
+    // A stored level past the last one reads as the last; the map ends with it.
     SetInt(KeyMax, 2147483647);
+    const std::string last = std::to_string(TarvaneGame::MaxLevelNumber);
     Open("MAPA");
-    EXPECT_TRUE(Shows("2147483647"));
-    EXPECT_TRUE(Shows("JUGAR NIVEL 2147483647"));
+    EXPECT_TRUE(Shows(last));
+    EXPECT_TRUE(Shows("JUGAR NIVEL " + last));
+    EXPECT_FALSE(Shows(std::to_string(TarvaneGame::MaxLevelNumber + 1)));
     // Only what is on screen is drawn.
     EXPECT_LT(p.Interface().Commands().size(), 3000u);
-    glm::vec2 a = Find("JUGAR NIVEL 2147483647")->Center() - glm::vec2(0, 500);
+    // The last level's node tops the map, so the list only moves towards level 1.
+    glm::vec2 a = Find("JUGAR NIVEL " + last)->Center() - glm::vec2(0, 300);
     double before = game->mapScroll;
     Drag(a, a + glm::vec2(0, 200));
-    EXPECT_NEAR(game->mapScroll, before - 200, 1);
+    EXPECT_NEAR(game->mapScroll, before, 1);
+    Drag(a, a - glm::vec2(0, 200));
+    EXPECT_NEAR(game->mapScroll, before + 200, 1);
 }
 
 }  // namespace

@@ -51,6 +51,99 @@ TEST_F(UiGame, ResultScreenTimings) {
     EXPECT_FALSE(game->confetti.empty());
 }
 
+// Nothing on the result card lies over anything else: the bunting under the header, the stars,
+// the four statistics rows, the reward counters, the half-pay line and the buttons.
+TEST_F(UiGame, NothingOnTheResultCardOverlaps) {
+    for (bool won : {true, false}) {
+        SCOPED_TRACE(won ? "won" : "lost");
+        game->NewLevel();
+        Frames(2);
+        platform.Prefs().SetInt(std::string(KeyMax), 5);  // a replay: the half-pay line shows
+        game->moves = game->bumps = 0;
+        if (won) Win();
+        else Lose();
+        Seconds(game->LaunchTime() - 0.3);  // settled, counters full, flyers not yet gone
+        ASSERT_TRUE(game->replayHalf);
+        const auto& cmds = G().Commands();
+        size_t first = cmds.size(), last = 0;
+        for (size_t i = 0; i < cmds.size(); ++i) {
+            if (cmds[i].kind == GuiCommand::Kind::Image && cmds[i].text == "tri" && first == cmds.size()) first = i;
+            if (cmds[i].kind == GuiCommand::Kind::Text && cmds[i].text == "MENÚ") last = i;
+        }
+        ASSERT_LT(first, last);
+        // Each piece of the card by kind; pieces of one kind may touch (a star's layers).
+        std::map<std::string, std::vector<Rect>> parts;
+        const Rect card = game->PanelRect();
+        for (size_t i = first; i <= last; ++i) {
+            const GuiCommand& c = cmds[i];
+            const Rect& r = c.screen;
+            if (c.kind == GuiCommand::Kind::Image && c.text == "tri" && r.y < card.y + 140) parts["pennant"].push_back(r);
+            else if (c.kind == GuiCommand::Kind::Image && c.text == "star" && r.w > 100) parts["star"].push_back(r);
+            else if (c.kind == GuiCommand::Kind::Text && !c.text.empty() && c.text.find("NIVEL") == std::string::npos &&
+                     c.text != "$" && r.y > card.y + 100)
+                parts[c.text.substr(0, 1) == "+" ? std::string("reward") : "text " + c.text].push_back(r);
+        }
+        ASSERT_EQ(parts["pennant"].size(), 14u);
+        EXPECT_EQ(parts["star"].size(), won ? 6u : 0u);  // dark and gold, three each
+        auto overlap = [](const Rect& a, const Rect& b) {
+            return a.x < b.x + b.w && b.x < a.x + a.w && a.y < b.y + b.h && b.y < a.y + a.h;
+        };
+        // A statistics row's label and value share its line box by design.
+        auto sameRow = [&](const std::string& a, const std::string& b, const Rect& ra, const Rect& rb) {
+            return a.rfind("text", 0) == 0 && b.rfind("text", 0) == 0 && ra.y == rb.y;
+        };
+        for (auto a = parts.begin(); a != parts.end(); ++a)
+            for (auto b = std::next(a); b != parts.end(); ++b)
+                for (const Rect& ra : a->second)
+                    for (const Rect& rb : b->second)
+                        EXPECT_FALSE(overlap(ra, rb) && !sameRow(a->first, b->first, ra, rb))
+                            << a->first << " over " << b->first;
+        Click(won ? "REPETIR" : "REINTENTAR");
+    }
+}
+
+// A loss lets its moment be seen first: the passenger no bay could take is marked, nothing
+// celebrates, and the card that follows shows no empty "+0 XP".
+TEST_F(UiGame, ALostLevelShowsWhoFoundNoBayAndNeverCelebrates) {
+    // Confetti still falling from a win must not rain on the loss after it.
+    Win();
+    Seconds(3.0);
+    ASSERT_FALSE(game->confetti.empty());
+    Click("SIGUIENTE NIVEL");
+    Frames(2);
+    Lose();
+    EXPECT_TRUE(game->confetti.empty());
+    Seconds(TarvaneGame::LossPause - 0.4);
+    EXPECT_TRUE(Shows("¡SIN BAHÍA!"));
+    EXPECT_FALSE(Shows("BAHÍAS LLENAS"));
+    EXPECT_FALSE(Shows("REINTENTAR"));
+    // The chip stands over the front passenger.
+    glm::vec3 feet = game->View().WorldToScreen(game->scene.WorldPosition(game->queue.front()->t));
+    const GuiCommand* chip = Text("¡SIN BAHÍA!");
+    EXPECT_NEAR(chip->screen.x + chip->screen.w / 2, feet.x, 2);
+    EXPECT_LT(chip->screen.y, feet.y);
+    Seconds(1.0);
+    EXPECT_TRUE(Shows("BAHÍAS LLENAS"));
+    EXPECT_FALSE(Shows("¡SIN BAHÍA!"));
+    Seconds(3.0);
+    // Nobody boarded: nothing earned, so a tip instead of "+0 XP"; no sunburst and no confetti.
+    ASSERT_EQ(game->rewardXp, 0);
+    for (const GuiCommand& c : G().Commands()) {
+        EXPECT_NE(c.text.rfind("+0", 0), 0u) << c.text;
+        EXPECT_FALSE(c.kind == GuiCommand::Kind::Image && c.text == "wedge");
+    }
+    EXPECT_TRUE(game->confetti.empty());
+    EXPECT_TRUE(Shows("Consejo: llena primero los vehículos que ya esperan en las bahías"));
+    // A win's backdrop does have its sunburst.
+    Click("REINTENTAR");
+    Frames(2);
+    Win();
+    Seconds(1.0);
+    bool rays = false;
+    for (const GuiCommand& c : G().Commands()) rays = rays || (c.kind == GuiCommand::Kind::Image && c.text == "wedge");
+    EXPECT_TRUE(rays);
+}
+
 TEST_F(UiGame, WonResultButtons) {
     Win();
     Seconds(1.0);
@@ -75,8 +168,8 @@ TEST_F(UiGame, WonResultButtons) {
 TEST_F(UiGame, LostResultContinuesThroughTheAdvert) {
     int unlocked = game->unlocked;
     Lose();
-    Seconds(1.0);
-    Click("+1 BAHIA (ANUNCIO)");
+    Seconds(TarvaneGame::LossPause + 1.0);
+    Click("+1 BAHÍA (ANUNCIO)");
     EXPECT_TRUE(game->adActive);
     EXPECT_TRUE(Shows("3 s"));
     // The lost card's buttons lie under the advert and take nothing.
@@ -90,9 +183,9 @@ TEST_F(UiGame, LostResultContinuesThroughTheAdvert) {
     // With every bay open the wide place stays empty; REINTENTAR and MENU work.
     game->unlocked = int(game->bays.size());
     Lose();
-    Seconds(1.0);
-    EXPECT_FALSE(Shows("+1 BAHIA (ANUNCIO)"));
-    Click("MENU");
+    Seconds(TarvaneGame::LossPause + 1.0);
+    EXPECT_FALSE(Shows("+1 BAHÍA (ANUNCIO)"));
+    Click("MENÚ");
     EXPECT_TRUE(game->inMenu);
 }
 
@@ -137,6 +230,8 @@ TEST_F(UiGame, ZoomButtonsAndDragsThatNeverClick) {
 }
 
 TEST_F(UiGame, UiRectsHoldTheButtonsOfTheLastPass) {
+    // The development tools as --dev turns them on, so a release build counts the same buttons.
+    platform.SetDevFlag(true);
     Frame();
     // Portrait level with development tools: three zoom buttons, the menu button, the hint and
     // extra-bay buttons and the folded development buttons; open, their five (one bay still
@@ -162,7 +257,7 @@ TEST_F(UiGame, UiRectsHoldTheButtonsOfTheLastPass) {
 }
 
 TEST_F(UiGame, PauseWindowTogglesStoreTheirKeysAndCoverTheLevel) {
-    Click("MENU");
+    Click("MENÚ");
     ASSERT_TRUE(game->settingsOpen);
     Seconds(0.5);
     EXPECT_TRUE(Shows("PAUSA"));
@@ -170,7 +265,7 @@ TEST_F(UiGame, PauseWindowTogglesStoreTheirKeysAndCoverTheLevel) {
     GameAudio::SfxOn = GameAudio::MusicOn = GameAudio::HapticsOn = true;
     Frame();
     // The last row that says SI: "Vibracion"; below it "Simbolos de color", off.
-    Click("SI");
+    Click("SÍ");
     EXPECT_FALSE(GameAudio::HapticsOn);
     EXPECT_TRUE(GameAudio::SfxOn);
     EXPECT_EQ(platform.Prefs().GetInt(std::string(KeyHaptics), -1), 0);
@@ -203,7 +298,7 @@ TEST_F(UiGame, SettingsOverTheResultTakeTheClickAlone) {
 }
 
 TEST_F(UiGame, OpeningWindowPopsInFromItsFirstPass) {
-    Click("MENU");
+    Click("MENÚ");
     // The pass of the click already drew the window at 5 %.
     const GuiCommand* title = Text("PAUSA");
     ASSERT_NE(title, nullptr);
@@ -228,6 +323,8 @@ TEST_F(UiGame, EscapeAndEnter) {
 }
 
 TEST_F(UiGame, DevelopmentLevelButtons) {
+    platform.SetDevFlag(true);  // as --dev turns them on, so a release build has them too
+    Frame();
     EXPECT_FALSE(Shows("Nivel -"));
     Click("DEV");
     Click("Nivel -");
@@ -278,7 +375,7 @@ TEST_F(UiGame, LevelBannerShowsOnEnteringTheLevel) {
     Frame();
     Seconds(1.0);
     EXPECT_TRUE(Shows("NIVEL 1"));
-    EXPECT_TRUE(Shows("Sin mecanicas especiales"));
+    EXPECT_TRUE(Shows("Sin mecánicas especiales"));
     Seconds(2.0);
     EXPECT_FALSE(Shows("NIVEL 1"));
 }
@@ -345,9 +442,26 @@ TEST_F(UiGame, WalletShowsOverTheResultScreen) {
     EXPECT_GT(index("\xC2\xA1SUBES A NIVEL 2!"), title);
     // Back in play the wallet sits under every window again.
     Click("SIGUIENTE NIVEL");
-    Click("MENU");
+    Click("MENÚ");
     Seconds(0.5);
     EXPECT_LT(index(std::to_string(game->shownCoins)), index("PAUSA"));
+}
+
+// The banner counts the passengers of the level as built (level 1's recipe asks for about 100 and
+// its plan has 112), on the daily challenge too.
+TEST_F(UiGame, LevelBannerCountsTheBuiltLevelsPassengers) {
+    for (bool daily : {false, true}) {
+        SCOPED_TRACE(daily ? "daily" : "level 1");
+        if (daily) game->StartDaily();
+        Seconds(0.6);
+        ASSERT_TRUE(Shows(daily ? "RETO DIARIO" : "NIVEL 1"));
+        const std::string count = "  -  " + std::to_string(game->totalPassengers) + " pasajeros  -  ";
+        bool found = false;
+        for (const GuiCommand& c : G().Commands())
+            found = found || (c.kind == GuiCommand::Kind::Text && c.text.find(count) != std::string::npos &&
+                              c.text.find('~') == std::string::npos);
+        EXPECT_TRUE(found) << count;
+    }
 }
 
 // A window opened while the level banner greets is not hidden behind it.
@@ -355,7 +469,7 @@ TEST_F(UiGame, LevelBannerGivesWayToAnOpenWindow) {
     game->levelBannerClock = 0;
     Seconds(0.5);
     EXPECT_TRUE(Shows("NIVEL 1"));
-    Click("MENU");
+    Click("MENÚ");
     Seconds(0.3);
     EXPECT_TRUE(Shows("PAUSA"));
     EXPECT_FALSE(Shows("NIVEL 1"));
