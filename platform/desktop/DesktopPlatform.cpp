@@ -13,6 +13,7 @@
 
 #include "platform/Log.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/GlSamples.h"
 #include "platform/desktop/GuiRenderer.h"
 
 namespace tarvane {
@@ -32,6 +33,8 @@ struct DesktopPlatform::Impl {
     bool rendererOk = false;
     std::vector<unsigned char> capture;
     GuiRenderer guiRenderer;
+    GlSamples samples;
+    bool countSamples = false;
     int captureWidth = 0, captureHeight = 0;
 };
 
@@ -148,6 +151,8 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
     impl->rendererOk = impl->renderer->Init(options.gles, shaders, broken ? broken : "");
     if (!impl->rendererOk)
         LogLine(std::string("Nothing can be drawn: the basic shaders do not compile for ") + api);
+    impl->countSamples = options.countSamples && impl->samples.Available();
+    if (impl->countSamples) impl->renderer->CountSamples(&impl->samples);
     UpdateScreenSize();
     ConnectGui();
     impl->lastCounter = SDL_GetPerformanceCounter();
@@ -157,6 +162,7 @@ DesktopPlatform::~DesktopPlatform() {
     audio.Close();
     // The renderers let go of their GL objects while their context is still current.
     impl->renderer.reset();
+    if (impl->context) impl->samples.Release();
     if (impl->context) impl->guiRenderer.Release();
     if (impl->context) SDL_GL_DeleteContext(impl->context);
     if (impl->window) SDL_DestroyWindow(impl->window);
@@ -326,7 +332,12 @@ void DesktopPlatform::EndFrame(bool capture) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     // The interface over the scene.
+    if (impl->countSamples) impl->samples.Begin(RenderPass::Gui);
     impl->guiRenderer.Render(gui, screen.width, screen.height);
+    if (impl->countSamples) {
+        impl->samples.End();
+        impl->samples.Collect(renderStats);
+    }
     if (gui.WantsTextInput() != bool(SDL_IsTextInputActive())) {
         if (gui.WantsTextInput())
             SDL_StartTextInput();

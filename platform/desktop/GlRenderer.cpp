@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/TextAtlas.h"
+#include "platform/desktop/GlSamples.h"
 #include "platform/desktop/GlShaders.h"
 
 namespace tarvane {
@@ -522,7 +523,15 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
+    auto begin = [this](RenderPass pass) {
+        if (samples) samples->Begin(pass);
+    };
+    auto end = [this] {
+        if (samples) samples->End();
+    };
+
     if (list.sunShadows) {
+        begin(RenderPass::Shadow);
         glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
         glViewport(0, 0, ShadowMapSize, ShadowMapSize);
         glClear(GL_DEPTH_BUFFER_BIT);
@@ -540,6 +549,7 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
         }
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        end();
     }
 
     glViewport(0, 0, width, height);
@@ -563,6 +573,7 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
     // Opaque parts leave out their back faces: half the shading work, and an inside-out shell
     // (a gem's outline) shows only its far side, round the gem rather than over it.
     CullMode culling = CullMode::None;
+    begin(RenderPass::Opaque);
     for (const DrawBatch& b : list.opaque) {
         if (b.cull != culling) {
             culling = b.cull;
@@ -579,8 +590,10 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+    end();
 
     if (!list.translucent.empty()) {
+        begin(RenderPass::Translucent);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -612,6 +625,7 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        end();
     }
     glBindVertexArray(0);
     if (r.frame % SweepInterval == 0) r.Sweep();

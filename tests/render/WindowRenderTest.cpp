@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -158,6 +159,34 @@ bool Greenish(const unsigned char* px) {
 }
 bool Reddish(const unsigned char* px) {
     return px[0] > 200 && px[1] < 120 && px[2] < 120;
+}
+
+// The samples of the last frame's passes per window pixel, from --render-stats; empty when the
+// line is missing.
+std::map<std::string, double> LastFrameSamples(const std::string& output) {
+    std::map<std::string, double> out;
+    size_t at = output.find("samples per pixel: last frame ");
+    if (at == std::string::npos) return out;
+    double total = 0, pass[4] = {};
+    if (std::sscanf(output.c_str() + at,
+                    "samples per pixel: last frame %lf (shadow %lf, opaque %lf, translucent %lf, gui %lf)", &total,
+                    &pass[0], &pass[1], &pass[2], &pass[3]) != 5)
+        return out;
+    out = {{"total", total}, {"shadow", pass[0]}, {"opaque", pass[1]}, {"translucent", pass[2]}, {"gui", pass[3]}};
+    return out;
+}
+
+TEST_F(WindowRender, RenderStatsCountTheSamplesOfEveryPass) {
+    StoreProfile(dir / "data", {{"vrk.intro2", 1}, {"vrk.tut", 7}});
+    ASSERT_EQ(Run("--size 360x640 --level 1 --frame-time 0.05 --frames 12 --render-stats", true, "2400x2600x24"), 0)
+        << Output();
+    auto level = LastFrameSamples(Output());
+    ASSERT_EQ(level.size(), 5u) << Output();
+    // The lot fills the screen under its HUD, lit and shadowed; the passes add up to the total.
+    EXPECT_GT(level["opaque"], 0.9) << Output();
+    EXPECT_GT(level["shadow"], 0.0) << Output();
+    EXPECT_GT(level["gui"], 0.0) << Output();
+    EXPECT_NEAR(level["total"], level["shadow"] + level["opaque"] + level["translucent"] + level["gui"], 0.02);
 }
 
 TEST_F(WindowRender, TheMenuShowsThePlayButtonAndTheDailyDotOnEveryScreenShape) {
