@@ -161,6 +161,14 @@ public:
     // Size of text in pixels; wrapWidth > 0 wraps at that width.
     glm::vec2 MeasureText(std::string_view s, const TextStyle& style, float wrapWidth = 0) const;
 
+    // ---- Covering the scene ----
+    // What the pass draws from here on covers the whole screen in opaque paint (a backdrop): the
+    // platform leaves out the scene under the interface this frame, and what the pass drew before
+    // this call. Call it outside any group.
+    void CoverScreen();
+    // The last pass covered the screen.
+    bool CoversScreen() const { return covered; }
+
     // ---- Text fields ----
     // A text field (or a wrapping text area when multi) of at most maxChars characters; returns
     // the edited text. `id` tells fields apart. Text fields take SDL text input and the clipboard.
@@ -213,6 +221,7 @@ private:
     std::unique_ptr<Impl> impl;
     bool recording = false;
     bool drawing = true;
+    bool covered = false;
     std::vector<GuiCommand> commands;
     std::string clipboard;  // without a system clipboard (headless)
 };

@@ -33,7 +33,9 @@ void TarvaneGame::DrawMenuBackdrop() {
     float t = float(platform.GetClock().UnscaledTime());
     float h0 = 0.69f * H;
     EnsureUi2();
-    // Sky, deep blue at the top fading down.
+    // Sky, deep blue at the top fading down. It hides the level built behind the menu, which is
+    // then not drawn at all.
+    g.CoverScreen();
     g.FillRect({0, 0, W, H}, {0.8f, 0.92f, 1, 1});
     g.DrawImage(gradTex, {0, 0, W, 0.7f * H}, {0.3f, 0.58f, 0.95f, 1});
     // The sun.

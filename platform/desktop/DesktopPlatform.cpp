@@ -322,7 +322,13 @@ bool DesktopPlatform::InputPending() const {
 
 void DesktopPlatform::EndFrame(bool capture) {
     scene.UpdateTrails(clock.Time());
-    if (impl->rendererOk) {
+    if (gui.CoversScreen()) {
+        // The interface hides the whole scene: nothing of it is drawn, not even its shadows.
+        renderStats = {};
+        glViewport(0, 0, screen.width, screen.height);
+        glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (impl->rendererOk) {
         impl->renderer->Render(scene, clearColor, screen.width, screen.height, clock.Time());
         renderStats = impl->renderer->Stats();
         renderCpuMs = impl->renderer->CpuMs();

@@ -225,6 +225,8 @@ struct Gui::Impl {
     GuiState& st;
     ImGuiContext* ctx = nullptr;
     ImDrawList* dl = nullptr;
+    ImDrawList* windowList = nullptr;  // the pass's own list, kept for EndPass
+    int coverIndex = 0;                // indices drawn before the screen was covered
     bool inPass = false;
     bool releaseDeferred = false;  // a press released in its own frame: ImGui sees the release next pass
     // Textures too large for the atlas.
@@ -418,6 +420,8 @@ void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, cons
     state.Begin(screen, pointer, keys, time);
     Shared().Build(state.scale);
     commands.clear();
+    covered = false;
+    m.coverIndex = 0;
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(state.width), float(state.height));
@@ -442,8 +446,14 @@ void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, cons
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
-    m.dl = ImGui::GetWindowDrawList();
+    m.dl = m.windowList = ImGui::GetWindowDrawList();
     m.inPass = true;
+}
+
+void Gui::CoverScreen() {
+    Impl& m = *impl;
+    covered = true;
+    if (m.dl && state.groups.empty()) m.coverIndex = m.dl->IdxBuffer.Size;
 }
 
 void Gui::EndPass() {
@@ -456,6 +466,26 @@ void Gui::EndPass() {
     m.inPass = false;
     m.dl = nullptr;
     ImDrawData* d = ImGui::GetDrawData();
+    // What the cover hides is not drawn: commands wholly before it go, one it cuts starts there.
+    if (m.coverIndex > 0 && d)
+        for (int i = 0; i < d->CmdListsCount; ++i) {
+            ImDrawList* list = d->CmdLists[i];
+            if (list != m.windowList) continue;
+            ImVector<ImDrawCmd> kept;
+            for (const ImDrawCmd& cmd : list->CmdBuffer) {
+                auto cover = unsigned(m.coverIndex);
+                bool before = cmd.ElemCount > 0 ? cmd.IdxOffset + cmd.ElemCount <= cover : cmd.IdxOffset < cover;
+                if (before) continue;
+                ImDrawCmd c = cmd;
+                if (c.IdxOffset < cover) {
+                    c.ElemCount -= cover - c.IdxOffset;
+                    c.IdxOffset = cover;
+                }
+                kept.push_back(c);
+            }
+            list->CmdBuffer.swap(kept);
+        }
+    m.windowList = nullptr;
     m.vertices = d ? d->TotalVtxCount : 0;
     m.drawCalls = 0;
     if (d)

@@ -21,8 +21,11 @@ bool Gui::FontsOk() const { return false; }
 void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, const KeyboardState& keys, double time) {
     state.Begin(screen, pointer, keys, time);
     commands.clear();
+    covered = false;
     impl->inPass = true;
 }
+
+void Gui::CoverScreen() { covered = true; }
 
 void Gui::EndPass() {
     while (state.PopGroup()) {

@@ -176,7 +176,7 @@ std::map<std::string, double> LastFrameSamples(const std::string& output) {
     return out;
 }
 
-TEST_F(WindowRender, RenderStatsCountTheSamplesOfEveryPass) {
+TEST_F(WindowRender, RenderStatsCountTheSamplesOfEveryPassAndAHiddenLevelIsNotDrawn) {
     StoreProfile(dir / "data", {{"vrk.intro2", 1}, {"vrk.tut", 7}});
     ASSERT_EQ(Run("--size 360x640 --level 1 --frame-time 0.05 --frames 12 --render-stats", true, "2400x2600x24"), 0)
         << Output();
@@ -187,6 +187,16 @@ TEST_F(WindowRender, RenderStatsCountTheSamplesOfEveryPass) {
     EXPECT_GT(level["shadow"], 0.0) << Output();
     EXPECT_GT(level["gui"], 0.0) << Output();
     EXPECT_NEAR(level["total"], level["shadow"] + level["opaque"] + level["translucent"] + level["gui"], 0.02);
+
+    // The menu's street hides the level built behind it: none of the level's passes is drawn.
+    ASSERT_EQ(Run("--size 360x640 --frame-time 0.05 --frames 12 --render-stats", true, "2400x2600x24"), 0) << Output();
+    auto menu = LastFrameSamples(Output());
+    ASSERT_EQ(menu.size(), 5u) << Output();
+    EXPECT_EQ(menu["shadow"], 0.0) << Output();
+    EXPECT_EQ(menu["opaque"], 0.0) << Output();
+    EXPECT_EQ(menu["translucent"], 0.0) << Output();
+    EXPECT_GE(menu["gui"], 1.0) << Output();
+    EXPECT_NE(Output().find("render: 0 draw calls"), std::string::npos) << Output();
 }
 
 TEST_F(WindowRender, TheMenuShowsThePlayButtonAndTheDailyDotOnEveryScreenShape) {
