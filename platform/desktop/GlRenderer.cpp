@@ -19,7 +19,21 @@ namespace tarvane {
 
 namespace {
 
-constexpr int ShadowMapSize = 2048;
+// The shadow map is square, about as many texels across as the window has pixels along its longer
+// side (a texel per pixel over the lot), within these bounds.
+constexpr int ShadowMapMin = 512, ShadowMapMax = 2048;
+
+int ShadowMapSizeFor(int width, int height) {
+    int side = (std::max(width, height) + 63) / 64 * 64;
+    return std::clamp(side, ShadowMapMin, ShadowMapMax);
+}
+
+// FNV-1a over bytes, continued from h.
+uint64_t Hash(uint64_t h, const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
 constexpr int RoleCount = 6;
 // Frames between sweeps of the uploads whose meshes or textures the game has let go.
 constexpr int SweepInterval = 120;
@@ -164,6 +178,15 @@ struct GlRenderer::Impl {
     GLuint dynamicVao = 0, dynamicBuffer = 0;
     size_t dynamicCapacity = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    // The casters that stood still since the last frame are drawn into a map of their own, and
+    // only when one of them (or the light's view) changed; the shadow map is that map with the
+    // moving casters drawn over it. Digests of each shadow draw of the last frame tell the two
+    // apart, keyed by mesh, submesh and occurrence.
+    GLuint stillFbo = 0, stillTex = 0;
+    uint64_t stillDigest = 0;
+    bool movingDrawn = false;  // the shadow map holds moving casters over the still ones
+    std::unordered_map<uint64_t, uint64_t> batchDigests, nextDigests;
     GLuint whiteTex = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -173,6 +196,11 @@ struct GlRenderer::Impl {
     const GpuMesh* MeshFor(const MeshRef& m);
     GLuint TextureFor(const TextureRef& t);
     void Sweep();
+    // (Re)makes the shadow map with size texels a side; false when the device cannot draw it.
+    bool SizeShadowMap(int size);
+    // Draws the still and the moving casters into their maps as needed; the shadow draws made.
+    int DrawShadows(const DrawList& list, GlSamples* samples, size_t& triangles);
+    void DrawCasters(const DrawBatch& b);
     void BindInstances(uint32_t first);
     void UploadInstances(const std::vector<InstanceData>& data);
     void FrameUniforms(Program& p, const DrawList& list, double time);
@@ -197,6 +225,8 @@ GlRenderer::Impl::~Impl() {
     glDeleteVertexArrays(1, &dynamicVao);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTex);
+    glDeleteFramebuffers(1, &stillFbo);
+    glDeleteTextures(1, &stillTex);
     glDeleteTextures(1, &whiteTex);
 }
 
@@ -318,6 +348,95 @@ void GlRenderer::Impl::Sweep() {
     }
 }
 
+bool GlRenderer::Impl::SizeShadowMap(int size) {
+    shadowSize = size;
+    stillDigest = 0;
+    movingDrawn = true;
+    bool ok = true;
+    for (auto [fbo, tex] : {std::pair{shadowFbo, shadowTex}, std::pair{stillFbo, stillTex}}) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+
+void GlRenderer::Impl::DrawCasters(const DrawBatch& b) {
+    const GpuMesh* g = MeshFor(*b.mesh);
+    if (b.submesh >= g->ranges.size() || g->ranges[b.submesh].count == 0) return;
+    glBindVertexArray(g->vao);
+    BindInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, g->ranges[b.submesh].count, g->indexType,
+                            reinterpret_cast<void*>(g->ranges[b.submesh].offset), GLsizei(b.count));
+}
+
+int GlRenderer::Impl::DrawShadows(const DrawList& list, GlSamples* samples, size_t& triangles) {
+    triangles = 0;
+    // Which draws moved since the last frame: their mesh, or any caster's place, differs.
+    std::vector<char> moving(list.shadow.size(), 1);
+    nextDigests.clear();
+    uint64_t still = Hash(1469598103934665603ull, &list.shadowViewProjection, sizeof list.shadowViewProjection);
+    bool anyMoving = false;
+    for (size_t i = 0; i < list.shadow.size(); ++i) {
+        const DrawBatch& b = list.shadow[i];
+        const Mesh& m = **b.mesh;
+        uint64_t key[3] = {m.id, b.submesh, 0};
+        while (nextDigests.count(Hash(0, key, sizeof key))) ++key[2];
+        uint64_t k = Hash(0, key, sizeof key);
+        const uint64_t shape[2] = {m.version, b.count};
+        uint64_t d = Hash(k, shape, sizeof shape);
+        for (uint32_t j = b.first; j < b.first + b.count; ++j) d = Hash(d, &list.instances[j].model, sizeof(glm::mat4));
+        nextDigests[k] = d;
+        auto it = batchDigests.find(k);
+        moving[i] = it == batchDigests.end() || it->second != d;
+        anyMoving = anyMoving || moving[i];
+        if (!moving[i]) still = Hash(still, &d, sizeof d);
+    }
+    batchDigests.swap(nextDigests);
+    bool stillChanged = still != stillDigest;
+    if (!stillChanged && !anyMoving && !movingDrawn) return 0;
+
+    int draws = 0;
+    if (samples) samples->Begin(RenderPass::Shadow);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depth.id);
+    glUniformMatrix4fv(depth.viewProjection, 1, GL_FALSE, glm::value_ptr(list.shadowViewProjection));
+    if (stillChanged) {
+        stillDigest = still;
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (size_t i = 0; i < list.shadow.size(); ++i)
+            if (!moving[i]) DrawCasters(list.shadow[i]), ++draws, triangles += list.shadow[i].triangles;
+    }
+    // The still casters' depths, then the moving ones over them.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+    glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    for (size_t i = 0; i < list.shadow.size(); ++i)
+        if (moving[i]) DrawCasters(list.shadow[i]), ++draws, triangles += list.shadow[i].triangles;
+    movingDrawn = anyMoving;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (samples) samples->End();
+    return draws;
+}
+
 // Sends only the part of the instance list that changed since the buffer was last used.
 void GlRenderer::Impl::UploadInstances(const std::vector<InstanceData>& data) {
     slot = (slot + 1) % 3;
@@ -360,7 +479,7 @@ void GlRenderer::Impl::FrameUniforms(Program& p, const DrawList& list, double ti
     // From world to shadow-map coordinates in -1..1.
     glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(list.shadowViewProjection));
     glUniform1f(p.shadowStrength, list.shadowStrength);
-    glUniform2f(p.shadowTexel, 1.0f / ShadowMapSize, 1.0f / ShadowMapSize);
+    glUniform2f(p.shadowTexel, 1.0f / float(shadowSize), 1.0f / float(shadowSize));
     glm::vec3 sunColor = list.hasSun ? list.sunColor : glm::vec3(0.0f);
     glUniform3fv(p.sunDir, 1, glm::value_ptr(list.sunDirection));
     glUniform3fv(p.sunColor, 1, glm::value_ptr(sunColor));
@@ -472,27 +591,14 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
 
     if (r.depth.id) {
         glGenTextures(1, &r.shadowTex);
-        glBindTexture(GL_TEXTURE_2D, r.shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, &r.shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTex, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glGenTextures(1, &r.stillTex);
+        glGenFramebuffers(1, &r.stillFbo);
+        if (!r.SizeShadowMap(ShadowMapMin)) {
             LogLine("The shadow map cannot be drawn on this device; shadows are off");
             glDeleteProgram(r.depth.id);
             r.depth = {};
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     r.ready = true;
     return r.roleOk[int(ShaderRole::Lit)] || r.roleOk[int(ShaderRole::UnlitColor)];
@@ -530,26 +636,19 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
         if (samples) samples->End();
     };
 
+    // The shadow map follows the window's size, and only what moved is drawn into it again.
+    int shadowSize = ShadowMapSizeFor(width, height);
+    if (list.sunShadows && shadowSize != r.shadowSize && !r.SizeShadowMap(shadowSize)) {
+        r.SizeShadowMap(ShadowMapMin);
+    }
     if (list.sunShadows) {
-        begin(RenderPass::Shadow);
-        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-        glViewport(0, 0, ShadowMapSize, ShadowMapSize);
-        glClear(GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_POLYGON_OFFSET_FILL);
-        glPolygonOffset(1.5f, 3.0f);
-        glUseProgram(r.depth.id);
-        glUniformMatrix4fv(r.depth.viewProjection, 1, GL_FALSE, glm::value_ptr(list.shadowViewProjection));
-        for (const DrawBatch& b : list.shadow) {
-            const GpuMesh* g = r.MeshFor(*b.mesh);
-            if (b.submesh >= g->ranges.size() || g->ranges[b.submesh].count == 0) continue;
-            glBindVertexArray(g->vao);
-            r.BindInstances(b.first);
-            glDrawElementsInstanced(GL_TRIANGLES, g->ranges[b.submesh].count, g->indexType,
-                                    reinterpret_cast<void*>(g->ranges[b.submesh].offset), GLsizei(b.count));
-        }
-        glDisable(GL_POLYGON_OFFSET_FILL);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        end();
+        size_t drawnTriangles = 0;
+        int drawn = r.DrawShadows(list, samples, drawnTriangles);
+        // Only the draws made count: most frames the still casters' map is reused.
+        for (const DrawBatch& b : list.shadow) list.stats.triangles -= b.triangles;
+        list.stats.triangles += drawnTriangles;
+        list.stats.drawCalls -= list.stats.shadowDrawCalls - drawn;
+        list.stats.shadowDrawCalls = drawn;
     }
 
     glViewport(0, 0, width, height);
