@@ -28,6 +28,9 @@ int ShadowMapSizeFor(int width, int height) {
     return std::clamp(side, ShadowMapMin, ShadowMapMax);
 }
 
+// Frames a shadow caster must stand still before it joins the still casters' map.
+constexpr uint64_t StillAfterFrames = 30;
+
 // FNV-1a over bytes, continued from h.
 uint64_t Hash(uint64_t h, const void* data, size_t bytes) {
     const auto* p = static_cast<const unsigned char*>(data);
@@ -186,7 +189,11 @@ struct GlRenderer::Impl {
     GLuint stillFbo = 0, stillTex = 0;
     uint64_t stillDigest = 0;
     bool movingDrawn = false;  // the shadow map holds moving casters over the still ones
-    std::unordered_map<uint64_t, uint64_t> batchDigests, nextDigests;
+    struct CasterState {
+        uint64_t digest = 0;
+        uint64_t movedAt = 0;  // the last frame it moved
+    };
+    std::unordered_map<uint64_t, CasterState> batchDigests, nextDigests;
     GLuint whiteTex = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -397,11 +404,19 @@ int GlRenderer::Impl::DrawShadows(const DrawList& list, GlSamples* samples, size
         while (nextDigests.count(Hash(0, key, sizeof key))) ++key[2];
         uint64_t k = Hash(0, key, sizeof key);
         const uint64_t shape[2] = {m.version, b.count};
+        // The copies' places in any order: copies at the same distance may swap from frame to frame.
         uint64_t d = Hash(k, shape, sizeof shape);
-        for (uint32_t j = b.first; j < b.first + b.count; ++j) d = Hash(d, &list.instances[j].model, sizeof(glm::mat4));
-        nextDigests[k] = d;
+        for (uint32_t j = b.first; j < b.first + b.count; ++j)
+            d += Hash(1469598103934665603ull, &list.instances[j].model, sizeof(glm::mat4));
+        // A draw that moved keeps counting as moving for a while, so that a caster that moves now
+        // and then (a pulse, a wiggle) does not send the still casters' map to be drawn again
+        // each time it starts and stops.
+        // A draw seen for the first time (a level just built) counts as still at once.
         auto it = batchDigests.find(k);
-        moving[i] = it == batchDigests.end() || it->second != d;
+        bool known = it != batchDigests.end();
+        uint64_t movedAt = !known ? 0 : it->second.digest != d ? frame : it->second.movedAt;
+        nextDigests[k] = {d, movedAt};
+        moving[i] = known && movedAt > 0 && frame - movedAt < StillAfterFrames;
         anyMoving = anyMoving || moving[i];
         if (!moving[i]) still = Hash(still, &d, sizeof d);
     }

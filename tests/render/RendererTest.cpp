@@ -174,6 +174,7 @@ TEST_F(Renderer, ALargeLotIsDrawnInAFewInstancedCalls) {
     EXPECT_GE(s.stats.at("instances"), 700);
     EXPECT_LE(s.stats.at("draws"), 30);
     EXPECT_GT(s.stats.at("triangles"), 40000);
+    EXPECT_EQ(s.stats.at("shadow"), 0) << "the shadow map of casters that stand still is kept";
     EXPECT_GT(Sum(s.Probe("tile")), 450);
 }
 
