@@ -175,7 +175,8 @@ int main(int argc, char** argv) {
             }
             std::printf(
                 "samples per pixel: last frame %.2f (shadow %.2f, opaque %.2f, translucent %.2f, gui %.2f); "
-                "mean %.2f (shadow %.2f, opaque %.2f, translucent %.2f, gui %.2f) over %zu frames; %d samples a pixel\n",
+                "mean %.2f (shadow %.2f, opaque %.2f, translucent %.2f, gui %.2f) over %zu frames; %d "
+                "samples a pixel\n",
                 lastTotal, last[0], last[1], last[2], last[3], meanTotal, mean[0], mean[1], mean[2], mean[3],
                 frameMs.size(), st.samplesPerPixel);
         } else {

@@ -160,7 +160,8 @@ public:
                    const Corners& radii = {});
     // One triangle of a texture: points p in local coordinates with their uv (0..1, v downwards);
     // a picture whose shape is a triangle paints only its own pixels this way.
-    void DrawTriangle(const TextureRef& tex, const glm::vec2 (&p)[3], const glm::vec2 (&uv)[3], const glm::vec4& tint);
+    void DrawTriangle(const TextureRef& tex, const glm::vec2 (&p)[3], const glm::vec2 (&uv)[3],
+                      const glm::vec4& tint);
     void DrawText(const Rect& r, std::string_view s, const TextStyle& style);
     // Size of text in pixels; wrapWidth > 0 wraps at that width.
     glm::vec2 MeasureText(std::string_view s, const TextStyle& style, float wrapWidth = 0) const;
@@ -222,7 +223,9 @@ public:
     // still's own list into it again whenever `version` changes. The picture holds colours
     // already multiplied by their alpha.
     static uintptr_t StillTextureId(int slot) { return uintptr_t(2 + slot); }
-    static int StillSlotOf(uintptr_t id) { return id >= 2 && id < uintptr_t(2 + StillSlots) ? int(id - 2) : -1; }
+    static int StillSlotOf(uintptr_t id) {
+        return id >= 2 && id < uintptr_t(2 + StillSlots) ? int(id - 2) : -1;
+    }
     struct StillPicture {
         ImDrawList* list = nullptr;  // null until drawn once
         uint64_t version = 0;

@@ -362,8 +362,8 @@ bool GlRenderer::Impl::SizeShadowMap(int size) {
     bool ok = true;
     for (auto [fbo, tex] : {std::pair{shadowFbo, shadowTex}, std::pair{stillFbo, stillTex}}) {
         glBindTexture(GL_TEXTURE_2D, tex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT, GL_UNSIGNED_INT,
-                     nullptr);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
@@ -395,7 +395,8 @@ int GlRenderer::Impl::DrawShadows(const DrawList& list, GlSamples* samples, size
     // Which draws moved since the last frame: their mesh, or any caster's place, differs.
     std::vector<char> moving(list.shadow.size(), 1);
     nextDigests.clear();
-    uint64_t still = Hash(1469598103934665603ull, &list.shadowViewProjection, sizeof list.shadowViewProjection);
+    uint64_t still =
+        Hash(1469598103934665603ull, &list.shadowViewProjection, sizeof list.shadowViewProjection);
     bool anyMoving = false;
     for (size_t i = 0; i < list.shadow.size(); ++i) {
         const DrawBatch& b = list.shadow[i];
@@ -435,16 +436,25 @@ int GlRenderer::Impl::DrawShadows(const DrawList& list, GlSamples* samples, size
         stillDigest = still;
         glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
         glClear(GL_DEPTH_BUFFER_BIT);
-        for (size_t i = 0; i < list.shadow.size(); ++i)
-            if (!moving[i]) DrawCasters(list.shadow[i]), ++draws, triangles += list.shadow[i].triangles;
+        for (size_t i = 0; i < list.shadow.size(); ++i) {
+            if (moving[i]) continue;
+            DrawCasters(list.shadow[i]);
+            ++draws;
+            triangles += list.shadow[i].triangles;
+        }
     }
     // The still casters' depths, then the moving ones over them.
     glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
-    glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+    glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
     glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
-    for (size_t i = 0; i < list.shadow.size(); ++i)
-        if (moving[i]) DrawCasters(list.shadow[i]), ++draws, triangles += list.shadow[i].triangles;
+    for (size_t i = 0; i < list.shadow.size(); ++i) {
+        if (!moving[i]) continue;
+        DrawCasters(list.shadow[i]);
+        ++draws;
+        triangles += list.shadow[i].triangles;
+    }
     movingDrawn = anyMoving;
     glDisable(GL_POLYGON_OFFSET_FILL);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);

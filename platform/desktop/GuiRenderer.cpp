@@ -135,8 +135,9 @@ void GuiRenderer::DrawCommands(Gui& gui, const ImDrawList& list, int width, int 
     // sampled like every other texture.
     float L = area ? area->x : 0, R = L + float(width), T = area ? area->y : 0, B = T + float(height);
     if (area) std::swap(T, B);
-    const float proj[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0,
-                            (R + L) / (L - R), (T + B) / (B - T), 0, 1};
+    const float proj[16] = {
+        2.0f / (R - L),    0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0, (R + L) / (L - R),
+        (T + B) / (B - T), 0, 1};
     glUniformMatrix4fv(locProj, 1, GL_FALSE, proj);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.VtxBuffer.Size) * GLsizeiptr(sizeof(ImDrawVert)),
                  list.VtxBuffer.Data, GL_STREAM_DRAW);
@@ -152,7 +153,8 @@ void GuiRenderer::DrawCommands(Gui& gui, const ImDrawList& list, int width, int 
     for (const ImDrawCmd& cmd : list.CmdBuffer) {
         if (cmd.UserCallback || cmd.ElemCount == 0) continue;
         float x0 = std::max(0.0f, cmd.ClipRect.x - ox), y0 = std::max(0.0f, cmd.ClipRect.y - oy);
-        float x1 = std::min(float(width), cmd.ClipRect.z - ox), y1 = std::min(float(height), cmd.ClipRect.w - oy);
+        float x1 = std::min(float(width), cmd.ClipRect.z - ox),
+              y1 = std::min(float(height), cmd.ClipRect.w - oy);
         if (x1 <= x0 || y1 <= y0) continue;
         glScissor(int(x0), area ? int(y0) : int(float(height) - y1), int(x1 - x0), int(y1 - y0));
         auto id = reinterpret_cast<uintptr_t>(cmd.TextureId);
@@ -244,7 +246,8 @@ void GuiRenderer::Render(Gui& gui, int width, int height) {
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
     BakeStills(gui);
     glViewport(0, 0, width, height);
-    for (int n = 0; n < data->CmdListsCount; ++n) DrawCommands(gui, *data->CmdLists[n], width, height, nullptr);
+    for (int n = 0; n < data->CmdListsCount; ++n)
+        DrawCommands(gui, *data->CmdLists[n], width, height, nullptr);
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);

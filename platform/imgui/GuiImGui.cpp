@@ -236,7 +236,7 @@ struct Gui::Impl {
         bool drawn = false;
     };
     Still stills[StillSlots];
-    int openStill = -1;    // the slot between BeginStill and EndStill
+    int openStill = -1;      // the slot between BeginStill and EndStill
     bool stillLive = false;  // its calls draw into its own list this pass
     struct Wash {
         TextureRef tex;
@@ -472,11 +472,13 @@ bool Gui::BeginStill(int slot, uint64_t key, const Rect& area) {
     m.openStill = -1;
     m.stillLive = false;
     // Without drawing (or inside a group) nothing is stored: the calls go through as they are.
-    if (!m.dl || !drawing || slot < 0 || slot >= StillSlots || !state.groups.empty() || area.w < 1 || area.h < 1)
+    if (!m.dl || !drawing || slot < 0 || slot >= StillSlots || !state.groups.empty() || area.w < 1 ||
+        area.h < 1)
         return true;
     Impl::Still& st = m.stills[slot];
     m.openStill = slot;
-    if (st.drawn && st.key == key && st.area == area && st.screenW == state.width && st.screenH == state.height)
+    if (st.drawn && st.key == key && st.area == area && st.screenW == state.width &&
+        st.screenH == state.height)
         return false;
     if (!st.list) st.list = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
     st.list->_ResetForNewFrame();
@@ -579,7 +581,8 @@ void Gui::EndPass() {
             ImVector<ImDrawCmd> kept;
             for (const ImDrawCmd& cmd : list->CmdBuffer) {
                 auto cover = unsigned(m.coverIndex);
-                bool before = cmd.ElemCount > 0 ? cmd.IdxOffset + cmd.ElemCount <= cover : cmd.IdxOffset < cover;
+                bool before =
+                    cmd.ElemCount > 0 ? cmd.IdxOffset + cmd.ElemCount <= cover : cmd.IdxOffset < cover;
                 if (before) continue;
                 ImDrawCmd c = cmd;
                 if (c.IdxOffset < cover) {

@@ -183,7 +183,8 @@ std::map<std::string, double> FrameSamples(const std::string& output) {
 
 TEST_F(WindowRender, RenderStatsCountTheSamplesOfEveryPassAndAHiddenLevelIsNotDrawn) {
     StoreProfile(dir / "data", {{"vrk.intro2", 1}, {"vrk.tut", 7}});
-    ASSERT_EQ(Run("--size 360x640 --level 1 --frame-time 0.05 --frames 12 --render-stats", true, "2400x2600x24"), 0)
+    ASSERT_EQ(
+        Run("--size 360x640 --level 1 --frame-time 0.05 --frames 12 --render-stats", true, "2400x2600x24"), 0)
         << Output();
     auto level = FrameSamples(Output());
     ASSERT_EQ(level.size(), 10u) << Output();
@@ -192,13 +193,16 @@ TEST_F(WindowRender, RenderStatsCountTheSamplesOfEveryPassAndAHiddenLevelIsNotDr
     EXPECT_GT(level["opaque"], 0.9) << Output();
     EXPECT_GT(level["mean.shadow"], 0.0) << Output();
     EXPECT_GT(level["gui"], 0.0) << Output();
-    EXPECT_NEAR(level["total"], level["shadow"] + level["opaque"] + level["translucent"] + level["gui"], 0.03);
+    EXPECT_NEAR(level["total"], level["shadow"] + level["opaque"] + level["translucent"] + level["gui"],
+                0.03);
 
     // The menu's street hides the level built behind it: none of the level's passes is drawn.
-    ASSERT_EQ(Run("--size 360x640 --frame-time 0.05 --frames 12 --render-stats", true, "2400x2600x24"), 0) << Output();
+    ASSERT_EQ(Run("--size 360x640 --frame-time 0.05 --frames 12 --render-stats", true, "2400x2600x24"), 0)
+        << Output();
     auto menu = FrameSamples(Output());
     ASSERT_EQ(menu.size(), 10u) << Output();
-    for (const char* pass : {"shadow", "opaque", "translucent", "mean.shadow", "mean.opaque", "mean.translucent"})
+    for (const char* pass :
+         {"shadow", "opaque", "translucent", "mean.shadow", "mean.opaque", "mean.translucent"})
         EXPECT_EQ(menu[pass], 0.0) << pass << "\n" << Output();
     EXPECT_GE(menu["gui"], 1.0) << Output();
     EXPECT_NE(Output().find("render: 0 draw calls"), std::string::npos) << Output();
