@@ -11,6 +11,17 @@
 #include "platform/Version.h"
 #include "platform/desktop/DesktopPlatform.h"
 
+namespace {
+// Samples a pass wrote, as a multiple of the window's pixels. A multisampled window's pixel holds
+// samplesPerPixel samples but is shaded once, so its passes count a pixel once; the shadow map
+// has one sample per texel.
+double PerPixel(const tarvane::RenderStats& st, const tarvane::ScreenState& screen, int pass) {
+    int perPixel = pass == int(tarvane::RenderPass::Shadow) ? 1 : st.samplesPerPixel;
+    double pixels = double(screen.width) * double(screen.height) * double(perPixel);
+    return pixels > 0 ? double(st.samples[pass]) / pixels : 0.0;
+}
+}  // namespace
+
 int main(int argc, char** argv) {
     using namespace tarvane;
     CommandLine cl = ParseCommandLine(std::vector<std::string>(argv + 1, argv + argc), TarvaneGame::MaxLevelNumber);
@@ -67,6 +78,9 @@ int main(int argc, char** argv) {
     int status = 0;
     int frames = 0;
     std::vector<double> frameMs;  // CPU time of drawing each frame, for --render-stats
+    // Samples written per window pixel by each pass, summed over the frames, for --render-stats.
+    double samplesSum[RenderPassCount] = {};
+    bool samplesCounted = false;
     // The play rules advance in fixed steps whatever the display does; each drawn frame runs the
     // steps its real time covered (one at 60 Hz), then one GUI pass over the latest state.
     FixedStep stepper;
@@ -131,7 +145,12 @@ int main(int argc, char** argv) {
         }
         bool last = cl.frames > 0 && frames >= cl.frames;
         platform.EndFrame(last && !cl.platform.screenshot.empty());
-        if (cl.renderStats) frameMs.push_back(platform.LastRenderCpuMs());
+        if (cl.renderStats) {
+            frameMs.push_back(platform.LastRenderCpuMs());
+            const RenderStats& st = platform.LastRenderStats();
+            samplesCounted = st.samplesCounted;
+            for (int i = 0; i < RenderPassCount; ++i) samplesSum[i] += PerPixel(st, platform.Screen(), i);
+        }
         if (last) break;
     }
     game->OnQuit();
@@ -144,6 +163,24 @@ int main(int argc, char** argv) {
             "CPU ms per frame median %.3f max %.3f over %zu frames\n",
             st.drawCalls, st.shadowDrawCalls, st.opaqueDrawCalls, st.translucentDrawCalls, st.triangles,
             st.instances, sorted[sorted.size() / 2], sorted.back(), sorted.size());
+        if (samplesCounted) {
+            // The last frame's passes, then the mean of every frame's (a pass may skip frames).
+            double last[RenderPassCount], mean[RenderPassCount], lastTotal = 0, meanTotal = 0;
+            for (int i = 0; i < RenderPassCount; ++i) {
+                last[i] = PerPixel(st, platform.Screen(), i);
+                mean[i] = samplesSum[i] / double(frameMs.size());
+                lastTotal += last[i];
+                meanTotal += mean[i];
+            }
+            std::printf(
+                "samples per pixel: last frame %.2f (shadow %.2f, opaque %.2f, translucent %.2f, gui %.2f); "
+                "mean %.2f (shadow %.2f, opaque %.2f, translucent %.2f, gui %.2f) over %zu frames; %d "
+                "samples a pixel\n",
+                lastTotal, last[0], last[1], last[2], last[3], meanTotal, mean[0], mean[1], mean[2], mean[3],
+                frameMs.size(), st.samplesPerPixel);
+        } else {
+            std::printf("samples per pixel: not counted (this context cannot count samples)\n");
+        }
     }
     if (!cl.platform.screenshot.empty() && !platform.SaveScreenshot(cl.platform.screenshot)) status = 1;
     return status;

@@ -31,7 +31,8 @@ std::string CommandLineHelp(int maxLevel) {
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --gles             draw through OpenGL ES 3.0, as on a phone\n"
-           "  --render-stats     print draw calls, triangles and the CPU time of drawing at the end\n"
+           "  --render-stats     print draw calls, triangles, the CPU time of drawing and the samples\n"
+           "                     each pass writes per window pixel at the end\n"
            "  --replay FILE      play a recorded game back (the player's progress is left untouched)\n"
            "  --record FILE      write the replay of each level that ends to FILE\n"
            "  --api-base URL     the cloud save server (https, or http to this machine)\n"
@@ -80,6 +81,7 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int maxLevel)
                 cl.error = "--level wants a level number from 1 to " + std::to_string(maxLevel) + ", not '" + *v + "'";
         } else if (a == "--render-stats") {
             cl.renderStats = true;
+            cl.platform.countSamples = true;
         } else if (a == "--gles") {
             cl.platform.gles = true;
         } else if (a == "--tap") {

@@ -74,6 +74,13 @@ Rect ScreenRect(const CameraView& view, const Bounds& b) {
     return r;
 }
 
+// A part whose box covers a fifth of the screen or more: a background piece.
+bool LargeOnScreen(const Rect& r, int width, int height) {
+    float w = std::min(r.x1, float(width)) - std::max(r.x0, 0.0f);
+    float h = std::min(r.y1, float(height)) - std::max(r.y0, 0.0f);
+    return w > 0 && h > 0 && w * h >= 0.2f * float(width) * float(height);
+}
+
 bool CastsShadow(ShaderRole role) {
     return role == ShaderRole::Lit || role == ShaderRole::TintWhites || role == ShaderRole::UnlitColor;
 }
@@ -99,6 +106,8 @@ struct BatchKeyHash {
 
 struct OpaqueItem {
     bool cast = false;
+    bool large = false;  // covers much of the screen: ground, lot, town
+    float depth = 0;     // of its centre along the view
     BatchKey key;
     const MeshRef* mesh = nullptr;
     const Material* material = nullptr;
@@ -162,6 +171,13 @@ class LookKeys {
 // The per-frame working lists, kept between frames so that their storage is reused.
 struct Scratch {
     std::vector<OpaqueItem> opaque;
+    std::vector<uint32_t> itemOf;  // the opaque item of each opaque instance
+    struct Ordered {
+        bool large;
+        float depth;
+        DrawBatch batch;
+    };
+    std::vector<Ordered> opaqueOrder;
     std::vector<TranslucentItem> translucent;
     std::vector<DynamicVertex> dynamic;
     struct Visit {
@@ -477,6 +493,8 @@ void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, N
                 o.material = mat;
                 o.triangles = tris;
                 o.instance = inst;
+                o.depth = glm::dot((wb.lo + wb.hi) * 0.5f - list.camera.position, list.camera.forward);
+                o.large = visible && LargeOnScreen(ScreenRect(list.camera, wb), width, height);
                 if (o.cast) {
                     casters.Add(wb.lo);
                     casters.Add(wb.hi);
@@ -499,12 +517,16 @@ void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, N
         if (a.key.role != b.key.role) return a.key.role < b.key.role;
         if (a.key.material != b.key.material) return a.key.material < b.key.material;
         if (a.key.cull != b.key.cull) return a.key.cull < b.key.cull;
-        return a.key.receive < b.key.receive;
+        if (a.key.receive != b.key.receive) return a.key.receive < b.key.receive;
+        // Within a draw, near copies first, so that the depth test spares the far ones' pixels.
+        return a.depth < b.depth;
     });
+    s.itemOf.clear();
     for (size_t i = 0; i < s.opaque.size(); ++i) {
         const OpaqueItem& o = s.opaque[i];
         uint32_t index = uint32_t(list.instances.size());
         list.instances.push_back(o.instance);
+        s.itemOf.push_back(uint32_t(i));
         bool shadowOnly = (o.key.submesh & 0x80000000u) != 0;
         uint32_t sm = o.key.submesh & 0x7FFFFFFFu;
         if (!shadowOnly) {
@@ -532,6 +554,26 @@ void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, N
             }
         }
     }
+
+    // Opaque draws front to back by their nearest copy, and the large background pieces (ground,
+    // lot, town) last, so that each pixel is shaded about once: what stands on them is drawn
+    // first and hides them from the depth test.
+    s.opaqueOrder.clear();
+    for (const DrawBatch& b : list.opaque) {
+        bool large = false;
+        float nearest = 1e30f;
+        for (uint32_t i = 0; i < b.count; ++i) {
+            const OpaqueItem& o = s.opaque[s.itemOf[b.first + i]];
+            large = large || o.large;
+            nearest = std::min(nearest, o.depth);
+        }
+        s.opaqueOrder.push_back({large, nearest, b});
+    }
+    std::stable_sort(s.opaqueOrder.begin(), s.opaqueOrder.end(), [](const auto& a, const auto& b) {
+        if (a.large != b.large) return b.large;
+        return a.depth < b.depth;
+    });
+    for (size_t i = 0; i < s.opaqueOrder.size(); ++i) list.opaque[i] = s.opaqueOrder[i].batch;
 
     // Ribbons and labels become translucent items over dynamic triangles.
     auto addDynamic = [&](const Material* mat, ShaderRole role, uint32_t first) {

@@ -49,6 +49,10 @@ struct PointLightData {
     float range = 10.0f;
 };
 
+// The passes of a frame, as the sample counts name them.
+enum class RenderPass : int32_t { Shadow = 0, Opaque = 1, Translucent = 2, Gui = 3 };
+constexpr int RenderPassCount = 4;
+
 struct RenderStats {
     int drawCalls = 0;  // every pass, shadow pass included
     int shadowDrawCalls = 0;
@@ -57,6 +61,11 @@ struct RenderStats {
     size_t triangles = 0;  // every pass
     size_t instances = 0;  // mesh copies drawn in the colour pass
     int nodesVisited = 0;
+    // Samples each pass wrote (by RenderPass), when the platform counts them (--render-stats on
+    // a context that can); a pass not drawn counts zero. samplesPerPixel is the multisampling.
+    bool samplesCounted = false;
+    uint64_t samples[RenderPassCount] = {};
+    int samplesPerPixel = 1;
 };
 
 struct DrawList {

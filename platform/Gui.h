@@ -160,6 +160,10 @@ public:
     // optionally with rounded corners. Small textures live in the shared atlas.
     void DrawImage(const TextureRef& tex, const Rect& r, const glm::vec4& tint, const Rect& uv = {0, 0, 1, 1},
                    const Corners& radii = {});
+    // One triangle of a texture: points p in local coordinates with their uv (0..1, v downwards);
+    // a picture whose shape is a triangle paints only its own pixels this way.
+    void DrawTriangle(const TextureRef& tex, const glm::vec2 (&p)[3], const glm::vec2 (&uv)[3],
+                      const glm::vec4& tint);
     void DrawText(const Rect& r, std::string_view s, const TextStyle& style);
     // Size of text in pixels; wrapWidth > 0 wraps at that width.
     glm::vec2 MeasureText(std::string_view s, const TextStyle& style, float wrapWidth = 0) const;
@@ -177,6 +181,30 @@ public:
     const std::vector<PlacedView>& SceneViews() const { return views; }
     // The draw-list callback that marks where a view goes; its user data is 1 + its index.
     static void SceneViewMark(const ImDrawList* list, const ImDrawCmd* cmd);
+    // ---- Covering the scene ----
+    // What the pass draws from here on covers the whole screen in opaque paint (a backdrop): the
+    // platform leaves out the scene under the interface this frame, and what the pass drew before
+    // this call. Call it outside any group.
+    void CoverScreen();
+    // The last pass covered the screen.
+    bool CoversScreen() const { return covered; }
+
+    // ---- Stills and washes ----
+    // A still is a part of the picture that stays the same from frame to frame (a backdrop's sky
+    // and town): the drawing calls between BeginStill and EndStill are drawn once into a picture of
+    // `area` and shown from it while `key`, the area and the screen's size stay the same.
+    // BeginStill answers false when the stored picture is current: the caller then leaves the
+    // calls out (and still calls EndStill, which may show the picture moved by whole pixels).
+    // Call both outside any group.
+    static constexpr int StillSlots = 2;
+    bool BeginStill(int slot, uint64_t key, const Rect& area);
+    void EndStill(glm::vec2 shift = {0, 0});
+    // Until EndWash, everything drawn is coloured as if tex, tinted and stretched over r, were
+    // drawn over it afterwards: blending distributes over layers, so a full-screen overlay (a
+    // vignette) baked into a still keeps covering what moves in front of it, at the cost of what
+    // moves only.
+    void BeginWash(const TextureRef& tex, const Rect& r, const glm::vec4& tint);
+    void EndWash();
 
     // ---- Text fields ----
     // A text field (or a wrapping text area when multi) of at most maxChars characters; returns
@@ -206,6 +234,19 @@ public:
     AtlasPixels Atlas() const;
     static constexpr uintptr_t AtlasTextureId = 1;
     static uintptr_t LooseTextureId(const Texture& t) { return uintptr_t(t.id) + 16; }
+    // Stills: draw commands name their picture with StillTextureId(slot); the backend draws the
+    // still's own list into it again whenever `version` changes. The picture holds colours
+    // already multiplied by their alpha.
+    static uintptr_t StillTextureId(int slot) { return uintptr_t(2 + slot); }
+    static int StillSlotOf(uintptr_t id) {
+        return id >= 2 && id < uintptr_t(2 + StillSlots) ? int(id - 2) : -1;
+    }
+    struct StillPicture {
+        ImDrawList* list = nullptr;  // null until drawn once
+        uint64_t version = 0;
+        Rect area;
+    };
+    StillPicture Still(int slot) const;
     // Textures too large for the atlas; their draw commands carry the Texture's id.
     const std::vector<TextureRef>& LooseTextures() const;
     // Recording of drawing calls (off by default).
@@ -230,6 +271,7 @@ private:
     std::unique_ptr<Impl> impl;
     bool recording = false;
     bool drawing = true;
+    bool covered = false;
     std::vector<GuiCommand> commands;
     std::vector<PlacedView> views;
     std::string clipboard;  // without a system clipboard (headless)

@@ -30,6 +30,7 @@ struct PlatformOptions {
     std::string apiBase;        // --api-base: the cloud server, overriding $TARVANE_API_BASE
     bool memoryStore = false;   // --replay: nothing is read from or written to the player's data
     double frameTime = 0;       // --frame-time: seconds every frame lasts, however long it took; 0: real time
+    bool countSamples = false;  // --render-stats: count the samples each pass writes (costs a wait a frame)
 };
 
 class Platform {

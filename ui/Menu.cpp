@@ -20,6 +20,11 @@ glm::vec4 Rgb(float r, float g, float b) {
 float Sin(float x) {
     return float(std::sin(double(x)));
 }
+// The interface's stills that the menu draws from: its street and its logo.
+constexpr int MenuBackdropStill = 0;
+constexpr int MenuLogoStill = 1;
+// The vignette over the menu's street.
+constexpr glm::vec4 MenuVignette{0.05f, 0.1f, 0.25f, 0.35f};
 float Mod(float a, float b) {
     float m = std::fmod(a, b);
     return m < 0 ? m + b : m;
@@ -32,27 +37,22 @@ void TarvaneGame::DrawMenuBackdrop() {
     float W = float(g.Width()), H = float(g.Height());
     float t = float(platform.GetClock().UnscaledTime());
     float h0 = 0.69f * H;
+    float roadTop = h0 + 14 * u, roadH = 118 * u;
+    float grassTop = roadTop + roadH;
     EnsureUi2();
-    // Sky, deep blue at the top fading down.
-    g.FillRect({0, 0, W, H}, {0.8f, 0.92f, 1, 1});
-    g.DrawImage(gradTex, {0, 0, W, 0.7f * H}, {0.3f, 0.58f, 0.95f, 1});
-    // The sun.
-    glm::vec2 sun(0.8f * W, 0.12f * H);
-    DrawRays(sun, 0.55f * W, 6 * t, {1, 1, 0.85f, 0.16f}, 12);
-    Disc(sun, 62 * u, {1, 0.93f, 0.55f, 0.9f});
-    Disc(sun, 46 * u, {1, 0.98f, 0.8f, 1});
-    // Clouds drifting right.
-    float span = W + 360 * u;
-    for (int i = 0; i < 6; ++i) {
-        float x = Mod(span * float(i) * 0.41f + t * float(9 + 5 * i) * u, span) - 180 * u;
-        float y = (i % 2 ? 40 * u : 0) + (0.06f + 0.05f * float(i % 4)) * H;
-        DrawCloud(x, y, (0.8f + 0.25f * float(i % 3)) * u, {1, 1, 1, 0.9f});
-    }
-    // Hills.
-    FillR({-40 * u, h0 - 120 * u, 0.7f * W, 260 * u}, Rgb(0.5f, 0.8f, 0.55f), 130 * u);
-    FillR({0.35f * W, h0 - 90 * u, 0.8f * W, 240 * u}, Rgb(0.42f, 0.74f, 0.5f), 120 * u);
-    // The skyline: the same buildings on every frame.
-    {
+    // The street hides the level built behind the menu, which is then not drawn at all.
+    g.CoverScreen();
+    // What never moves (sky, hills, skyline, street, grass and the vignette over them) is drawn
+    // once into a picture of the screen; what moves is drawn over it every frame, coloured as the
+    // vignette would colour it, so that the screen is painted about once.
+    if (g.BeginStill(MenuBackdropStill, 1, {0, 0, W, H})) {
+        // Sky, deep blue at the top fading down.
+        g.FillRect({0, 0, W, H}, {0.8f, 0.92f, 1, 1});
+        g.DrawImage(gradTex, {0, 0, W, 0.7f * H}, {0.3f, 0.58f, 0.95f, 1});
+        // Hills.
+        FillR({-40 * u, h0 - 120 * u, 0.7f * W, 260 * u}, Rgb(0.5f, 0.8f, 0.55f), 130 * u);
+        FillR({0.35f * W, h0 - 90 * u, 0.8f * W, 240 * u}, Rgb(0.42f, 0.74f, 0.5f), 120 * u);
+        // The skyline: the same buildings on every frame.
         Rng rng(5);
         for (float x = -10 * u; x < W;) {
             float a = float(rng.NextDouble()), b = float(rng.NextDouble()), k = float(rng.NextDouble());
@@ -70,17 +70,36 @@ void TarvaneGame::DrawMenuBackdrop() {
             float gap = float(rng.NextDouble());
             x += bw + (4 + 14 * gap) * u;
         }
+        // The street: pavement, road with its kerb.
+        g.FillRect({-10, h0 - 4 * u, W + 20, 22 * u}, Rgb(0.8f, 0.8f, 0.84f));
+        g.FillRect({-10, roadTop, W + 20, roadH}, Rgb(0.3f, 0.33f, 0.4f));
+        g.FillRect({-10, roadTop, W + 20, 6 * u}, Rgb(0.55f, 0.58f, 0.66f));
+        // Grass below the road.
+        GradR({0, grassTop, W, H - grassTop}, Rgb(0.55f, 0.86f, 0.52f), Rgb(0.3f, 0.62f, 0.38f), 0);
+        DrawVignette({0, 0, W, H}, MenuVignette);
     }
-    // The street: pavement, road with its kerb and lane dashes scrolling left.
-    g.FillRect({-10, h0 - 4 * u, W + 20, 22 * u}, Rgb(0.8f, 0.8f, 0.84f));
-    float roadTop = h0 + 14 * u, roadH = 118 * u;
-    g.FillRect({-10, roadTop, W + 20, roadH}, Rgb(0.3f, 0.33f, 0.4f));
-    g.FillRect({-10, roadTop, W + 20, 6 * u}, Rgb(0.55f, 0.58f, 0.66f));
+    g.EndStill();
+
+    g.BeginWash(vignetteTex, {0, 0, W, H}, MenuVignette);
+    // The sun, in front of the sky and behind the hills and skyline, which its rays do not reach.
+    glm::vec2 sun(0.8f * W, 0.12f * H);
+    DrawRays(sun, 0.55f * W, 6 * t, {1, 1, 0.85f, 0.16f}, 12);
+    Disc(sun, 62 * u, {1, 0.93f, 0.55f, 0.9f});
+    Disc(sun, 46 * u, {1, 0.98f, 0.8f, 1});
+    // Clouds drifting right, high above the skyline.
+    float span = W + 360 * u;
+    for (int i = 0; i < 6; ++i) {
+        float x = Mod(span * float(i) * 0.41f + t * float(9 + 5 * i) * u, span) - 180 * u;
+        float y = (i % 2 ? 40 * u : 0) + (0.06f + 0.05f * float(i % 4)) * H;
+        DrawCloud(x, y, (0.8f + 0.25f * float(i % 3)) * u, {1, 1, 1, 0.9f});
+    }
+    // Lane dashes scrolling left.
     float dashY = roadTop + roadH / 2 - 3 * u;
     for (float x = -Mod(90 * u * t, 110 * u) - 110 * u; x < W + 110 * u; x += 110 * u)
         FillR({x, dashY, 56 * u, 6 * u}, {1, 0.92f, 0.45f, 1}, 3 * u);
     // Traffic both ways: each lane moves at one speed with its vehicles evenly spaced round the
-    // loop, so they never run into one another; the far lane is drawn first.
+    // loop, so they never run into one another; the far lane is drawn first. No vehicle reaches
+    // down to the grass.
     static constexpr int TrafficColors[7] = {0, 1, 3, 5, 2, 4, 7};
     float loop = W + 520 * u;
     for (int lane = 0; lane < 2; ++lane) {
@@ -99,9 +118,7 @@ void TarvaneGame::DrawMenuBackdrop() {
                 DrawCarIllus(x, base, 1.1f * u, col, right ? 1 : -1);
         }
     }
-    // Grass and trees.
-    float grassTop = roadTop + roadH;
-    GradR({0, grassTop, W, H - grassTop}, Rgb(0.55f, 0.86f, 0.52f), Rgb(0.3f, 0.62f, 0.38f), 0);
+    // Trees on the grass, in front of the near lane's traffic.
     {
         Rng rng(11);
         for (float x = 20 * u; x < W;) {
@@ -117,7 +134,7 @@ void TarvaneGame::DrawMenuBackdrop() {
         }
     }
     DrawFloaters({0, 0, W, h0}, t, 16, {1, 1, 1, 0.5f}, 3);
-    DrawVignette({0, 0, W, H}, {0.05f, 0.1f, 0.25f, 0.35f});
+    g.EndWash();
 }
 
 void TarvaneGame::PlayFromMenu() {
@@ -143,14 +160,19 @@ void TarvaneGame::DrawMenu() {
 
     // Light rays and the logo dropping in.
     DrawRays({W / 2, L + 20 * u + b}, 0.62f * W, -12 * t, {1, 0.96f, 0.7f, 0.22f * e0}, 10);
-    float y1 = L - 70 * u + b - 80 * u * (1 - e0), y2 = y1 + 80 * u;
-    static constexpr float Outline[6][2] = {{-3, 0}, {3, 0}, {0, -3}, {0, 5}, {3, 5}, {-3, 5}};
-    for (const auto& o : Outline) {
-        Txt({o[0] * u, y1 + o[1] * u, W, 90 * u}, "TARVANE", 78 * u, {0.4f, 0.22f, 0.04f, 1});
-        Txt({o[0] * u, y2 + o[1] * u, W, 90 * u}, "QUEMBRY", 78 * u, {0.08f, 0.22f, 0.5f, 1});
+    // The logo with its outline (fourteen layers of text) is drawn once into a picture at rest and
+    // shown from it, moved by the wobble and the drop.
+    float y1 = L - 70 * u, y2 = y1 + 80 * u;
+    if (g.BeginStill(MenuLogoStill, 1, {0, y1 - 30 * u, W, 230 * u})) {
+        static constexpr float Outline[6][2] = {{-3, 0}, {3, 0}, {0, -3}, {0, 5}, {3, 5}, {-3, 5}};
+        for (const auto& o : Outline) {
+            Txt({o[0] * u, y1 + o[1] * u, W, 90 * u}, "TARVANE", 78 * u, {0.4f, 0.22f, 0.04f, 1});
+            Txt({o[0] * u, y2 + o[1] * u, W, 90 * u}, "QUEMBRY", 78 * u, {0.08f, 0.22f, 0.5f, 1});
+        }
+        Txt({0, y1, W, 90 * u}, "<color=#FFD54A>TARVANE</color>", 78 * u);
+        Txt({0, y2, W, 90 * u}, "QUEMBRY", 78 * u);
     }
-    Txt({0, y1, W, 90 * u}, "<color=#FFD54A>TARVANE</color>", 78 * u);
-    Txt({0, y2, W, 90 * u}, "QUEMBRY", 78 * u);
+    g.EndStill({0, b - 80 * u * (1 - e0)});
 
     // The tagline ribbon with its tails.
     Rect rib{W / 2 - 270 * u, L + 112 * u, 540 * u, 46 * u};

@@ -14,6 +14,7 @@
 
 #include "platform/Log.h"
 #include "platform/desktop/GlRenderer.h"
+#include "platform/desktop/GlSamples.h"
 #include "platform/desktop/GuiRenderer.h"
 
 namespace tarvane {
@@ -33,6 +34,8 @@ struct DesktopPlatform::Impl {
     bool rendererOk = false;
     std::vector<unsigned char> capture;
     GuiRenderer guiRenderer;
+    GlSamples samples;
+    bool countSamples = false;
     int captureWidth = 0, captureHeight = 0;
 };
 
@@ -149,6 +152,8 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
     impl->rendererOk = impl->renderer->Init(options.gles, shaders, broken ? broken : "");
     if (!impl->rendererOk)
         LogLine(std::string("Nothing can be drawn: the basic shaders do not compile for ") + api);
+    impl->countSamples = options.countSamples && impl->samples.Available();
+    if (impl->countSamples) impl->renderer->CountSamples(&impl->samples);
     UpdateScreenSize();
     ConnectGui();
     impl->lastCounter = SDL_GetPerformanceCounter();
@@ -158,6 +163,7 @@ DesktopPlatform::~DesktopPlatform() {
     audio.Close();
     // The renderers let go of their GL objects while their context is still current.
     impl->renderer.reset();
+    if (impl->context) impl->samples.Release();
     if (impl->context) impl->guiRenderer.Release();
     if (impl->context) SDL_GL_DeleteContext(impl->context);
     if (impl->window) SDL_DestroyWindow(impl->window);
@@ -317,7 +323,13 @@ bool DesktopPlatform::InputPending() const {
 
 void DesktopPlatform::EndFrame(bool capture) {
     scene.UpdateTrails(clock.Time());
-    if (impl->rendererOk) {
+    if (gui.CoversScreen()) {
+        // The interface hides the whole scene: nothing of it is drawn, not even its shadows.
+        renderStats = {};
+        glViewport(0, 0, screen.width, screen.height);
+        glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    } else if (impl->rendererOk) {
         impl->renderer->Render(scene, clearColor, screen.width, screen.height, clock.Time());
         renderStats = impl->renderer->Stats();
         renderCpuMs = impl->renderer->CpuMs();
@@ -338,7 +350,12 @@ void DesktopPlatform::EndFrame(bool capture) {
         };
         impl->renderer->RenderView(scene, v.view, box(v.screen), box(clip), clock.Time());
     };
+    if (impl->countSamples) impl->samples.Begin(RenderPass::Gui);
     impl->guiRenderer.Render(gui, screen.width, screen.height, drawView);
+    if (impl->countSamples) {
+        impl->samples.End();
+        impl->samples.Collect(renderStats);
+    }
     if (gui.WantsTextInput() != bool(SDL_IsTextInputActive())) {
         if (gui.WantsTextInput())
             SDL_StartTextInput();

@@ -12,13 +12,31 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/TextAtlas.h"
+#include "platform/desktop/GlSamples.h"
 #include "platform/desktop/GlShaders.h"
 
 namespace tarvane {
 
 namespace {
 
-constexpr int ShadowMapSize = 2048;
+// The shadow map is square, about as many texels across as the window has pixels along its longer
+// side (a texel per pixel over the lot), within these bounds.
+constexpr int ShadowMapMin = 512, ShadowMapMax = 2048;
+
+int ShadowMapSizeFor(int width, int height) {
+    int side = (std::max(width, height) + 63) / 64 * 64;
+    return std::clamp(side, ShadowMapMin, ShadowMapMax);
+}
+
+// Frames a shadow caster must stand still before it joins the still casters' map.
+constexpr uint64_t StillAfterFrames = 30;
+
+// FNV-1a over bytes, continued from h.
+uint64_t Hash(uint64_t h, const void* data, size_t bytes) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (size_t i = 0; i < bytes; ++i) h = (h ^ p[i]) * 1099511628211ull;
+    return h;
+}
 constexpr int RoleCount = 6;
 // Frames between sweeps of the uploads whose meshes or textures the game has let go.
 constexpr int SweepInterval = 120;
@@ -163,6 +181,19 @@ struct GlRenderer::Impl {
     GLuint dynamicVao = 0, dynamicBuffer = 0;
     size_t dynamicCapacity = 0;
     GLuint shadowFbo = 0, shadowTex = 0;
+    int shadowSize = 0;
+    // The casters that stood still since the last frame are drawn into a map of their own, and
+    // only when one of them (or the light's view) changed; the shadow map is that map with the
+    // moving casters drawn over it. Digests of each shadow draw of the last frame tell the two
+    // apart, keyed by mesh, submesh and occurrence.
+    GLuint stillFbo = 0, stillTex = 0;
+    uint64_t stillDigest = 0;
+    bool movingDrawn = false;  // the shadow map holds moving casters over the still ones
+    struct CasterState {
+        uint64_t digest = 0;
+        uint64_t movedAt = 0;  // the last frame it moved
+    };
+    std::unordered_map<uint64_t, CasterState> batchDigests, nextDigests;
     GLuint whiteTex = 0;
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
@@ -172,6 +203,11 @@ struct GlRenderer::Impl {
     const GpuMesh* MeshFor(const MeshRef& m);
     GLuint TextureFor(const TextureRef& t);
     void Sweep();
+    // (Re)makes the shadow map with size texels a side; false when the device cannot draw it.
+    bool SizeShadowMap(int size);
+    // Draws the still and the moving casters into their maps as needed; the shadow draws made.
+    int DrawShadows(const DrawList& list, GlSamples* samples, size_t& triangles);
+    void DrawCasters(const DrawBatch& b);
     void BindInstances(uint32_t first);
     void UploadInstances(const std::vector<InstanceData>& data);
     void FrameUniforms(Program& p, const DrawList& list, double time);
@@ -196,6 +232,8 @@ GlRenderer::Impl::~Impl() {
     glDeleteVertexArrays(1, &dynamicVao);
     glDeleteFramebuffers(1, &shadowFbo);
     glDeleteTextures(1, &shadowTex);
+    glDeleteFramebuffers(1, &stillFbo);
+    glDeleteTextures(1, &stillTex);
     glDeleteTextures(1, &whiteTex);
 }
 
@@ -317,6 +355,113 @@ void GlRenderer::Impl::Sweep() {
     }
 }
 
+bool GlRenderer::Impl::SizeShadowMap(int size) {
+    shadowSize = size;
+    stillDigest = 0;
+    movingDrawn = true;
+    bool ok = true;
+    for (auto [fbo, tex] : {std::pair{shadowFbo, shadowTex}, std::pair{stillFbo, stillTex}}) {
+        glBindTexture(GL_TEXTURE_2D, tex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, size, size, 0, GL_DEPTH_COMPONENT,
+                     GL_UNSIGNED_INT, nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
+        glBindFramebuffer(GL_FRAMEBUFFER, fbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, tex, 0);
+        GLenum none = GL_NONE;
+        glDrawBuffers(1, &none);
+        glReadBuffer(GL_NONE);
+        ok = ok && glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return ok;
+}
+
+void GlRenderer::Impl::DrawCasters(const DrawBatch& b) {
+    const GpuMesh* g = MeshFor(*b.mesh);
+    if (b.submesh >= g->ranges.size() || g->ranges[b.submesh].count == 0) return;
+    glBindVertexArray(g->vao);
+    BindInstances(b.first);
+    glDrawElementsInstanced(GL_TRIANGLES, g->ranges[b.submesh].count, g->indexType,
+                            reinterpret_cast<void*>(g->ranges[b.submesh].offset), GLsizei(b.count));
+}
+
+int GlRenderer::Impl::DrawShadows(const DrawList& list, GlSamples* samples, size_t& triangles) {
+    triangles = 0;
+    // Which draws moved since the last frame: their mesh, or any caster's place, differs.
+    std::vector<char> moving(list.shadow.size(), 1);
+    nextDigests.clear();
+    uint64_t still =
+        Hash(1469598103934665603ull, &list.shadowViewProjection, sizeof list.shadowViewProjection);
+    bool anyMoving = false;
+    for (size_t i = 0; i < list.shadow.size(); ++i) {
+        const DrawBatch& b = list.shadow[i];
+        const Mesh& m = **b.mesh;
+        uint64_t key[3] = {m.id, b.submesh, 0};
+        while (nextDigests.count(Hash(0, key, sizeof key))) ++key[2];
+        uint64_t k = Hash(0, key, sizeof key);
+        const uint64_t shape[2] = {m.version, b.count};
+        // The copies' places in any order: copies at the same distance may swap from frame to frame.
+        uint64_t d = Hash(k, shape, sizeof shape);
+        for (uint32_t j = b.first; j < b.first + b.count; ++j)
+            d += Hash(1469598103934665603ull, &list.instances[j].model, sizeof(glm::mat4));
+        // A draw that moved keeps counting as moving for a while, so that a caster that moves now
+        // and then (a pulse, a wiggle) does not send the still casters' map to be drawn again
+        // each time it starts and stops.
+        // A draw seen for the first time (a level just built) counts as still at once.
+        auto it = batchDigests.find(k);
+        bool known = it != batchDigests.end();
+        uint64_t movedAt = !known ? 0 : it->second.digest != d ? frame : it->second.movedAt;
+        nextDigests[k] = {d, movedAt};
+        moving[i] = known && movedAt > 0 && frame - movedAt < StillAfterFrames;
+        anyMoving = anyMoving || moving[i];
+        if (!moving[i]) still = Hash(still, &d, sizeof d);
+    }
+    batchDigests.swap(nextDigests);
+    bool stillChanged = still != stillDigest;
+    if (!stillChanged && !anyMoving && !movingDrawn) return 0;
+
+    int draws = 0;
+    if (samples) samples->Begin(RenderPass::Shadow);
+    glViewport(0, 0, shadowSize, shadowSize);
+    glEnable(GL_POLYGON_OFFSET_FILL);
+    glPolygonOffset(1.5f, 3.0f);
+    glUseProgram(depth.id);
+    glUniformMatrix4fv(depth.viewProjection, 1, GL_FALSE, glm::value_ptr(list.shadowViewProjection));
+    if (stillChanged) {
+        stillDigest = still;
+        glBindFramebuffer(GL_FRAMEBUFFER, stillFbo);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        for (size_t i = 0; i < list.shadow.size(); ++i) {
+            if (moving[i]) continue;
+            DrawCasters(list.shadow[i]);
+            ++draws;
+            triangles += list.shadow[i].triangles;
+        }
+    }
+    // The still casters' depths, then the moving ones over them.
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, stillFbo);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, shadowFbo);
+    glBlitFramebuffer(0, 0, shadowSize, shadowSize, 0, 0, shadowSize, shadowSize, GL_DEPTH_BUFFER_BIT,
+                      GL_NEAREST);
+    glBindFramebuffer(GL_FRAMEBUFFER, shadowFbo);
+    for (size_t i = 0; i < list.shadow.size(); ++i) {
+        if (!moving[i]) continue;
+        DrawCasters(list.shadow[i]);
+        ++draws;
+        triangles += list.shadow[i].triangles;
+    }
+    movingDrawn = anyMoving;
+    glDisable(GL_POLYGON_OFFSET_FILL);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (samples) samples->End();
+    return draws;
+}
+
 // Sends only the part of the instance list that changed since the buffer was last used.
 void GlRenderer::Impl::UploadInstances(const std::vector<InstanceData>& data) {
     slot = (slot + 1) % 3;
@@ -359,7 +504,7 @@ void GlRenderer::Impl::FrameUniforms(Program& p, const DrawList& list, double ti
     // From world to shadow-map coordinates in -1..1.
     glUniformMatrix4fv(p.shadowMatrix, 1, GL_FALSE, glm::value_ptr(list.shadowViewProjection));
     glUniform1f(p.shadowStrength, list.shadowStrength);
-    glUniform2f(p.shadowTexel, 1.0f / ShadowMapSize, 1.0f / ShadowMapSize);
+    glUniform2f(p.shadowTexel, 1.0f / float(shadowSize), 1.0f / float(shadowSize));
     glm::vec3 sunColor = list.hasSun ? list.sunColor : glm::vec3(0.0f);
     glUniform3fv(p.sunDir, 1, glm::value_ptr(list.sunDirection));
     glUniform3fv(p.sunColor, 1, glm::value_ptr(sunColor));
@@ -471,27 +616,14 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
 
     if (r.depth.id) {
         glGenTextures(1, &r.shadowTex);
-        glBindTexture(GL_TEXTURE_2D, r.shadowTex);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_DEPTH_COMPONENT24, ShadowMapSize, ShadowMapSize, 0,
-                     GL_DEPTH_COMPONENT, GL_UNSIGNED_INT, nullptr);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_MODE, GL_COMPARE_REF_TO_TEXTURE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_COMPARE_FUNC, GL_LEQUAL);
         glGenFramebuffers(1, &r.shadowFbo);
-        glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, r.shadowTex, 0);
-        GLenum none = GL_NONE;
-        glDrawBuffers(1, &none);
-        glReadBuffer(GL_NONE);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        glGenTextures(1, &r.stillTex);
+        glGenFramebuffers(1, &r.stillFbo);
+        if (!r.SizeShadowMap(ShadowMapMin)) {
             LogLine("The shadow map cannot be drawn on this device; shadows are off");
             glDeleteProgram(r.depth.id);
             r.depth = {};
         }
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
     }
     r.ready = true;
     return r.roleOk[int(ShaderRole::Lit)] || r.roleOk[int(ShaderRole::UnlitColor)];
@@ -517,7 +649,8 @@ void GlRenderer::RenderView(const SceneGraph& scene, const SceneView& view, cons
 
 void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double time) {
     Impl& r = *impl;
-    ++r.frame;
+    // Frames of the scene itself: the still casters' rule counts them.
+    if (!scissored) ++r.frame;
     if (!r.depth.id) {
         list.sunShadows = false;
         list.stats.drawCalls -= list.stats.shadowDrawCalls;
@@ -537,27 +670,47 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     glDisable(GL_BLEND);
     glDepthMask(GL_TRUE);
 
-    if (list.sunShadows) {
-        // The shadow map is cleared whole, whatever rectangle the picture goes to.
-        if (scissored) glDisable(GL_SCISSOR_TEST);
+    // A picture placed in the interface is drawn inside the interface's own count.
+    GlSamples* counter = scissored ? nullptr : samples;
+    auto begin = [counter](RenderPass pass) {
+        if (counter) counter->Begin(pass);
+    };
+    auto end = [counter] {
+        if (counter) counter->End();
+    };
+
+    // The shadow map follows the window's size, and only what moved is drawn into it again.
+    if (!scissored) {
+        int shadowSize = ShadowMapSizeFor(area.width, area.height);
+        if (list.sunShadows && shadowSize != r.shadowSize && !r.SizeShadowMap(shadowSize)) {
+            r.SizeShadowMap(ShadowMapMin);
+        }
+    }
+    if (list.sunShadows && scissored) {
+        // A picture in the interface draws all its casters into the map, cleared whole, and the
+        // scene's still casters are drawn again on its next frame.
+        glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_FRAMEBUFFER, r.shadowFbo);
-        glViewport(0, 0, ShadowMapSize, ShadowMapSize);
+        glViewport(0, 0, r.shadowSize, r.shadowSize);
         glClear(GL_DEPTH_BUFFER_BIT);
         glEnable(GL_POLYGON_OFFSET_FILL);
         glPolygonOffset(1.5f, 3.0f);
         glUseProgram(r.depth.id);
         glUniformMatrix4fv(r.depth.viewProjection, 1, GL_FALSE, glm::value_ptr(list.shadowViewProjection));
-        for (const DrawBatch& b : list.shadow) {
-            const GpuMesh* g = r.MeshFor(*b.mesh);
-            if (b.submesh >= g->ranges.size() || g->ranges[b.submesh].count == 0) continue;
-            glBindVertexArray(g->vao);
-            r.BindInstances(b.first);
-            glDrawElementsInstanced(GL_TRIANGLES, g->ranges[b.submesh].count, g->indexType,
-                                    reinterpret_cast<void*>(g->ranges[b.submesh].offset), GLsizei(b.count));
-        }
+        for (const DrawBatch& b : list.shadow) r.DrawCasters(b);
         glDisable(GL_POLYGON_OFFSET_FILL);
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        if (scissored) glEnable(GL_SCISSOR_TEST);
+        glEnable(GL_SCISSOR_TEST);
+        r.stillDigest = 0;
+        r.movingDrawn = true;
+    } else if (list.sunShadows) {
+        size_t drawnTriangles = 0;
+        int drawn = r.DrawShadows(list, samples, drawnTriangles);
+        // Only the draws made count: most frames the still casters' map is reused.
+        for (const DrawBatch& b : list.shadow) list.stats.triangles -= b.triangles;
+        list.stats.triangles += drawnTriangles;
+        list.stats.drawCalls -= list.stats.shadowDrawCalls - drawn;
+        list.stats.shadowDrawCalls = drawn;
     }
 
     glViewport(area.x, area.y, area.width, area.height);
@@ -583,6 +736,7 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     // Opaque parts leave out their back faces: half the shading work, and an inside-out shell
     // (a gem's outline) shows only its far side, round the gem rather than over it.
     CullMode culling = CullMode::None;
+    begin(RenderPass::Opaque);
     for (const DrawBatch& b : list.opaque) {
         if (b.cull != culling) {
             culling = b.cull;
@@ -599,8 +753,10 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     }
     glDisable(GL_CULL_FACE);
     glFrontFace(GL_CCW);
+    end();
 
     if (!list.translucent.empty()) {
+        begin(RenderPass::Translucent);
         glEnable(GL_BLEND);
         glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDepthMask(GL_FALSE);
@@ -632,9 +788,10 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
         }
         glDepthMask(GL_TRUE);
         glDisable(GL_BLEND);
+        end();
     }
     glBindVertexArray(0);
-    if (r.frame % SweepInterval == 0) r.Sweep();
+    if (!scissored && r.frame % SweepInterval == 0) r.Sweep();
 }
 
 }  // namespace tarvane

@@ -14,6 +14,8 @@
 
 namespace tarvane {
 
+class GlSamples;
+
 class GlRenderer {
   public:
     GlRenderer();
@@ -38,6 +40,8 @@ class GlRenderer {
     const RenderStats& Stats() const { return list.stats; }
     // Milliseconds of the CPU side of the last frame: the scene walk, batching and submission.
     double CpuMs() const { return cpuMs; }
+    // Counts the samples of each pass into counter from now on (null: no counting).
+    void CountSamples(GlSamples* counter) { samples = counter; }
 
   private:
     void Draw(DrawList& list, const Box& area, bool scissored, double time);
@@ -45,6 +49,7 @@ class GlRenderer {
     std::unique_ptr<Impl> impl;
     DrawList list, viewList;
     double cpuMs = 0;
+    GlSamples* samples = nullptr;
 };
 
 }  // namespace tarvane

@@ -1,5 +1,6 @@
 // GuiRenderer: one vertex and index upload per draw list, 32-bit indices carrying each command's
-// vertex offset, one draw per command with its clip rectangle as scissor.
+// vertex offset, one draw per command with its clip rectangle as scissor; stills drawn into
+// their pictures when they change.
 #include "platform/desktop/GuiRenderer.h"
 
 #include <epoxy/gl.h>
@@ -112,6 +113,7 @@ bool GuiRenderer::Ensure() {
 
 unsigned GuiRenderer::TextureFor(Gui& gui, uintptr_t id) {
     if (id == Gui::AtlasTextureId) return atlasTex;
+    if (int slot = Gui::StillSlotOf(id); slot >= 0) return stills[slot].tex ? stills[slot].tex : atlasTex;
     for (const TextureRef& t : gui.LooseTextures()) {
         if (Gui::LooseTextureId(*t) != id) continue;
         Loose& l = loose[t->id];
@@ -137,16 +139,116 @@ void GuiRenderer::SetState(int width, int height) {
     glDepthMask(GL_FALSE);
     glEnable(GL_SCISSOR_TEST);
     glViewport(0, 0, width, height);
-    float L = 0, R = float(width), T = 0, B = float(height);
-    const float proj[16] = {2.0f / (R - L), 0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0,
-                            (R + L) / (L - R), (T + B) / (B - T), 0, 1};
     glUseProgram(program);
-    glUniformMatrix4fv(locProj, 1, GL_FALSE, proj);
     glUniform1i(locTex, 0);
     glActiveTexture(GL_TEXTURE0);
     glBindVertexArray(vao);
     glBindBuffer(GL_ARRAY_BUFFER, vbo);
     glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, ebo);
+}
+
+void GuiRenderer::DrawCommands(Gui& gui, const ImDrawList& list, int width, int height, const Rect* area,
+                               const ViewDrawer* drawView) {
+    // Screen pixels to clip space; a still's picture is drawn top row first, so that it is
+    // sampled like every other texture.
+    float L = area ? area->x : 0, R = L + float(width), T = area ? area->y : 0, B = T + float(height);
+    if (area) std::swap(T, B);
+    const float proj[16] = {
+        2.0f / (R - L),    0, 0, 0, 0, 2.0f / (T - B), 0, 0, 0, 0, -1, 0, (R + L) / (L - R),
+        (T + B) / (B - T), 0, 1};
+    glUniformMatrix4fv(locProj, 1, GL_FALSE, proj);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list.VtxBuffer.Size) * GLsizeiptr(sizeof(ImDrawVert)),
+                 list.VtxBuffer.Data, GL_STREAM_DRAW);
+    // Indices become 32-bit with the command's vertex offset added, so a busy screen of more
+    // than 65 536 vertices draws whole on GL 3.3 and ES 3.0 alike.
+    indices.resize(size_t(list.IdxBuffer.Size));
+    for (const ImDrawCmd& cmd : list.CmdBuffer)
+        for (unsigned i = 0; i < cmd.ElemCount; ++i)
+            indices[cmd.IdxOffset + i] = uint32_t(list.IdxBuffer[int(cmd.IdxOffset + i)]) + cmd.VtxOffset;
+    glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
+                 GL_STREAM_DRAW);
+    float ox = area ? area->x : 0, oy = area ? area->y : 0;
+    for (const ImDrawCmd& cmd : list.CmdBuffer) {
+        float x0 = std::max(0.0f, cmd.ClipRect.x - ox), y0 = std::max(0.0f, cmd.ClipRect.y - oy);
+        float x1 = std::min(float(width), cmd.ClipRect.z - ox),
+              y1 = std::min(float(height), cmd.ClipRect.w - oy);
+        if (cmd.UserCallback == &Gui::SceneViewMark) {
+            size_t at = size_t(reinterpret_cast<uintptr_t>(cmd.UserCallbackData)) - 1;
+            if (area || !drawView || !*drawView || at >= gui.SceneViews().size() || x1 <= x0 || y1 <= y0)
+                continue;
+            (*drawView)(gui.SceneViews()[at], {x0, y0, x1 - x0, y1 - y0});
+            // The scene's passes leave their own program, arrays and tests behind; this list's
+            // buffers keep what was sent.
+            SetState(width, height);
+            glUniformMatrix4fv(locProj, 1, GL_FALSE, proj);
+            continue;
+        }
+        if (cmd.UserCallback || cmd.ElemCount == 0) continue;
+        if (x1 <= x0 || y1 <= y0) continue;
+        glScissor(int(x0), area ? int(y0) : int(float(height) - y1), int(x1 - x0), int(y1 - y0));
+        auto id = reinterpret_cast<uintptr_t>(cmd.TextureId);
+        glBindTexture(GL_TEXTURE_2D, TextureFor(gui, id));
+        // A still's picture holds colours already multiplied by their alpha.
+        bool still = Gui::StillSlotOf(id) >= 0;
+        if (still) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount), GL_UNSIGNED_INT,
+                       reinterpret_cast<void*>(size_t(cmd.IdxOffset) * sizeof(uint32_t)));
+        if (still) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+}
+
+void GuiRenderer::BakeStills(Gui& gui) {
+    for (int slot = 0; slot < Gui::StillSlots; ++slot) {
+        Gui::StillPicture pic = gui.Still(slot);
+        StillTarget& t = stills[slot];
+        if (!pic.list || pic.version == t.version) continue;
+        int w = std::max(1, int(pic.area.w)), h = std::max(1, int(pic.area.h));
+        if (!t.fbo) {
+            glGenFramebuffers(1, &t.fbo);
+            glGenTextures(1, &t.tex);
+        }
+        GLint samples = 0;
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glGetIntegerv(GL_SAMPLES, &samples);
+        if (t.width != w || t.height != h) {
+            glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
+            Upload(t.tex, w, h, nullptr, true);
+            glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.tex, 0);
+            if (samples > 1) {
+                if (!t.msFbo) {
+                    glGenFramebuffers(1, &t.msFbo);
+                    glGenRenderbuffers(1, &t.msColor);
+                }
+                glBindRenderbuffer(GL_RENDERBUFFER, t.msColor);
+                glRenderbufferStorageMultisample(GL_RENDERBUFFER, samples, GL_RGBA8, w, h);
+                glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo);
+                glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, t.msColor);
+                if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+                    glDeleteFramebuffers(1, &t.msFbo);
+                    glDeleteRenderbuffers(1, &t.msColor);
+                    t.msFbo = t.msColor = 0;
+                }
+            }
+            t.width = w;
+            t.height = h;
+        }
+        t.version = pic.version;
+        glBindFramebuffer(GL_FRAMEBUFFER, t.msFbo ? t.msFbo : t.fbo);
+        glViewport(0, 0, w, h);
+        glDisable(GL_SCISSOR_TEST);
+        glClearColor(0, 0, 0, 0);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glEnable(GL_SCISSOR_TEST);
+        DrawCommands(gui, *pic.list, w, h, &pic.area);
+        if (t.msFbo) {
+            glDisable(GL_SCISSOR_TEST);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, t.msFbo);
+            glBindFramebuffer(GL_DRAW_FRAMEBUFFER, t.fbo);
+            glBlitFramebuffer(0, 0, w, h, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+            glEnable(GL_SCISSOR_TEST);
+        }
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void GuiRenderer::Render(Gui& gui, int width, int height, const ViewDrawer& drawView) {
@@ -158,39 +260,10 @@ void GuiRenderer::Render(Gui& gui, int width, int height, const ViewDrawer& draw
         atlasVersion = atlas.version;
     }
     SetState(width, height);
-
-    for (int n = 0; n < data->CmdListsCount; ++n) {
-        const ImDrawList* list = data->CmdLists[n];
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(list->VtxBuffer.Size) * GLsizeiptr(sizeof(ImDrawVert)),
-                     list->VtxBuffer.Data, GL_STREAM_DRAW);
-        // Indices become 32-bit with the command's vertex offset added, so a busy screen of more
-        // than 65 536 vertices draws whole on GL 3.3 and ES 3.0 alike.
-        indices.resize(size_t(list->IdxBuffer.Size));
-        for (const ImDrawCmd& cmd : list->CmdBuffer)
-            for (unsigned i = 0; i < cmd.ElemCount; ++i)
-                indices[cmd.IdxOffset + i] = uint32_t(list->IdxBuffer[int(cmd.IdxOffset + i)]) + cmd.VtxOffset;
-        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(indices.size() * sizeof(uint32_t)), indices.data(),
-                     GL_STREAM_DRAW);
-        for (const ImDrawCmd& cmd : list->CmdBuffer) {
-            float x0 = std::max(0.0f, cmd.ClipRect.x), y0 = std::max(0.0f, cmd.ClipRect.y);
-            float x1 = std::min(float(width), cmd.ClipRect.z), y1 = std::min(float(height), cmd.ClipRect.w);
-            if (cmd.UserCallback == &Gui::SceneViewMark) {
-                size_t at = size_t(reinterpret_cast<uintptr_t>(cmd.UserCallbackData)) - 1;
-                if (!drawView || at >= gui.SceneViews().size() || x1 <= x0 || y1 <= y0) continue;
-                drawView(gui.SceneViews()[at], {x0, y0, x1 - x0, y1 - y0});
-                // The scene's passes leave their own program, arrays and tests behind; this
-                // list's buffers keep what was sent.
-                SetState(width, height);
-                continue;
-            }
-            if (cmd.UserCallback || cmd.ElemCount == 0) continue;
-            if (x1 <= x0 || y1 <= y0) continue;
-            glScissor(int(x0), int(float(height) - y1), int(x1 - x0), int(y1 - y0));
-            glBindTexture(GL_TEXTURE_2D, TextureFor(gui, reinterpret_cast<uintptr_t>(cmd.TextureId)));
-            glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount), GL_UNSIGNED_INT,
-                           reinterpret_cast<void*>(size_t(cmd.IdxOffset) * sizeof(uint32_t)));
-        }
-    }
+    BakeStills(gui);
+    glViewport(0, 0, width, height);
+    for (int n = 0; n < data->CmdListsCount; ++n)
+        DrawCommands(gui, *data->CmdLists[n], width, height, nullptr, &drawView);
     glBindVertexArray(0);
     glDisable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
@@ -206,6 +279,13 @@ void GuiRenderer::Release() {
     if (atlasTex) glDeleteTextures(1, &atlasTex);
     for (auto& [id, l] : loose) glDeleteTextures(1, &l.name);
     loose.clear();
+    for (StillTarget& t : stills) {
+        if (t.fbo) glDeleteFramebuffers(1, &t.fbo);
+        if (t.tex) glDeleteTextures(1, &t.tex);
+        if (t.msFbo) glDeleteFramebuffers(1, &t.msFbo);
+        if (t.msColor) glDeleteRenderbuffers(1, &t.msColor);
+        t = {};
+    }
     program = vao = vbo = ebo = atlasTex = 0;
     tried = ok = false;
 }

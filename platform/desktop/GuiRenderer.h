@@ -7,6 +7,8 @@
 
 #include "platform/Gui.h"
 
+struct ImDrawList;
+
 namespace tarvane {
 
 class GuiRenderer {
@@ -28,8 +30,15 @@ public:
 
 private:
     bool Ensure();
+    // The interface's blending, tests, program, arrays and viewport (again after a scene view).
     void SetState(int width, int height);
     unsigned TextureFor(Gui& gui, uintptr_t id);
+    // Draws one list; a still's list goes into its picture, top row first, with area as origin.
+    // Scene views of a list drawn on the screen go in their places through drawView.
+    void DrawCommands(Gui& gui, const ImDrawList& list, int width, int height, const Rect* area,
+                      const ViewDrawer* drawView = nullptr);
+    // Draws each still whose list changed into its picture.
+    void BakeStills(Gui& gui);
 
     bool tried = false, ok = false;
     unsigned program = 0, vao = 0, vbo = 0, ebo = 0;
@@ -41,6 +50,15 @@ private:
         uint32_t version = 0;
     };
     std::unordered_map<uint64_t, Loose> loose;
+    struct StillTarget {
+        unsigned fbo = 0, tex = 0;
+        // Drawn multisampled like the window, so that its edges come out as they would on the
+        // screen, then resolved into tex.
+        unsigned msFbo = 0, msColor = 0;
+        int width = 0, height = 0;
+        uint64_t version = 0;
+    };
+    StillTarget stills[Gui::StillSlots];
     std::vector<uint32_t> indices;
 };
 

@@ -12,6 +12,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <memory>
 #include <unordered_map>
 
 #include "platform/Log.h"
@@ -225,6 +226,24 @@ struct Gui::Impl {
     GuiState& st;
     ImGuiContext* ctx = nullptr;
     ImDrawList* dl = nullptr;
+    ImDrawList* windowList = nullptr;  // the pass's own list, kept for EndPass
+    int coverIndex = 0;                // indices drawn before the screen was covered
+    struct Still {
+        std::unique_ptr<ImDrawList> list;
+        uint64_t key = 0, version = 0;
+        Rect area;
+        int screenW = 0, screenH = 0;
+        bool drawn = false;
+    };
+    Still stills[StillSlots];
+    int openStill = -1;      // the slot between BeginStill and EndStill
+    bool stillLive = false;  // its calls draw into its own list this pass
+    struct Wash {
+        TextureRef tex;
+        Rect r;
+        glm::vec4 tint{0.0f};
+        int from = -1;  // first vertex washed; -1: no wash
+    } wash;
     bool inPass = false;
     bool releaseDeferred = false;  // a press released in its own frame: ImGui sees the release next pass
     // Textures too large for the atlas.
@@ -419,6 +438,8 @@ void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, cons
     Shared().Build(state.scale);
     commands.clear();
     views.clear();
+    covered = false;
+    m.coverIndex = 0;
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(state.width), float(state.height));
@@ -443,8 +464,102 @@ void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, cons
                  ImGuiWindowFlags_NoDecoration | ImGuiWindowFlags_NoBackground | ImGuiWindowFlags_NoMove |
                      ImGuiWindowFlags_NoSavedSettings | ImGuiWindowFlags_NoBringToFrontOnFocus |
                      ImGuiWindowFlags_NoNav | ImGuiWindowFlags_NoScrollWithMouse);
-    m.dl = ImGui::GetWindowDrawList();
+    m.dl = m.windowList = ImGui::GetWindowDrawList();
     m.inPass = true;
+}
+
+bool Gui::BeginStill(int slot, uint64_t key, const Rect& area) {
+    Impl& m = *impl;
+    m.openStill = -1;
+    m.stillLive = false;
+    // Without drawing (or inside a group) nothing is stored: the calls go through as they are.
+    if (!m.dl || !drawing || slot < 0 || slot >= StillSlots || !state.groups.empty() || area.w < 1 ||
+        area.h < 1)
+        return true;
+    Impl::Still& st = m.stills[slot];
+    m.openStill = slot;
+    if (st.drawn && st.key == key && st.area == area && st.screenW == state.width &&
+        st.screenH == state.height)
+        return false;
+    if (!st.list) st.list = std::make_unique<ImDrawList>(ImGui::GetDrawListSharedData());
+    st.list->_ResetForNewFrame();
+    st.list->PushClipRectFullScreen();
+    st.list->PushTextureID(reinterpret_cast<ImTextureID>(AtlasTextureId));
+    st.key = key;
+    st.area = area;
+    st.screenW = state.width;
+    st.screenH = state.height;
+    st.drawn = true;
+    ++st.version;
+    m.stillLive = true;
+    m.dl = st.list.get();
+    return true;
+}
+
+void Gui::EndStill(glm::vec2 shift) {
+    Impl& m = *impl;
+    if (m.openStill < 0) return;
+    Impl::Still& st = m.stills[m.openStill];
+    if (m.stillLive) {
+        st.list->PopTextureID();
+        st.list->PopClipRect();
+        m.dl = m.windowList;
+    }
+    // Whole pixels, so that the picture's texels land on the screen's pixels as they were drawn.
+    ImVec2 p0(st.area.x + std::round(shift.x), st.area.y + std::round(shift.y));
+    ImVec2 p1(p0.x + st.area.w, p0.y + st.area.h);
+    if (m.dl) m.dl->AddImage(reinterpret_cast<ImTextureID>(StillTextureId(m.openStill)), p0, p1);
+    m.openStill = -1;
+    m.stillLive = false;
+}
+
+Gui::StillPicture Gui::Still(int slot) const {
+    if (slot < 0 || slot >= StillSlots || !impl->stills[slot].drawn) return {};
+    const Impl::Still& st = impl->stills[slot];
+    return {st.list.get(), st.version, st.area};
+}
+
+void Gui::BeginWash(const TextureRef& tex, const Rect& r, const glm::vec4& tint) {
+    Impl& m = *impl;
+    m.wash = {};
+    if (!m.dl || !drawing || !tex || tex->width <= 0 || tex->height <= 0 || r.w <= 0 || r.h <= 0 ||
+        tex->rgba.size() < size_t(tex->width) * size_t(tex->height) * 4)
+        return;
+    m.wash = {tex, r, tint, m.dl->VtxBuffer.Size};
+}
+
+void Gui::EndWash() {
+    Impl& m = *impl;
+    Impl::Wash w = m.wash;
+    m.wash = {};
+    if (w.from < 0 || !m.dl) return;
+    const Texture& t = *w.tex;
+    // The overlay's colour and alpha at a point, sampled as the GPU would (bilinear, clamped).
+    auto texel = [&](int x, int y) {
+        x = std::clamp(x, 0, t.width - 1);
+        y = std::clamp(y, 0, t.height - 1);
+        const uint8_t* p = &t.rgba[(size_t(y) * size_t(t.width) + size_t(x)) * 4];
+        return glm::vec4(p[0], p[1], p[2], p[3]) / 255.0f;
+    };
+    for (int i = w.from; i < m.dl->VtxBuffer.Size; ++i) {
+        ImDrawVert& v = m.dl->VtxBuffer[i];
+        float fx = (v.pos.x - w.r.x) / w.r.w * float(t.width) - 0.5f;
+        float fy = (v.pos.y - w.r.y) / w.r.h * float(t.height) - 0.5f;
+        int x0 = int(std::floor(fx)), y0 = int(std::floor(fy));
+        float ax = fx - float(x0), ay = fy - float(y0);
+        glm::vec4 o = glm::mix(glm::mix(texel(x0, y0), texel(x0 + 1, y0), ax),
+                               glm::mix(texel(x0, y0 + 1), texel(x0 + 1, y0 + 1), ax), ay) *
+                      w.tint;
+        ImVec4 c = ImGui::ColorConvertU32ToFloat4(v.col);
+        glm::vec3 rgb = glm::mix(glm::vec3(c.x, c.y, c.z), glm::vec3(o), o.a);
+        v.col = ImGui::ColorConvertFloat4ToU32(ImVec4(rgb.r, rgb.g, rgb.b, c.w));
+    }
+}
+
+void Gui::CoverScreen() {
+    Impl& m = *impl;
+    covered = true;
+    if (m.dl && state.groups.empty()) m.coverIndex = m.dl->IdxBuffer.Size;
 }
 
 void Gui::EndPass() {
@@ -452,11 +567,34 @@ void Gui::EndPass() {
     if (!m.inPass) return;
     ImGui::SetCurrentContext(m.ctx);
     while (!state.groups.empty()) EndGroup();
+    EndStill();
+    EndWash();
     ImGui::End();
     ImGui::Render();
     m.inPass = false;
     m.dl = nullptr;
     ImDrawData* d = ImGui::GetDrawData();
+    // What the cover hides is not drawn: commands wholly before it go, one it cuts starts there.
+    if (m.coverIndex > 0 && d)
+        for (int i = 0; i < d->CmdListsCount; ++i) {
+            ImDrawList* list = d->CmdLists[i];
+            if (list != m.windowList) continue;
+            ImVector<ImDrawCmd> kept;
+            for (const ImDrawCmd& cmd : list->CmdBuffer) {
+                auto cover = unsigned(m.coverIndex);
+                bool before =
+                    cmd.ElemCount > 0 ? cmd.IdxOffset + cmd.ElemCount <= cover : cmd.IdxOffset < cover;
+                if (before) continue;
+                ImDrawCmd c = cmd;
+                if (c.IdxOffset < cover) {
+                    c.ElemCount -= cover - c.IdxOffset;
+                    c.IdxOffset = cover;
+                }
+                kept.push_back(c);
+            }
+            list->CmdBuffer.swap(kept);
+        }
+    m.windowList = nullptr;
     m.vertices = d ? d->TotalVtxCount : 0;
     m.drawCalls = 0;
     if (d)
@@ -546,6 +684,45 @@ void Gui::DrawSceneView(const Rect& r, const SceneView& view) {
     if (recording) Record(GuiCommand::Kind::Scene, r, glm::vec4(1.0f), {});
     views.push_back({view, ToScreen(r)});
     if (drawing) m.dl->AddCallback(&Gui::SceneViewMark, reinterpret_cast<void*>(uintptr_t(views.size())));
+}
+
+void Gui::DrawTriangle(const TextureRef& tex, const glm::vec2 (&p)[3], const glm::vec2 (&uv)[3],
+                       const glm::vec4& tint) {
+    Impl& m = *impl;
+    if (!m.dl || !tex) return;
+    glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])), hi = glm::max(p[0], glm::max(p[1], p[2]));
+    if (recording) Record(GuiCommand::Kind::Image, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, tint, tex->name);
+    if (!drawing) return;
+    // The texture's window in the atlas, or the whole of a loose texture.
+    SharedAtlas& sh = Shared();
+    ImTextureID id;
+    glm::vec2 uv0(0), uv1(1);
+    int slot = sh.SlotFor(tex);
+    if (slot >= 0) {
+        const SharedAtlas::Slot& s = sh.slots[size_t(slot)];
+        float aw = float(sh.atlas.TexWidth), ah = float(sh.atlas.TexHeight);
+        uv0 = {float(sh.areaX + s.x + ImagePad) / aw, float(sh.areaY + s.y + ImagePad) / ah};
+        uv1 = uv0 + glm::vec2(float(tex->width) / aw, float(tex->height) / ah);
+        id = reinterpret_cast<ImTextureID>(AtlasTextureId);
+    } else {
+        if (tex->rgba.size() != size_t(tex->width) * size_t(tex->height) * 4 || tex->width <= 0) return;
+        if (!m.looseById.count(tex->id)) {
+            m.looseById[tex->id] = m.loose.size();
+            m.loose.push_back(tex);
+        }
+        id = reinterpret_cast<ImTextureID>(LooseTextureId(*tex));
+    }
+    int v0 = m.dl->VtxBuffer.Size;
+    m.dl->PushTextureID(id);
+    m.dl->PrimReserve(3, 3);
+    ImU32 col = m.Color(tint);
+    for (int i = 0; i < 3; ++i) {
+        glm::vec2 t = uv0 + (uv1 - uv0) * uv[i];
+        m.dl->PrimWriteIdx(ImDrawIdx(m.dl->_VtxCurrentIdx));
+        m.dl->PrimWriteVtx(ImVec2(p[i].x, p[i].y), ImVec2(t.x, t.y), col);
+    }
+    m.dl->PopTextureID();
+    m.Transform(v0);
 }
 
 void Gui::DrawText(const Rect& r, std::string_view s, const TextStyle& style) {

@@ -22,7 +22,29 @@ void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, cons
     state.Begin(screen, pointer, keys, time);
     commands.clear();
     views.clear();
+    covered = false;
     impl->inPass = true;
+}
+
+void Gui::CoverScreen() {
+    covered = true;
+}
+
+// Nothing is stored without a drawing backend: every still is drawn through.
+bool Gui::BeginStill(int, uint64_t, const Rect&) {
+    return true;
+}
+void Gui::EndStill(glm::vec2) {}
+void Gui::BeginWash(const TextureRef&, const Rect&, const glm::vec4&) {}
+void Gui::EndWash() {}
+Gui::StillPicture Gui::Still(int) const {
+    return {};
+}
+void Gui::DrawTriangle(const TextureRef& tex, const glm::vec2 (&p)[3], const glm::vec2 (&)[3],
+                       const glm::vec4& tint) {
+    if (!recording || !tex) return;
+    glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])), hi = glm::max(p[0], glm::max(p[1], p[2]));
+    Record(GuiCommand::Kind::Image, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, tint, tex->name);
 }
 
 void Gui::EndPass() {

@@ -171,10 +171,12 @@ TEST_F(Renderer, ALargeLotIsDrawnInAFewInstancedCalls) {
     Shot s = Run("--scene crowd --frames 3");
     ASSERT_EQ(s.status, 0) << s.output;
     // 196 tiles and 150 vehicles of six parts and a label each, over 1 300 parts; the columns
-    // beyond the portrait view's sides are left out.
+    // beyond the portrait view's sides are left out. Nothing moves, so by the third frame the
+    // shadow map is not drawn again and the triangles are the colour pass's.
     EXPECT_GE(s.stats.at("instances"), 700);
     EXPECT_LE(s.stats.at("draws"), 30);
-    EXPECT_GT(s.stats.at("triangles"), 50000);
+    EXPECT_GT(s.stats.at("triangles"), 40000);
+    EXPECT_EQ(s.stats.at("shadow"), 0) << "the shadow map of casters that stand still is kept";
     EXPECT_GT(Sum(s.Probe("tile")), 450);
 }
 

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <filesystem>
@@ -159,6 +160,53 @@ bool Greenish(const unsigned char* px) {
 }
 bool Reddish(const unsigned char* px) {
     return px[0] > 200 && px[1] < 120 && px[2] < 120;
+}
+
+// The samples per window pixel of the last frame's passes and of the mean frame, from
+// --render-stats ("mean.shadow" and so on); empty when the line is missing.
+std::map<std::string, double> FrameSamples(const std::string& output) {
+    std::map<std::string, double> out;
+    size_t at = output.find("samples per pixel: last frame ");
+    if (at == std::string::npos) return out;
+    double v[10] = {};
+    if (std::sscanf(output.c_str() + at,
+                    "samples per pixel: last frame %lf (shadow %lf, opaque %lf, translucent %lf, gui %lf); "
+                    "mean %lf (shadow %lf, opaque %lf, translucent %lf, gui %lf)",
+                    &v[0], &v[1], &v[2], &v[3], &v[4], &v[5], &v[6], &v[7], &v[8], &v[9]) != 10)
+        return out;
+    const char* names[5] = {"total", "shadow", "opaque", "translucent", "gui"};
+    for (int i = 0; i < 5; ++i) {
+        out[names[i]] = v[i];
+        out[std::string("mean.") + names[i]] = v[5 + i];
+    }
+    return out;
+}
+
+TEST_F(WindowRender, RenderStatsCountTheSamplesOfEveryPassAndAHiddenLevelIsNotDrawn) {
+    StoreProfile(dir / "data", {{"vrk.intro2", 1}, {"vrk.tut", 7}});
+    ASSERT_EQ(
+        Run("--size 360x640 --level 1 --frame-time 0.05 --frames 12 --render-stats", true, "2400x2600x24"), 0)
+        << Output();
+    auto level = FrameSamples(Output());
+    ASSERT_EQ(level.size(), 10u) << Output();
+    // The lot fills the screen under its HUD, lit and shadowed (the shadow map at least once: it
+    // is drawn again only when a caster moves); the passes add up to the total.
+    EXPECT_GT(level["opaque"], 0.9) << Output();
+    EXPECT_GT(level["mean.shadow"], 0.0) << Output();
+    EXPECT_GT(level["gui"], 0.0) << Output();
+    EXPECT_NEAR(level["total"], level["shadow"] + level["opaque"] + level["translucent"] + level["gui"],
+                0.03);
+
+    // The menu's street hides the level built behind it: none of the level's passes is drawn.
+    ASSERT_EQ(Run("--size 360x640 --frame-time 0.05 --frames 12 --render-stats", true, "2400x2600x24"), 0)
+        << Output();
+    auto menu = FrameSamples(Output());
+    ASSERT_EQ(menu.size(), 10u) << Output();
+    for (const char* pass :
+         {"shadow", "opaque", "translucent", "mean.shadow", "mean.opaque", "mean.translucent"})
+        EXPECT_EQ(menu[pass], 0.0) << pass << "\n" << Output();
+    EXPECT_GE(menu["gui"], 1.0) << Output();
+    EXPECT_NE(Output().find("render: 0 draw calls"), std::string::npos) << Output();
 }
 
 TEST_F(WindowRender, TheMenuShowsThePlayButtonAndTheDailyDotOnEveryScreenShape) {

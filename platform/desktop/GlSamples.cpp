@@ -1,0 +1,48 @@
+// GlSamples: GL_SAMPLES_PASSED queries, one per pass, read back at the end of the frame.
+#include "platform/desktop/GlSamples.h"
+
+#include <epoxy/gl.h>
+
+namespace tarvane {
+
+GlSamples::~GlSamples() = default;
+
+bool GlSamples::Available() const {
+    return epoxy_is_desktop_gl() && epoxy_gl_version() >= 33;
+}
+
+void GlSamples::Begin(RenderPass pass) {
+    if (open >= 0 || !Available()) return;
+    int i = int(pass);
+    if (!queries[i]) glGenQueries(RenderPassCount, queries);
+    glBeginQuery(GL_SAMPLES_PASSED, queries[i]);
+    open = i;
+}
+
+void GlSamples::End() {
+    if (open < 0) return;
+    glEndQuery(GL_SAMPLES_PASSED);
+    ran[open] = true;
+    open = -1;
+}
+
+void GlSamples::Collect(RenderStats& stats) {
+    End();
+    for (int i = 0; i < RenderPassCount; ++i) {
+        GLuint64 n = 0;
+        if (ran[i]) glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &n);
+        stats.samples[i] = uint64_t(n);
+        ran[i] = false;
+    }
+    GLint perPixel = 0;
+    glGetIntegerv(GL_SAMPLES, &perPixel);
+    stats.samplesPerPixel = perPixel > 1 ? perPixel : 1;
+    stats.samplesCounted = Available();
+}
+
+void GlSamples::Release() {
+    if (queries[0]) glDeleteQueries(RenderPassCount, queries);
+    for (unsigned& q : queries) q = 0;
+}
+
+}  // namespace tarvane
