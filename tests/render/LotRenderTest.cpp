@@ -246,5 +246,39 @@ TEST_F(LotRender, ATapSendsTheVehicleUnderItAndADragDoesNot) {
     EXPECT_GT(own(draggedPts, dragged->color), 0.5f) << "the dragged vehicle moved";
 }
 
+// A chain shows its lock's colour itself, as its padlock and key do: near each point of the arch
+// (the line is a few pixels wide; the search allows for its bob and rounding) a pixel matches it.
+TEST_F(LotRender, ChainsShowTheirLockColour) {
+    const int w = 720, h = 1280, level = 29;
+    Twin twin(w, h, level);
+    const TarvaneGame& g = *twin.game;
+    Shot shot = Take(w, h, level);
+    ASSERT_EQ(shot.width, w);
+    int chains = 0;
+    for (const VehicleRef& v : g.vehicles) {
+        const SceneNode* chain = g.scene.Get(v->chainObj);
+        if (!chain || !chain->line) continue;
+        // The lock colours go round the chains in the order of the vehicles.
+        const glm::vec3 c = TarvaneGame::LockColors[size_t(chains++ % 3)];
+        int matched = 0, seen = 0;
+        // The inner points: the ends lie on the padlock and the key.
+        for (size_t i = 2; i + 2 < chain->line->points.size(); ++i) {
+            glm::vec2 at = twin.Screen(chain->line->points[i]);
+            if (UnderUi(g, at)) continue;
+            ++seen;
+            float best = 1e9f;
+            for (int dy = -9; dy <= 9; ++dy)
+                for (int dx = -9; dx <= 9; ++dx) {
+                    glm::vec3 d = glm::abs(shot.Px(int(at.x) + dx, int(at.y) + dy) - c);
+                    best = std::min(best, std::max({d.r, d.g, d.b}));
+                }
+            matched += best < 0.06f;
+        }
+        EXPECT_GE(matched * 4, seen * 3) << "chain of vehicle " << v->id << " in " << c.r << " " << c.g << " "
+                                         << c.b << ": " << matched << " of " << seen << " points";
+    }
+    EXPECT_GT(chains, 0);
+}
+
 }  // namespace
 }  // namespace tarvane
