@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -278,6 +279,64 @@ TEST_F(LotRender, ChainsShowTheirLockColour) {
                                          << c.b << ": " << matched << " of " << seen << " points";
     }
     EXPECT_GT(chains, 0);
+}
+
+// Each paint looks its own from the play camera on every body colour: one roof of each colour,
+// sampled at the same points under each of the five paints, differs between any two of them.
+TEST_F(LotRender, EveryPaintShowsOnEveryBodyColour) {
+    const int w = 720, h = 1280, level = 27;
+    Twin twin(w, h, level);
+    const TarvaneGame& g = *twin.game;
+    // The most visible vehicle of each colour that shows its paint (fog greys a body, ice covers
+    // it): its roof points that nothing hides.
+    std::map<int, std::vector<glm::vec2>> roofs;
+    std::map<int, size_t> best;
+    for (const VehicleRef& v : g.vehicles) {
+        if (v->mystery || v->frozen || v->hidden) continue;
+        std::vector<glm::vec2> pts;
+        for (glm::vec3 p : TopPoints(g, *v)) {
+            glm::vec2 at = twin.Screen(p);
+            std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
+            if (!UnderUi(g, at) && first && first->node == v->hit) pts.push_back(at);
+        }
+        // Of those nearly all seen, the longest (a motorbike's top is mostly its rider).
+        size_t score = (pts.size() >= 30 ? 1000 : 0) + 10 * size_t(v->len) + pts.size() / 10;
+        if (score > best[v->color]) best[v->color] = score, roofs[v->color] = pts;
+    }
+    ASSERT_EQ(roofs.size(), TarvaneGame::Palette.size()) << "the level shows every body colour: " << roofs.size() << " of " << g.vehicles.size();
+    const std::vector<std::string> paints{"paint_classic", "paint_gloss", "paint_two", "paint_neon", "paint_ice"};
+    std::vector<Shot> shots;
+    for (const std::string& paint : paints) {
+        std::filesystem::remove_all(dir / "data");
+        ASSERT_TRUE(SkipTutorial(dir));
+        {
+            std::string error;
+            auto prefs = PrefStore::Open((dir / "data" / "prefs.db").string(), error);
+            ASSERT_TRUE(prefs) << error;
+            prefs->SetString(std::string(KeyOwned), paint);
+            prefs->SetString(std::string(KeyEquippedPrefix) + "0", paint);
+            ASSERT_TRUE(prefs->Flush());
+        }
+        shots.push_back(Take(w, h, level));
+        ASSERT_EQ(shots.back().width, w) << paint;
+    }
+    for (const auto& [color, pts] : roofs) {
+        ASSERT_GE(pts.size(), 8u) << "colour " << color;
+        for (size_t a = 0; a < paints.size(); ++a)
+            for (size_t b = a + 1; b < paints.size(); ++b) {
+                // The largest channel difference at each point, averaged over the half of the
+                // roof that differs most: the sticker and the arrow look the same in any paint.
+                std::vector<float> diff;
+                for (glm::vec2 at : pts) {
+                    glm::vec3 d = glm::abs(shots[a].Px(int(at.x), int(at.y)) - shots[b].Px(int(at.x), int(at.y)));
+                    diff.push_back(std::max({d.r, d.g, d.b}));
+                }
+                std::sort(diff.rbegin(), diff.rend());
+                float mean = 0;
+                for (size_t i = 0; i < diff.size() / 2; ++i) mean += diff[i] / float(diff.size() / 2);
+                EXPECT_GT(mean, 0.08f) << paints[a] << " and " << paints[b] << " on colour " << color;
+            }
+    }
 }
 
 }  // namespace
