@@ -77,6 +77,13 @@ public:
     static constexpr float LotBottom = 6.6f;
     static constexpr float WheelRadius = 0.2f;
     static constexpr float VehicleMaxWidth = 1.1f;
+    // Roof stickers of one-cell vehicles: the seat sticker back, the arrow ahead, apart.
+    static constexpr float OneCellArrowScale = 0.36f;
+    static constexpr float OneCellStickerD = 0.52f;
+    static constexpr float OneCellStickerZ = -0.2f;
+    // The dark rim under every arrow, as a multiple of the arrow's size.
+    static constexpr float ArrowEdgeScale = 1.32f;
+    static constexpr glm::vec4 ArrowEdgeColor{0.1f, 0.12f, 0.2f, 1.0f};
     static constexpr float MinZoom = 0.22f;
     static constexpr float CamTilt = 62.0f;
     static constexpr float BeltPeriod = 2.4f;

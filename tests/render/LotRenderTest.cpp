@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -99,6 +100,22 @@ std::vector<glm::vec3> TopPoints(const TarvaneGame& g, const Vehicle& v) {
             out.push_back(glm::vec3(m * glm::vec4(x, g.RoofHeightAt(v.visual, z), z, 1)));
         }
     return out;
+}
+
+// A lock's chain runs over the roofs between its padlock and key: whether a screen point lies
+// within a few pixels of one.
+bool NearChain(const TarvaneGame& g, const Twin& twin, glm::vec2 at) {
+    for (const VehicleRef& v : g.vehicles) {
+        const SceneNode* chain = g.scene.Get(v->chainObj);
+        if (!chain || !chain->line) continue;
+        const auto& pts = chain->line->points;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            glm::vec2 a = twin.Screen(pts[i - 1]), b = twin.Screen(pts[i]);
+            float t = std::clamp(glm::dot(at - a, b - a) / std::max(glm::dot(b - a, b - a), 1e-6f), 0.0f, 1.0f);
+            if (glm::distance(at, a + (b - a) * t) < 12.0f) return true;
+        }
+    }
+    return false;
 }
 
 // Each bay slab shows its state where it projects: open bays blue-grey, closed ones red; and the
@@ -337,6 +354,59 @@ TEST_F(LotRender, EveryPaintShowsOnEveryBodyColour) {
                 EXPECT_GT(mean, 0.08f) << paints[a] << " and " << paints[b] << " on colour " << color;
             }
     }
+}
+
+// Every vehicle's arrow shows whole at the default zoom of a phone: inside the arrow, its pale
+// colour at every sampled point (no sticker over it), and just past its tip the dark rim; checked
+// on every vehicle type and colour of a level that has them all.
+TEST_F(LotRender, EveryArrowShowsWholeWithItsDarkRim) {
+    const int w = 720, h = 1280, level = 33;
+    Twin twin(w, h, level);
+    const TarvaneGame& g = *twin.game;
+    Shot shot = Take(w, h, level);
+    ASSERT_EQ(shot.width, w);
+    // Points inside the arrow mesh (a head on +z with a notch at the back), and one on its rim.
+    const std::vector<glm::vec3> inside{{0, 0, 0.22f}, {0.1f, 0, 0.02f}, {-0.1f, 0, 0.02f}};
+    const glm::vec3 rim(0, 0, 0.58f);
+    std::set<int> types, colors;
+    int checked = 0;
+    for (const VehicleRef& v : g.vehicles) {
+        const SceneNode* arrow = g.scene.Get(v->arrow);
+        // Left out: what covers a roof on purpose (fog, ice, padlocks, keys) and vehicles on belts,
+        // which move while the game runs up to its screenshot.
+        if (!arrow || !arrow->active || v->mystery || v->frozen || v->hidden || v->lockedBy ||
+            !v->keyObj.IsNone() || v->belt)
+            continue;
+        const glm::mat4 m = g.scene.WorldMatrix(v->arrow);
+        auto seen = [&](glm::vec3 local) {
+            glm::vec2 at = twin.Screen(glm::vec3(m * glm::vec4(local, 1)));
+            std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
+            return !UnderUi(g, at) && first && first->node == v->hit ? std::optional<glm::vec2>(at) : std::nullopt;
+        };
+        std::vector<glm::vec2> pts;
+        for (glm::vec3 p : inside)
+            if (auto at = seen(p); at && !NearChain(g, twin, *at)) pts.push_back(*at);
+        std::optional<glm::vec2> rimAt = seen(rim);
+        if (pts.size() < inside.size() || !rimAt) continue;  // a vehicle in front hides part of it
+        ++checked;
+        types.insert(v->type);
+        colors.insert(v->color);
+        const glm::vec3 pale = glm::vec3(arrow->mesh->materials[0]->Color());
+        for (glm::vec2 at : pts) {
+            glm::vec3 d = glm::abs(shot.Px(int(at.x), int(at.y)) - pale);
+            EXPECT_LT(std::max({d.r, d.g, d.b}), 0.08f)
+                << "arrow of vehicle " << v->id << " (type " << v->type << ", colour " << v->color << ") at "
+                << at.x << "," << at.y;
+        }
+        // The rim is a pixel or two wide on a small car: the darkest pixel around its point.
+        float dark = 1;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) dark = std::min(dark, Luma(shot.Px(int(rimAt->x) + dx, int(rimAt->y) + dy)));
+        EXPECT_LT(dark, 0.3f)
+            << "rim of vehicle " << v->id << " (type " << v->type << ", colour " << v->color << ")";
+    }
+    EXPECT_EQ(types.size(), TarvaneGame::TypeModel.size()) << checked << " arrows checked";
+    EXPECT_EQ(colors.size(), TarvaneGame::Palette.size());
 }
 
 }  // namespace
