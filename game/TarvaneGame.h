@@ -377,6 +377,11 @@ public:
     Task Bump(VehicleRef v);
     Task Shake(VehicleRef v, glm::vec3 axis);
     Task Pulse(VehicleRef v);
+    // Tints the vehicle's model towards color (by strength at its height, fading out over seconds),
+    // wobbling it about its vertical axis by up to wobble radians; a blocked tap's feedback.
+    Task Flash(VehicleRef v, glm::vec4 color, float strength, float seconds, float wobble);
+    static constexpr glm::vec4 BumpTint{1.0f, 0.22f, 0.18f, 1.0f};
+    static constexpr glm::vec4 BlockerFlash{1.0f, 1.0f, 0.92f, 1.0f};
     void Tip(const std::string& msg, float seconds);
 
     // Boarding, departure, the end of a level and the extra bays.
