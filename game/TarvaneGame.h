@@ -808,6 +808,19 @@ public:
     float MenuIn(float delay) const;
     // Txt's font size: max(8, size rounded to the nearest, halves to even).
     static float TxtSize(float size);
+    // The size tags of a rich-text label scaled by k.
+    static std::string ScaleSizeTags(std::string_view s, float k);
+    static constexpr float LabelRoom = 0.94f;
+    static constexpr float LabelMinScale = 0.7f;
+    // Single-line labels as drawn: their box, their measured width and their text; filled only
+    // while recordLabels is set (the interface tests).
+    struct LabelFit {
+        Rect box;
+        float width = 0;
+        std::string text;
+    };
+    bool recordLabels = false;
+    std::vector<LabelFit> labelFits;
     void Txt(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
              TextAnchor2D anchor = TextAnchor2D::MiddleCenter);
     void TxtW(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
@@ -865,6 +878,8 @@ public:
     void DrawRingOnce(glm::vec2 c, float maxR, float k, const glm::vec4& col);
     void DrawArrowTri(glm::vec2 c, float size, float deg, const glm::vec4& col);
     void DrawChip(glm::vec2 c, std::string_view text, const glm::vec4& bg, float pop);
+    // A chip's full width at rest.
+    float ChipWidth(std::string_view text) const;
 
     // Screen root: the layers, their clocks, the HUD, settings, advert and veil.
     Panel panel = Panel::None;
@@ -1106,7 +1121,8 @@ public:
     void DrawTutorialOverlay(const Rect& rHint, const Rect& rBay);
     void DrawSpotlight(const Rect& hole, float alpha);
     void DrawBrackets(const Rect& r, const glm::vec4& col);
-    void DrawHand(glm::vec2 tip, float s, float press);
+    // The pointing hand with its fingertip at tip, its arm turned by angle degrees from pointing up.
+    void DrawHand(glm::vec2 tip, float s, float press, float angle = -16);
     void DrawMascot(const Rect& r, glm::vec2 lookAt);
     // A rounded outline a quarter of its corner radius thick.
     void OutlineR(const Rect& r, const glm::vec4& c, float radius);
