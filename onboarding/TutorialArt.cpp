@@ -2,7 +2,6 @@
 // hand, Quibo the mascot and the speech bubble with its typewriter and buttons.
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "game/TarvaneGame.h"
 
@@ -109,32 +108,7 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     float th = g.MeasureText(tutText, msgStyle, tw).y;
     float bh = th + 28 * u + (tutButton ? 72 * u : 0);
     float cy = guiView.WorldToScreen({float(cols - 1) * 0.6f, 0, 5.45f}).y;
-    float lo = hudTopPx + 10 * u, hi = H - hudBottomPx - 10 * u;
-    // The bubble and the skip button under it keep off the bays and the spotlight: first between
-    // the lot and the bays, else just above the bays, else at the top, else below the bays.
-    const float block = bh + 58 * u;
-    std::vector<Rect> clear;
-    if (!bays.empty()) {
-        glm::vec3 half(BayGap() / 2, 0, 1.6f);
-        clear.push_back(Span(Screen2(guiView, BayPos(0) - half), Screen2(guiView, BayPos(int(bays.size()) - 1) + half)));
-    }
-    if (hole) clear.push_back(*hole);
-    auto fits = [&](float top) {
-        if (top < lo - 0.5f || top + block > hi + 0.5f) return false;
-        for (const Rect& r : clear)
-            if (top < r.y + r.h && top + block > r.y) return false;
-        return true;
-    };
-    float by = BubbleTop(cy, bh, lo, hi - bh);
-    if (!fits(by)) {
-        float baysTop = clear.empty() ? by : clear.front().y;
-        float baysBottom = clear.empty() ? by : clear.front().y + clear.front().h;
-        for (float top : {baysTop - 8 * u - block, lo, baysBottom + 8 * u})
-            if (fits(top)) {
-                by = top;
-                break;
-            }
-    }
+    float by = BubbleTop(cy, bh, hudTopPx + 10 * u, H - hudBottomPx - bh - 10 * u);
     Rect bubble{bx, by, bw, bh};
     float bcy = by + bh / 2;
 
