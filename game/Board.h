@@ -43,6 +43,8 @@ struct Vehicle {
     bool leaving = false;
     bool busy = false;
     bool shaking = false;
+    // Counts the flashes started on this vehicle; the latest one owns its look.
+    int flashSeq = 0;
     bool hidden = false;
     bool settling = false;
     Garage* garage = nullptr;

@@ -77,6 +77,13 @@ public:
     static constexpr float LotBottom = 6.6f;
     static constexpr float WheelRadius = 0.2f;
     static constexpr float VehicleMaxWidth = 1.1f;
+    // Roof stickers of one-cell vehicles: the seat sticker back, the arrow ahead, apart.
+    static constexpr float OneCellArrowScale = 0.36f;
+    static constexpr float OneCellStickerD = 0.52f;
+    static constexpr float OneCellStickerZ = -0.2f;
+    // The dark rim under every arrow, as a multiple of the arrow's size.
+    static constexpr float ArrowEdgeScale = 1.32f;
+    static constexpr glm::vec4 ArrowEdgeColor{0.1f, 0.12f, 0.2f, 1.0f};
     static constexpr float MinZoom = 0.22f;
     static constexpr float CamTilt = 62.0f;
     static constexpr float BeltPeriod = 2.4f;
@@ -378,6 +385,11 @@ public:
     Task Bump(VehicleRef v);
     Task Shake(VehicleRef v, glm::vec3 axis);
     Task Pulse(VehicleRef v);
+    // Tints the vehicle's model towards color (by strength at its height, fading out over seconds),
+    // wobbling it about its vertical axis by up to wobble radians; a blocked tap's feedback.
+    Task Flash(VehicleRef v, glm::vec4 color, float strength, float seconds, float wobble);
+    static constexpr glm::vec4 BumpTint{1.0f, 0.22f, 0.18f, 1.0f};
+    static constexpr glm::vec4 BlockerFlash{1.0f, 1.0f, 0.92f, 1.0f};
     void Tip(const std::string& msg, float seconds);
 
     // Boarding, departure, the end of a level and the extra bays.
@@ -817,6 +829,19 @@ public:
     float MenuIn(float delay) const;
     // Txt's font size: max(8, size rounded to the nearest, halves to even).
     static float TxtSize(float size);
+    // The size tags of a rich-text label scaled by k.
+    static std::string ScaleSizeTags(std::string_view s, float k);
+    static constexpr float LabelRoom = 0.94f;
+    static constexpr float LabelMinScale = 0.7f;
+    // Single-line labels as drawn: their box, their measured width and their text; filled only
+    // while recordLabels is set (the interface tests).
+    struct LabelFit {
+        Rect box;
+        float width = 0;
+        std::string text;
+    };
+    bool recordLabels = false;
+    std::vector<LabelFit> labelFits;
     void Txt(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
              TextAnchor2D anchor = TextAnchor2D::MiddleCenter);
     void TxtW(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
@@ -877,6 +902,8 @@ public:
     void DrawChip(glm::vec2 c, std::string_view text, const glm::vec4& bg, float pop);
     // How far the bunting of a PanelFrame hangs below its header, in units.
     static constexpr float BuntingDrop = 23;
+    // A chip's full width at rest.
+    float ChipWidth(std::string_view text) const;
 
     // Screen root: the layers, their clocks, the HUD, settings, advert and veil.
     Panel panel = Panel::None;
@@ -1153,7 +1180,8 @@ public:
     // The unlocked bays on screen, or nothing without bays.
     std::optional<Rect> BaysHole() const;
     void DrawBrackets(const Rect& r, const glm::vec4& col);
-    void DrawHand(glm::vec2 tip, float s, float press);
+    // The pointing hand with its fingertip at tip, its arm turned by angle degrees from pointing up.
+    void DrawHand(glm::vec2 tip, float s, float press, float angle = -16);
     void DrawMascot(const Rect& r, glm::vec2 lookAt);
     // A rounded outline a quarter of its corner radius thick.
     void OutlineR(const Rect& r, const glm::vec4& c, float radius);

@@ -2,9 +2,11 @@
 // reusable motions (timed move, bump, shake, pulse).
 #include <algorithm>
 #include <cmath>
+#include <functional>
 #include <glm/gtc/constants.hpp>
 
 #include "game/TarvaneGame.h"
+#include "platform/DrawList.h"
 
 namespace tarvane {
 
@@ -196,7 +198,12 @@ Task TarvaneGame::Bump(VehicleRef v) {
     // Run up to the blocker, knock it, recoil and settle back home.
     co_await MoveTo(v->root, home + dv * (float(k) * Cell + 0.12f), float(k) * 0.05f + 0.14f);
     if (!scene.Alive(v->root)) co_return;
-    if (VehicleRef b = RefOf(blocker)) tasks.Start(Shake(b, dv));
+    // Show who is in the way: the blocker flashes and wobbles, the tapped vehicle blushes red.
+    if (VehicleRef b = RefOf(blocker)) {
+        tasks.Start(Shake(b, dv));
+        tasks.Start(Flash(b, BlockerFlash, 0.7f, 0.45f, 0.14f));
+    }
+    tasks.Start(Flash(v, BumpTint, 0.5f, 0.45f, 0.0f));
     tasks.Start(Pulse(v));
     co_await MoveTo(v->root, home - dv * 0.18f, 0.1f);
     if (!scene.Alive(v->root)) co_return;
@@ -244,6 +251,41 @@ Task TarvaneGame::Pulse(VehicleRef v) {
     SceneNode* vis = scene.Get(v->visual);
     if (v->leaving || !vis) co_return;
     vis->localScale = glm::vec3(v->scale);
+}
+
+Task TarvaneGame::Flash(VehicleRef v, glm::vec4 color, float strength, float seconds, float wobble) {
+    const int mine = ++v->flashSeq;
+    // Every single-material part of the model, with the colour its material gives it.
+    std::vector<std::pair<NodeHandle, glm::vec4>> parts;
+    std::function<void(NodeHandle)> gather = [&](NodeHandle h) {
+        const SceneNode* n = scene.Get(h);
+        if (!n) return;
+        if (n->mesh && n->mesh->materials.size() == 1 && n->mesh->materials[0])
+            parts.emplace_back(h, MainColorOf(n->mesh->materials[0].get()));
+        for (NodeHandle c : n->children) gather(c);
+    };
+    gather(v->modelT);
+    auto restore = [&] {
+        for (const auto& part : parts)
+            if (SceneNode* n = scene.Get(part.first); n && n->mesh) n->mesh->hasColorOverride = false;
+        if (SceneNode* vis = scene.Get(v->visual)) vis->localRotation = glm::quat(1, 0, 0, 0);
+    };
+    const Clock& clock = platform.GetClock();
+    float e = 0;
+    while (e < seconds) {
+        if (v->flashSeq != mine || !scene.Alive(v->visual)) co_return;
+        // Up fast, then down: two beats for a wobbling blocker, one for the tapped vehicle.
+        float fade = 1.0f - e / seconds;
+        float k = strength * fade * std::min(1.0f, e / 0.04f);
+        for (const auto& [h, c] : parts)
+            if (SceneNode* n = scene.Get(h); n && n->mesh) n->mesh->OverrideColor(glm::mix(c, color, k));
+        if (wobble > 0)
+            scene.Get(v->visual)->localRotation =
+                glm::angleAxis(wobble * fade * float(std::sin(28.0 * double(e))), glm::vec3(0, 1, 0));
+        co_await NextFrame{};
+        e += clock.DeltaTime();
+    }
+    if (v->flashSeq == mine) restore();
 }
 
 }  // namespace tarvane

@@ -328,7 +328,11 @@ void TarvaneGame::IntroBoarding(float w, float h, float t) {
     for (int j = 0; j < 6; ++j)
         aheadAll += Smooth(firstHop + hopEvery * float(j), firstHop + hopEvery * float(j) + 0.4f, lt);
     reds.x = frontX - gapX * (6.5f - aheadAll);
-    DrawChip(reds, "otro color", ChipRed, ChipPop(1.0f, 6.5f, lt));
+    // The chip follows the red passengers but never leaves the picture.
+    const char* other = "otro color";
+    float half = ChipWidth(other) / 2 + 8 * u;
+    reds.x = std::clamp(reds.x, half, std::max(half, w - half));
+    DrawChip(reds, other, ChipRed, ChipPop(1.0f, 6.5f, lt));
     DrawChip({busX, busBase - 150 * s}, "¡LLENO!", ChipGreen, ChipPop(6.2f, 7.4f, lt));
     DrawConfettiBurst({busX, busBase - 100 * s}, lt - 6.2f, 28, 150 * u, 5);
 }

@@ -83,12 +83,20 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     // 2. The hand taps at buttons and at the vehicle to send.
     if (hole && (tutSpot == 3 || tutSpot == 4 || tutSpot == 5)) {
         glm::vec2 c = hole->Center();
-        glm::vec2 tip = tutSpot == 5 ? glm::vec2(c.x + 0.18f * hole->w, c.y + 0.12f * hole->h)
-                                     : glm::vec2(c.x + 20 * u, hole->y - 8 * u);
-        tip.y -= std::abs(Sin(4 * now)) * 8 * u;
+        float bob = std::abs(Sin(4 * now)) * 8 * u;
         float d = std::fmod(now, 1.3f) / 1.3f;
         float press = d > 0.55f && d < 0.9f ? Sin(Pi * (d - 0.55f) / 0.35f) : 0.0f;
-        DrawHand(tip, u, press);
+        if (tutSpot == 5) {
+            // From below the vehicle, so the hand never covers the badge above it.
+            DrawHand({c.x + 0.18f * hole->w, c.y + 0.3f * hole->h - bob}, u, press);
+        } else if (Portrait()) {
+            // A button of the bottom bar: the hand reaches down onto its top edge from above, off
+            // its label.
+            DrawHand({c.x + 20 * u, hole->y + 6 * u + bob}, u, press, 164);
+        } else {
+            // The buttons stack at the left in landscape: the hand comes in from the right.
+            DrawHand({hole->x + hole->w - 6 * u - bob, c.y}, u, press, 74);
+        }
     }
 
     // 3. The bubble's layout: Quibo on the left, the bubble beside it, just below the lot.
@@ -194,12 +202,12 @@ void TarvaneGame::DrawBrackets(const Rect& r, const glm::vec4& col) {
     }
 }
 
-void TarvaneGame::DrawHand(glm::vec2 tip, float s, float press) {
+void TarvaneGame::DrawHand(glm::vec2 tip, float s, float press, float angle) {
     Gui& g = Interface();
     s *= 1 - 0.08f * std::clamp(press, 0.0f, 1.0f);
-    FillR({tip.x + 10 * s - 22 * s, tip.y + 74 * s - 5.5f * s, 44 * s, 11 * s}, {0, 0, 0, 0.22f}, 5.5f * s);
     glm::mat3 saved = g.Matrix();
-    g.RotateAround(tip, -16);
+    g.RotateAround(tip, angle);
+    FillR({tip.x + 10 * s - 22 * s, tip.y + 74 * s - 5.5f * s, 44 * s, 11 * s}, {0, 0, 0, 0.22f}, 5.5f * s);
     // Finger, palm, folded fingers, thumb and cuff, relative to the fingertip.
     const Rect finger{tip.x - 7.5f * s, tip.y, 15 * s, 40 * s};
     const Rect palm{tip.x - 11 * s, tip.y + 30 * s, 42 * s, 36 * s};

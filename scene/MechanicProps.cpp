@@ -243,7 +243,9 @@ void TarvaneGame::BuildLocks(const std::vector<VehicleRef>& specs) {
         auto line = std::make_unique<LinePart>();
         line->worldSpace = true;
         line->width = 0.09f;
-        line->color = c;
+        // The renderer multiplies the line's colour by its material's: the material carries the
+        // lock colour alone, so chain, padlock and key show one colour.
+        line->color = glm::vec4(1.0f);
         line->material = SpriteMat("chain" + std::to_string((k - 1) % 3), c);
         for (int i = 0; i < 12; ++i) {
             float t = float(i) / 11.0f;

@@ -230,26 +230,44 @@ float TarvaneGame::RoofHeightAt(NodeHandle visual, float z) const {
     return top;
 }
 
+namespace {
+// Where the seat sticker sits along a model of this length. A one-cell vehicle's sticker sits
+// back and small enough to leave the arrow ahead of it clear.
+float StickerZ(const Vehicle& v, float length) {
+    return TarvaneGame::IsTrain(v.type) ? 0.05f * length : (v.len == 1 ? TarvaneGame::OneCellStickerZ : 0.0f);
+}
+}  // namespace
+
 void TarvaneGame::AddArrow(Vehicle& v, float length) {
     const float z = ArrowZ(v, length);
-    const float y = RoofHeightAt(v.visual, z) + 0.02f;
+    // On a one-cell vehicle the arrow rises to the sticker's height (a motorbike's rider, a car's
+    // cabin), so that the sticker behind it never hides it from the camera.
+    float roof = RoofHeightAt(v.visual, z);
+    if (v.len == 1) roof = std::max(roof, RoofHeightAt(v.visual, StickerZ(v, length)));
+    const float y = roof + 0.02f;
     v.arrow = scene.Create("Arrow", v.visual);
     SceneNode* a = scene.Get(v.arrow);
-    const float s = v.len == 1 ? 0.34f : 0.5f;
+    const float s = v.len == 1 ? OneCellArrowScale : 0.5f;
     a->localScale = glm::vec3(s, 1, s);
     a->localPosition = glm::vec3(0, y, z);
     ShowMesh(v.arrow, ArrowMesh(),
              UnlitCol("arrow" + std::to_string(v.color), Lighten(PaletteColor(v.color), 0.8f)), false);
+    // A dark rim just under the pale arrow keeps it readable on light bodies; it is the same for
+    // every colour, so a fogged vehicle gives nothing away.
+    NodeHandle edge = scene.Create("Edge", v.arrow);
+    scene.Get(edge)->localScale = glm::vec3(ArrowEdgeScale, 1, ArrowEdgeScale);
+    scene.Get(edge)->localPosition = glm::vec3(0, -0.006f, 0);
+    ShowMesh(edge, ArrowMesh(), UnlitCol("arrowedge", ArrowEdgeColor), false);
     v.roofY = RoofHeightAt(v.visual, 0);
 }
 
 void TarvaneGame::AddNumberSticker(Vehicle& v, float length) {
-    const float z = IsTrain(v.type) ? 0.05f * length : (v.len == 1 ? -0.1f : 0.0f);
+    const float z = StickerZ(v, length);
     const float y = RoofHeightAt(v.visual, z) + 0.04f;
     v.num = scene.Create("Num", v.visual);
     scene.Get(v.num)->localPosition = glm::vec3(0, y, z);
     scene.SetWorldRotation(v.num, FlatRot);
-    const float d = v.len == 1 ? 0.64f : 0.78f;
+    const float d = v.len == 1 ? OneCellStickerD : 0.78f;
     FlatDisc("Ring", v.num, d,
              SpriteMat("numring" + std::to_string(v.color), Darken(PaletteColor(v.color), 0.45f)), 0);
     FlatDisc("Face", v.num, 0.82f * d, SpriteMat("numface", {0.98f, 0.98f, 0.96f, 1.0f}), 0.004f);

@@ -295,15 +295,20 @@ void TarvaneGame::DrawArrowTri(glm::vec2 c, float size, float deg, const glm::ve
     g.SetMatrix(saved);
 }
 
+float TarvaneGame::ChipWidth(std::string_view text) const {
+    return (11.0f * float(Utf8Length(text)) + 26.0f) * Ui();
+}
+
 void TarvaneGame::DrawChip(glm::vec2 c, std::string_view text, const glm::vec4& bg, float pop) {
     if (pop <= 0.02f) return;
     float u = Ui();
     float s = std::max(0.05f, EaseOutBack(pop));
-    float w = s * (11.0f * float(Utf8Length(text)) + 26.0f) * u, h = s * 34 * u;
+    float w = s * ChipWidth(text), h = s * 34 * u;
     Rect r{c.x - w / 2, c.y - h / 2, w, h};
     FillR({r.x + 2 * u, r.y + 4 * u, w, h}, {0, 0, 0, 0.3f}, h / 2);
     GradR(r, Lerp(bg, White, 0.25f), bg, h / 2);
-    Txt(r, text, 17 * s * u);
+    // The words show once the chip is nearly grown: the smallest font would overflow a seed of it.
+    if (s > 0.6f) Txt(r, text, 17 * s * u);
 }
 
 }  // namespace tarvane

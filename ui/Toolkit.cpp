@@ -1,7 +1,9 @@
 // Toolkit: the baked textures, easing curves, text, filled shapes, controls, the pill and badges.
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
@@ -60,13 +62,48 @@ float TarvaneGame::TxtSize(float size) {
     return std::max(8.0f, float(std::nearbyint(double(size))));
 }
 
+std::string TarvaneGame::ScaleSizeTags(std::string_view s, float k) {
+    // Rich-text sizes are absolute pixels: "<size=14>" becomes "<size=11>" for k = 0.8.
+    std::string out;
+    constexpr std::string_view Tag = "<size=";
+    size_t i = 0;
+    while (i < s.size()) {
+        size_t at = s.find(Tag, i);
+        if (at == std::string_view::npos) break;
+        size_t num = at + Tag.size(), end = num;
+        while (end < s.size() && (std::isdigit(static_cast<unsigned char>(s[end])) || s[end] == '.')) ++end;
+        out.append(s.substr(i, num - i));
+        if (end > num) {
+            float v = std::strtof(std::string(s.substr(num, end - num)).c_str(), nullptr);
+            out += std::to_string(int(TxtSize(v * k)));
+        }
+        i = end;
+    }
+    out.append(s.substr(std::min(i, s.size())));
+    return out;
+}
+
 void TarvaneGame::Txt(const Rect& r, std::string_view s, float size, const glm::vec4& c,
                       TextAnchor2D anchor) {
+    Gui& g = Interface();
     TextStyle st = textStyle;
     st.size = TxtSize(size);
     st.color = c;
     st.anchor = anchor;
-    Interface().DrawText(r, s, st);
+    // A label wider than its box shrinks to fit it, keeping some room spare for accented capitals
+    // and longer words, down to LabelMinScale of its size.
+    std::string scaled;
+    std::string_view text = s;
+    float width = r.w > 0 ? g.MeasureText(s, st).x : 0;
+    const float room = r.w * LabelRoom;
+    if (r.w > 0 && width > room) {
+        float k = std::max(LabelMinScale, room / width);
+        st.size = TxtSize(std::floor(st.size * k));
+        if (s.find("<size=") != std::string_view::npos) text = scaled = ScaleSizeTags(s, k);
+        width = g.MeasureText(text, st).x;
+    }
+    if (recordLabels) labelFits.push_back({r, width, std::string(s)});
+    g.DrawText(r, text, st);
 }
 
 void TarvaneGame::TxtW(const Rect& r, std::string_view s, float size, const glm::vec4& c,

@@ -199,18 +199,39 @@ void main() {
     // The light parts of the texture take the tint; coloured details keep their own colours.
     float lightness = min(min(tex.r, tex.g), tex.b);
     float w = smoothstep(0.45, 0.85, lightness);
-    vec3 albedo = mix(tex.rgb, vColor.rgb * (0.75 + 0.25 * lightness), w);
+    vec3 tint = vColor.rgb;
+    // Neon: the tint at full saturation, so that even a light body changes hue and depth.
+    float neon = smoothstep(0.3, 0.7, uGlow);
+    float hi = max(max(tint.r, tint.g), tint.b), lo = min(min(tint.r, tint.g), tint.b);
+    vec3 vivid = hi > lo + 1e-3 ? (tint - vec3(lo)) / (hi - lo) * hi : tint;
+    tint = mix(tint, vivid, neon);
+    vec3 albedo = mix(tex.rgb, tint * (0.75 + 0.25 * lightness), w);
     float height = clamp((vObjectPos.y - uMeshMinY) / max(uMeshMaxY - uMeshMinY, 1e-4), 0.0, 1.0);
-    if (uTwoTone > 0.5) albedo = mix(albedo, uLowColor.rgb, (1.0 - smoothstep(uWaist - 0.02, uWaist + 0.02, height)) * w);
     vec3 N = normalize(vNormal);
+    float top = smoothstep(0.6, 0.8, N.y);
+    if (uTwoTone > 0.5) {
+        albedo = mix(albedo, uLowColor.rgb, (1.0 - smoothstep(uWaist - 0.02, uWaist + 0.02, height)) * w);
+        // Seen from above the waist hides, so the roof carries a pair of racing stripes.
+        float width = min(uZMax - uZMin, 1.08);
+        float x = abs(vObjectPos.x) / max(width, 1e-3);
+        float stripe = smoothstep(0.09, 0.11, x) * (1.0 - smoothstep(0.2, 0.22, x));
+        albedo = mix(albedo, uLowColor.rgb, stripe * top * w);
+    }
+    // Gloss: a deeper colour under a clear coat that mirrors bright streaks of sky across the top.
+    float coat = smoothstep(0.6, 0.9, uGloss) * (1.0 - smoothstep(0.05, 0.2, uFrost));
+    albedo *= 1.0 - 0.3 * coat;
     vec3 V = ViewDir();
     float fres = pow(1.0 - abs(dot(N, V)), 3.0);
-    albedo = mix(albedo, vec3(0.86, 0.95, 1.0), uFrost * (0.5 + 0.5 * fres));
+    albedo = mix(albedo, vec3(0.86, 0.95, 1.0), uFrost * (0.8 + 0.5 * fres));
     vec3 rgb = Shade(albedo, N, uGloss, uMetallic, highlight);
+    float slant = fract((vObjectPos.z + 0.7 * vObjectPos.x) / 0.9);
+    float streak = 1.0 - smoothstep(0.05, 0.11, abs(slant - 0.5));
+    streak += 0.6 * (1.0 - smoothstep(0.015, 0.04, abs(slant - 0.72)));
+    rgb += vec3(0.6) * coat * streak * (0.35 + 0.65 * top) * w;
     // Glow: the paint lights itself, with a soft band running from nose to tail.
     float along = clamp((vObjectPos.z - uZMin) / max(uZMax - uZMin, 1e-4), 0.0, 1.0);
     float band = 0.5 + 0.5 * sin(along * 6.2832 - uTime * 3.0);
-    rgb += vColor.rgb * uGlow * (0.55 + 0.35 * band) * w;
+    rgb += tint * uGlow * (0.55 + 0.35 * band) * w;
     rgb += vec3(0.75, 0.9, 1.0) * uFrost * (fres * 0.6 + pow(highlight, 0.5) * 0.35);
     fragColor = vec4(Knee(rgb), 1.0);
 #elif defined(ROLE_TRANSLUCENT)

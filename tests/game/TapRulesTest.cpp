@@ -1,4 +1,5 @@
 // Tests of the tap rules and their order, the clear-path test and the choice of a bay.
+#include "platform/DrawList.h"
 #include "tests/game/PlayFixture.h"
 
 namespace tarvane {
@@ -193,6 +194,46 @@ TEST_F(TapRules, BumpRunsUpToTheBlockerAndComesHome) {
     game->Tap(w);
     Run(2 * 0.05 + 0.14);
     EXPECT_NEAR(Pos(w).z, home.z - (2 * 1.2f + 0.12f), 0.02f);
+}
+
+// A blocked tap shows who is in the way: the blocker flashes pale and wobbles, the tapped vehicle
+// blushes red; both look as before once it is over, even when two bumps hit the same blocker.
+TEST_F(TapRules, ABumpTintsTheTappedVehicleAndFlashesTheBlocker) {
+    auto v = Add(1, 0, {2, 2}, Towards);  // red
+    auto blocker = Add(1, 1, {2, 1}, Right);  // blue, directly ahead
+    auto other = Add(1, 2, {1, 1}, Right);  // green, also blocked by it
+    auto parts = [&](const VehicleRef& x) {
+        std::vector<const MeshPart*> out;
+        game->scene.ForEach([&](NodeHandle h, const SceneNode& n) {
+            if (n.mesh && game->IsBelow(h, x->modelT)) out.push_back(&*n.mesh);
+        });
+        return out;
+    };
+    // How far the parts' drawn colours have moved towards a colour, at most.
+    auto towards = [&](const VehicleRef& x, glm::vec4 c) {
+        float most = 0;
+        for (const MeshPart* m : parts(x)) {
+            if (!m->hasColorOverride) continue;
+            glm::vec4 base = MainColorOf(m->materials[0].get());
+            float span = glm::length(glm::vec3(c - base));
+            if (span > 0.05f) most = std::max(most, 1 - glm::length(glm::vec3(c - m->colorOverride)) / span);
+        }
+        return most;
+    };
+    ASSERT_FALSE(parts(v).empty());
+    game->Tap(v);
+    Run(0.2);  // the run-up (0.14 s), then the knock
+    EXPECT_GT(towards(v, TarvaneGame::BumpTint), 0.3f);
+    EXPECT_GT(towards(blocker, TarvaneGame::BlockerFlash), 0.3f);
+    EXPECT_GT(std::abs(game->scene.Get(blocker->visual)->localRotation.y), 0.005f) << "wobbles";
+    EXPECT_EQ(towards(other, TarvaneGame::BumpTint), 0.0f);
+    game->Tap(other);  // a second knock on the blocker while it still flashes
+    Run(1.2);
+    for (const VehicleRef& x : {v, blocker, other}) {
+        for (const MeshPart* m : parts(x)) EXPECT_FALSE(m->hasColorOverride);
+        EXPECT_EQ(game->scene.Get(x->visual)->localRotation, glm::quat(1, 0, 0, 0));
+    }
+    EXPECT_EQ(game->bumps, 2);
 }
 
 TEST_F(TapRules, RoutesAndTheirDurations) {

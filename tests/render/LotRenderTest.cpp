@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,6 +100,22 @@ std::vector<glm::vec3> TopPoints(const TarvaneGame& g, const Vehicle& v) {
             out.push_back(glm::vec3(m * glm::vec4(x, g.RoofHeightAt(v.visual, z), z, 1)));
         }
     return out;
+}
+
+// A lock's chain runs over the roofs between its padlock and key: whether a screen point lies
+// within a few pixels of one.
+bool NearChain(const TarvaneGame& g, const Twin& twin, glm::vec2 at) {
+    for (const VehicleRef& v : g.vehicles) {
+        const SceneNode* chain = g.scene.Get(v->chainObj);
+        if (!chain || !chain->line) continue;
+        const auto& pts = chain->line->points;
+        for (size_t i = 1; i < pts.size(); ++i) {
+            glm::vec2 a = twin.Screen(pts[i - 1]), b = twin.Screen(pts[i]);
+            float t = std::clamp(glm::dot(at - a, b - a) / std::max(glm::dot(b - a, b - a), 1e-6f), 0.0f, 1.0f);
+            if (glm::distance(at, a + (b - a) * t) < 12.0f) return true;
+        }
+    }
+    return false;
 }
 
 // Each bay slab shows its state where it projects: open bays blue-grey, closed ones red; and the
@@ -244,6 +262,151 @@ TEST_F(LotRender, ATapSendsTheVehicleUnderItAndADragDoesNot) {
     };
     EXPECT_LT(own(sentPts, sent->color), 0.2f) << "the tapped vehicle stayed";
     EXPECT_GT(own(draggedPts, dragged->color), 0.5f) << "the dragged vehicle moved";
+}
+
+// A chain shows its lock's colour itself, as its padlock and key do: near each point of the arch
+// (the line is a few pixels wide; the search allows for its bob and rounding) a pixel matches it.
+TEST_F(LotRender, ChainsShowTheirLockColour) {
+    const int w = 720, h = 1280, level = 29;
+    Twin twin(w, h, level);
+    const TarvaneGame& g = *twin.game;
+    Shot shot = Take(w, h, level);
+    ASSERT_EQ(shot.width, w);
+    int chains = 0;
+    for (const VehicleRef& v : g.vehicles) {
+        const SceneNode* chain = g.scene.Get(v->chainObj);
+        if (!chain || !chain->line) continue;
+        // The lock colours go round the chains in the order of the vehicles.
+        const glm::vec3 c = TarvaneGame::LockColors[size_t(chains++ % 3)];
+        int matched = 0, seen = 0;
+        // The inner points: the ends lie on the padlock and the key.
+        for (size_t i = 2; i + 2 < chain->line->points.size(); ++i) {
+            glm::vec2 at = twin.Screen(chain->line->points[i]);
+            if (UnderUi(g, at)) continue;
+            ++seen;
+            float best = 1e9f;
+            for (int dy = -9; dy <= 9; ++dy)
+                for (int dx = -9; dx <= 9; ++dx) {
+                    glm::vec3 d = glm::abs(shot.Px(int(at.x) + dx, int(at.y) + dy) - c);
+                    best = std::min(best, std::max({d.r, d.g, d.b}));
+                }
+            matched += best < 0.06f;
+        }
+        EXPECT_GE(matched * 4, seen * 3) << "chain of vehicle " << v->id << " in " << c.r << " " << c.g << " "
+                                         << c.b << ": " << matched << " of " << seen << " points";
+    }
+    EXPECT_GT(chains, 0);
+}
+
+// Each paint looks its own from the play camera on every body colour: one roof of each colour,
+// sampled at the same points under each of the five paints, differs between any two of them.
+TEST_F(LotRender, EveryPaintShowsOnEveryBodyColour) {
+    const int w = 720, h = 1280, level = 27;
+    Twin twin(w, h, level);
+    const TarvaneGame& g = *twin.game;
+    // The most visible vehicle of each colour that shows its paint (fog greys a body, ice covers
+    // it): its roof points that nothing hides.
+    std::map<int, std::vector<glm::vec2>> roofs;
+    std::map<int, size_t> best;
+    for (const VehicleRef& v : g.vehicles) {
+        if (v->mystery || v->frozen || v->hidden) continue;
+        std::vector<glm::vec2> pts;
+        for (glm::vec3 p : TopPoints(g, *v)) {
+            glm::vec2 at = twin.Screen(p);
+            std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
+            if (!UnderUi(g, at) && first && first->node == v->hit) pts.push_back(at);
+        }
+        // Of those nearly all seen, the longest (a motorbike's top is mostly its rider).
+        size_t score = (pts.size() >= 30 ? 1000 : 0) + 10 * size_t(v->len) + pts.size() / 10;
+        if (score > best[v->color]) best[v->color] = score, roofs[v->color] = pts;
+    }
+    ASSERT_EQ(roofs.size(), TarvaneGame::Palette.size()) << "the level shows every body colour: " << roofs.size() << " of " << g.vehicles.size();
+    const std::vector<std::string> paints{"paint_classic", "paint_gloss", "paint_two", "paint_neon", "paint_ice"};
+    std::vector<Shot> shots;
+    for (const std::string& paint : paints) {
+        std::filesystem::remove_all(dir / "data");
+        ASSERT_TRUE(SkipTutorial(dir));
+        {
+            std::string error;
+            auto prefs = PrefStore::Open((dir / "data" / "prefs.db").string(), error);
+            ASSERT_TRUE(prefs) << error;
+            prefs->SetString(std::string(KeyOwned), paint);
+            prefs->SetString(std::string(KeyEquippedPrefix) + "0", paint);
+            ASSERT_TRUE(prefs->Flush());
+        }
+        shots.push_back(Take(w, h, level));
+        ASSERT_EQ(shots.back().width, w) << paint;
+    }
+    for (const auto& [color, pts] : roofs) {
+        ASSERT_GE(pts.size(), 8u) << "colour " << color;
+        for (size_t a = 0; a < paints.size(); ++a)
+            for (size_t b = a + 1; b < paints.size(); ++b) {
+                // The largest channel difference at each point, averaged over the half of the
+                // roof that differs most: the sticker and the arrow look the same in any paint.
+                std::vector<float> diff;
+                for (glm::vec2 at : pts) {
+                    glm::vec3 d = glm::abs(shots[a].Px(int(at.x), int(at.y)) - shots[b].Px(int(at.x), int(at.y)));
+                    diff.push_back(std::max({d.r, d.g, d.b}));
+                }
+                std::sort(diff.rbegin(), diff.rend());
+                float mean = 0;
+                for (size_t i = 0; i < diff.size() / 2; ++i) mean += diff[i] / float(diff.size() / 2);
+                EXPECT_GT(mean, 0.08f) << paints[a] << " and " << paints[b] << " on colour " << color;
+            }
+    }
+}
+
+// Every vehicle's arrow shows whole at the default zoom of a phone: inside the arrow, its pale
+// colour at every sampled point (no sticker over it), and just past its tip the dark rim; checked
+// on every vehicle type and colour of a level that has them all.
+TEST_F(LotRender, EveryArrowShowsWholeWithItsDarkRim) {
+    const int w = 720, h = 1280, level = 33;
+    Twin twin(w, h, level);
+    const TarvaneGame& g = *twin.game;
+    Shot shot = Take(w, h, level);
+    ASSERT_EQ(shot.width, w);
+    // Points inside the arrow mesh (a head on +z with a notch at the back), and one on its rim.
+    const std::vector<glm::vec3> inside{{0, 0, 0.22f}, {0.1f, 0, 0.02f}, {-0.1f, 0, 0.02f}};
+    const glm::vec3 rim(0, 0, 0.58f);
+    std::set<int> types, colors;
+    int checked = 0;
+    for (const VehicleRef& v : g.vehicles) {
+        const SceneNode* arrow = g.scene.Get(v->arrow);
+        // Left out: what covers a roof on purpose (fog, ice, padlocks, keys) and vehicles on belts,
+        // which move while the game runs up to its screenshot.
+        if (!arrow || !arrow->active || v->mystery || v->frozen || v->hidden || v->lockedBy ||
+            !v->keyObj.IsNone() || v->belt)
+            continue;
+        const glm::mat4 m = g.scene.WorldMatrix(v->arrow);
+        auto seen = [&](glm::vec3 local) {
+            glm::vec2 at = twin.Screen(glm::vec3(m * glm::vec4(local, 1)));
+            std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
+            return !UnderUi(g, at) && first && first->node == v->hit ? std::optional<glm::vec2>(at) : std::nullopt;
+        };
+        std::vector<glm::vec2> pts;
+        for (glm::vec3 p : inside)
+            if (auto at = seen(p); at && !NearChain(g, twin, *at)) pts.push_back(*at);
+        std::optional<glm::vec2> rimAt = seen(rim);
+        if (pts.size() < inside.size() || !rimAt) continue;  // a vehicle in front hides part of it
+        ++checked;
+        types.insert(v->type);
+        colors.insert(v->color);
+        const glm::vec3 pale = glm::vec3(arrow->mesh->materials[0]->Color());
+        for (glm::vec2 at : pts) {
+            glm::vec3 d = glm::abs(shot.Px(int(at.x), int(at.y)) - pale);
+            EXPECT_LT(std::max({d.r, d.g, d.b}), 0.08f)
+                << "arrow of vehicle " << v->id << " (type " << v->type << ", colour " << v->color << ") at "
+                << at.x << "," << at.y;
+        }
+        // The rim is a pixel or two wide on a small car: the darkest pixel around its point.
+        float dark = 1;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) dark = std::min(dark, Luma(shot.Px(int(rimAt->x) + dx, int(rimAt->y) + dy)));
+        EXPECT_LT(dark, 0.3f)
+            << "rim of vehicle " << v->id << " (type " << v->type << ", colour " << v->color << ")";
+    }
+    EXPECT_EQ(types.size(), TarvaneGame::TypeModel.size()) << checked << " arrows checked";
+    EXPECT_EQ(colors.size(), TarvaneGame::Palette.size());
 }
 
 }  // namespace

@@ -236,7 +236,8 @@ TEST_F(LotScene, MechanicPropsStandWhereTheRulesLookForThem) {
         const SceneNode* chain = game->scene.Get(v->chainObj);
         ASSERT_TRUE(chain && chain->line);
         EXPECT_EQ(chain->line->points.size(), 12u);
-        EXPECT_EQ(glm::vec3(chain->line->color), c);
+        // Drawn in the line's colour times its material's: the lock colour, once.
+        EXPECT_EQ(glm::vec3(chain->line->color * chain->line->material->Color()), c);
         // The chain arches above the straight line between the two roofs.
         glm::vec3 mid = (chain->line->points[5] + chain->line->points[6]) * 0.5f;
         glm::vec3 straight = (chain->line->points.front() + chain->line->points.back()) * 0.5f;

@@ -85,7 +85,7 @@ TEST_F(VehicleLook, ArrowAndStickerSitOnTheRoof) {
         int type;
         float length, arrowScale, arrowZ, stickerD, stickerZ;
     } cases[] = {
-        {1, 1.05f, 0.34f, 0.315f, 0.64f, -0.1f},
+        {1, 1.05f, TarvaneGame::OneCellArrowScale, 0.315f, TarvaneGame::OneCellStickerD, TarvaneGame::OneCellStickerZ},
         {3, 3.45f, 0.5f, 1.035f, 0.78f, 0.0f},
         {5, 5.85f, 0.5f, -0.34f * 5.85f, 0.78f, 0.05f * 5.85f},
     };
@@ -104,7 +104,9 @@ TEST_F(VehicleLook, ArrowAndStickerSitOnTheRoof) {
         game->scene.Get(numNode)->active = true;
         const glm::vec3 numAt = game->scene.Get(numNode)->localPosition;
         game->scene.SetParent(numNode, game->root);
-        EXPECT_NEAR(arrow->localPosition.y, game->RoofHeightAt(v->visual, c.arrowZ) + 0.02f, 1e-5f);
+        float roof = game->RoofHeightAt(v->visual, c.arrowZ);
+        if (c.type == 1) roof = std::max(roof, game->RoofHeightAt(v->visual, c.stickerZ));
+        EXPECT_NEAR(arrow->localPosition.y, roof + 0.02f, 1e-5f);
         EXPECT_FLOAT_EQ(v->roofY, game->RoofHeightAt(v->visual, 0));
         EXPECT_NEAR(numAt.y, game->RoofHeightAt(v->visual, c.stickerZ) + 0.04f, 1e-5f);
         game->scene.SetParent(numNode, v->visual);
@@ -117,6 +119,12 @@ TEST_F(VehicleLook, ArrowAndStickerSitOnTheRoof) {
         const SceneNode* num = game->scene.Get(v->num);
         ASSERT_TRUE(num);
         EXPECT_NEAR(num->localPosition.z, c.stickerZ, 1e-4f);
+        // The arrow with its dark rim and the sticker never meet along the roof.
+        EXPECT_GE(std::abs(c.arrowZ - c.stickerZ), c.stickerD / 2 + 0.5f * c.arrowScale * TarvaneGame::ArrowEdgeScale);
+        const SceneNode* edge = game->scene.Get(game->scene.FindChild(v->arrow, "Edge"));
+        ASSERT_TRUE(edge && edge->mesh);
+        EXPECT_LT(edge->localPosition.y, 0.0f) << "under the arrow";
+        EXPECT_EQ(edge->mesh->materials[0], game->matCache.at("arrowedge"));
         const SceneNode* ring = game->scene.Get(game->scene.FindChild(v->num, "Ring"));
         const SceneNode* face = game->scene.Get(game->scene.FindChild(v->num, "Face"));
         ASSERT_TRUE(ring && face);
