@@ -314,7 +314,7 @@ TEST_F(InterfaceRender, WonResultWithFlyersInFlight) {
     Layout L(720, 1280);
     const TarvaneGame& g = *L.game;
     Rect card = L.Card(State::Won);
-    Shot s = Take(720, 1280, 19, "--level 1 --end won", "result-won", "0.2");
+    Shot s = Take(720, 1280, 19, "--dev --level 1 --end won", "result-won", "0.2");
     ASSERT_FALSE(s.rgb.empty());
     EXPECT_TRUE(Green(s.At(card.x + card.w - 30, card.y + 20)));
     EXPECT_GT(s.TextPixels({card.x, card.y, card.w, 92}), 1500);
@@ -340,7 +340,7 @@ TEST_F(InterfaceRender, LevelUpBannerOverTheResult) {
     Layout L(720, 1280);
     const TarvaneGame& g = *L.game;
     StoreInt(KeyXp, 140);  // 10 short of player level 2
-    Shot s = Take(720, 1280, 22, "--level 1 --end won", "level-up", "0.2");
+    Shot s = Take(720, 1280, 22, "--dev --level 1 --end won", "level-up", "0.2");
     ASSERT_FALSE(s.rgb.empty());
     Rect banner{360 - 230, g.hudTopPx + 6, 460, 54};
     EXPECT_TRUE(Violet(s.At(banner.x + 12, banner.y + 27)));
@@ -354,7 +354,7 @@ TEST_F(InterfaceRender, LevelUpBannerOverTheResult) {
 TEST_F(InterfaceRender, LossMomentMarksThePassengerWithNoBay) {
     Layout L(720, 1280);
     Rect card = L.Card(State::Lost);
-    Shot s = Take(720, 1280, 8, "--level 1 --end lost", "loss-moment");
+    Shot s = Take(720, 1280, 8, "--dev --level 1 --end lost", "loss-moment");
     ASSERT_FALSE(s.rgb.empty());
     glm::vec3 top = L.FrontPassenger(1.5f);
     EXPECT_TRUE(Red(s.At(top.x, top.y - 20 * L.u)));
@@ -369,7 +369,7 @@ TEST_F(InterfaceRender, LostResult) {
     Rect card = L.Card(State::Lost);
     // The card one second after the loss's pause.
     int frame = int(std::lround(TarvaneGame::LossPause * 10)) + 10;
-    Shot s = Take(720, 1280, frame, "--level 1 --end lost", "result-lost");
+    Shot s = Take(720, 1280, frame, "--dev --level 1 --end lost", "result-lost");
     ASSERT_FALSE(s.rgb.empty());
     EXPECT_TRUE(Red(s.At(card.x + card.w - 30, card.y + 20)));
     EXPECT_GT(s.TextPixels({card.x, card.y, card.w, 92}), 1000);
@@ -385,7 +385,7 @@ TEST_F(InterfaceRender, AdvertCountsDownOverTheLostResult) {
     Rect card = L.Card(State::Lost);
     glm::vec2 advert{card.x + card.w / 2, card.y + card.h - 162 + 34};
     int card1s = int(std::lround(TarvaneGame::LossPause * 10)) + 10;
-    Shot s = Take(720, 1280, card1s + 10, "--level 1 --end lost " + Tap(advert, card1s), "advert");
+    Shot s = Take(720, 1280, card1s + 10, "--dev --level 1 --end lost " + Tap(advert, card1s), "advert");
     ASSERT_FALSE(s.rgb.empty());
     float y = 0.36f * 1280;
     EXPECT_LT(s.At(20, 20).Luma(), 30);
