@@ -13,7 +13,7 @@ target_link_options(tarvane PRIVATE
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFETCH=1 -lidbfs.js -sENVIRONMENT=web
   "-sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency"
-  "-sEXPORTED_FUNCTIONS=_main,_TarvanePageVisibility"
+  "-sEXPORTED_FUNCTIONS=_main,_TarvanePageVisibility,_TarvaneHeapInUse"
   # The helpers SDL's Web Audio output needs (library.js).
   "--js-library=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/library.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=TarvaneSdlHelpers

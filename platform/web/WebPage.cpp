@@ -2,6 +2,7 @@
 #include "platform/web/WebPage.h"
 
 #include <emscripten.h>
+#include <malloc.h>
 
 namespace tarvane {
 
@@ -27,6 +28,12 @@ EM_JS(void, JsVibrate, (int ms), { Module.tarvanePage.Vibrate(ms); });
 EM_JS(void, JsSetAudioSuspended, (int suspended), { Module.tarvanePage.SetAudioSuspended(suspended !== 0); });
 
 }  // namespace
+
+// The bytes the game holds on its heap now, for the memory figures (docs/performance.md): the
+// WebAssembly memory itself only ever grows.
+extern "C" EMSCRIPTEN_KEEPALIVE unsigned TarvaneHeapInUse() {
+    return unsigned(mallinfo().uordblks);
+}
 
 ScreenRect WebSafeAreaInsets() {
     float v[4] = {0, 0, 0, 0};
