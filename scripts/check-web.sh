@@ -17,7 +17,8 @@ fi
 
 export NODE_PATH=/usr/share/nodejs
 cmake --preset web -DTARVANE_WERROR="$werror" >/dev/null
-cmake --build --preset web -j "$(nproc)"
+jobs=${TARVANE_JOBS:-$(nproc)}
+cmake --build --preset web -j "$jobs"
 
 # puppeteer-core drives the installed Chromium and downloads no browser of its own.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
@@ -27,7 +28,7 @@ trap 'rm -rf "$out"' EXIT
 # A replay recorded by the desktop game, and the line its headless playback ends with.
 if [ ! -x build/dev/tarvane ] || [ ! -x build/dev/tarvane-levels ]; then
   cmake --preset dev -DTARVANE_WERROR="$werror" >/dev/null
-  cmake --build --preset dev -j "$(nproc)" --target tarvane tarvane-levels
+  cmake --build --preset dev -j "$jobs" --target tarvane tarvane-levels
 fi
 mkdir "$out/data"
 TARVANE_DATA_DIR="$out/data" timeout 300 xvfb-run -a build/dev/tarvane --size 180x320 --level 2 --autoplay \

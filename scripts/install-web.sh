@@ -64,7 +64,7 @@ echo "install-web: building SDL2, SQLite and Dear ImGui for WebAssembly into $ou
 mkdir -p "$out/src" "$out/include" "$out/lib"
 # Debian's Emscripten finds its JavaScript tools (acorn) in Debian's node folder.
 export NODE_PATH=/usr/share/nodejs
-jobs=$(nproc)
+jobs=${TARVANE_JOBS:-$(nproc)}
 src() { find "$out/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -1; }
 for s in "${Sources[@]}"; do
   [ -n "$(src "${s%%:*}")" ] || (cd "$out/src" && apt-get source -q "${s%%:*}=$(SourceVersion "${s#*:}")" >/dev/null)
