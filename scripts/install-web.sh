@@ -52,10 +52,15 @@ if [ -f "$out/done" ]; then
 fi
 
 # Source packages need a deb-src entry for the suites the machine already uses, in a file of our own.
-list=/etc/apt/sources.list.d/tarvane-web-src.sources
 if ! apt-get source --download-only --print-uris libsdl2 >/dev/null 2>&1; then
-  sed -n 's/^Types: deb$/Types: deb-src/; /^Types:\|^URIs:\|^Suites:\|^Components:\|^Signed-By:\|^$/p' \
-    /etc/apt/sources.list.d/debian.sources | $sudo tee "$list" >/dev/null || exit 1
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed -n 's/^Types: deb$/Types: deb-src/; /^Types:\|^URIs:\|^Suites:\|^Components:\|^Signed-By:\|^$/p' \
+      /etc/apt/sources.list.d/debian.sources | $sudo tee /etc/apt/sources.list.d/tarvane-web-src.sources >/dev/null || exit 1
+  else
+    # The one-line format of older installations.
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      $sudo tee /etc/apt/sources.list.d/tarvane-web-src.list >/dev/null || exit 1
+  fi
   $sudo apt-get update -o DPkg::Lock::Timeout=900 || exit 1
 fi
 

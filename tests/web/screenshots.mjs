@@ -9,8 +9,9 @@ import { startServer } from "./serve.mjs";
 
 const [packageDir, outDir] = process.argv.slice(2);
 const Phones = [
-  { name: "390x844", width: 390, height: 844, dpr: 3 },
-  { name: "360x800", width: 360, height: 800, dpr: 2 },
+  // omitir: where the intro's OMITIR is at this size, in CSS pixels.
+  { name: "390x844", width: 390, height: 844, dpr: 3, omitir: [342, 151] },
+  { name: "360x800", width: 360, height: 800, dpr: 2, omitir: [316, 150] },
 ];
 const server = await startServer([packageDir]);
 try {
@@ -33,8 +34,7 @@ try {
     await page.goto(server.url);
     await frames(10);
     await shot("intro");
-    // Escape leaves the intro for the menu, as OMITIR does.
-    await page.keyboard.press("Escape");
+    await page.touchscreen.tap(...phone.omitir);
     await frames(12);
     await shot("menu");
     await page.goto(server.url + "?level=6");
