@@ -132,6 +132,22 @@ try {
     Expect(Differs(before, after), `the vehicle is still in its place (${before} → ${after})`);
   });
 
+  await Check("a hidden page goes quiet, and shown again plays on", async () => {
+    const state = () => page.evaluate(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state);
+    // The touches above started the sound.
+    await page.waitForFunction(() => Module.SDL2 && Module.SDL2.audioContext && Module.SDL2.audioContext.state === "running",
+      { timeout: 30000 });
+    const visibility = (hidden) => page.evaluate((h) => {
+      Object.defineProperty(document, "visibilityState", { value: h ? "hidden" : "visible", configurable: true });
+      document.dispatchEvent(new Event("visibilitychange"));
+    }, hidden);
+    await visibility(true);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === "suspended", { timeout: 30000 });
+    await visibility(false);
+    await page.waitForFunction(() => Module.SDL2.audioContext.state === "running", { timeout: 30000 });
+    Expect((await state()) === "running", "the sound did not come back");
+  });
+
   await Check("the automatic player wins level 1, and it stays won after the browser is killed", async () => {
     await Open("?dev&autoplay");
     await WaitLine(/^\[Resultado\] Nivel 1 GANADO/);
