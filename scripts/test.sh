@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: unit and headless game tests, render tests
 # under Xvfb, generation and sounds rebuilt for a CPU with FMA, the headless game and its tests
-# cross-built for 64-bit ARM and run under qemu, and the same suite built with the address and
-# undefined-behaviour sanitizers.
+# cross-built for 64-bit ARM and run under qemu, the browser build played in headless Chromium, and
+# the same suite built with the address and undefined-behaviour sanitizers.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/install-deps.sh
@@ -28,6 +28,9 @@ bash scripts/check-fma.sh "$werror"
 
 step "arm64 build: the headless game and its tests under qemu-aarch64"
 bash scripts/check-arm64.sh "$werror"
+
+step "web build: the game in headless Chromium"
+bash scripts/check-web.sh "$werror"
 
 step "sanitizer build and tests"
 cmake --preset asan -DTARVANE_WERROR=$werror >/dev/null
