@@ -33,7 +33,6 @@ try {
   await page.goto(server.url + "?dev&autoplay");
   let seen = 0;
   while (seen < levels) {
-    await page.waitForFunction((n) => window.__wins >= n || true, {}, seen);
     await new Promise((r) => setTimeout(r, 500));
     if (wins.length > seen) {
       seen = wins.length;
