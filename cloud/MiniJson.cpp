@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "platform/NumberText.h"
+
 namespace tarvane {
 
 namespace {
@@ -142,9 +144,8 @@ double ReadNumber(std::string_view s, size_t& p) {
     const char* last = s.data() + p;
     if (*first == '+') ++first;  // from_chars takes no plus sign
     double v = 0;
-    auto [end, ec] = std::from_chars(first, last, v);
     // Out of the range of a double counts as no number too.
-    if (first == last || ec != std::errc() || end != last) Fail("not a number", start);
+    if (!ReadDouble(first, last, v)) Fail("not a number", start);
     return v;
 }
 
@@ -181,7 +182,7 @@ void MiniJson::W(std::string& sb, const Json& o) {
         case Json::value_t::number_float: {
             double d = o.get<double>();
             if (std::isfinite(d))
-                WriteNumber(sb, d);
+                AppendShortestDouble(sb, d);
             else
                 sb += "null";  // JSON has no text for these
             break;

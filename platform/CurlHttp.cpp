@@ -1,7 +1,6 @@
 // CurlHttp: the HTTP client on libcurl's multi interface, stepped by the game's frame.
 #include <curl/curl.h>
 
-#include <cstdlib>
 #include <map>
 #include <mutex>
 
@@ -15,26 +14,6 @@ namespace {
 void GlobalInit() {
     static std::once_flag once;
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
-
-bool IsLoopbackHost(const std::string& host) {
-    if (host == "localhost" || host == "[::1]" || host == "::1") return true;
-    // 127.0.0.0/8, written as four decimal parts.
-    if (host.rfind("127.", 0) != 0) return false;
-    int dots = 1, digits = 0;  // the dot after 127 is counted already
-    for (size_t i = 4; i < host.size(); ++i) {
-        char c = host[i];
-        if (c == '.') {
-            if (digits == 0) return false;
-            ++dots;
-            digits = 0;
-        } else if (c >= '0' && c <= '9' && digits < 3) {
-            ++digits;
-        } else {
-            return false;
-        }
-    }
-    return dots == 3 && digits > 0;
 }
 
 struct UrlParts {
@@ -195,21 +174,6 @@ bool CloudUrlAllowed(std::string_view url, std::string* why) {
     return refuse("only https, or http to this machine");
 }
 
-std::string ResolveApiBase(const std::string& flag) {
-    std::string url = flag;
-    if (url.empty()) {
-        const char* env = std::getenv("TARVANE_API_BASE");
-        url = env ? env : "";
-        std::string why;
-        if (!url.empty() && !CloudUrlAllowed(url, &why)) {
-            LogLine("TARVANE_API_BASE is not used (" + why + "); playing without the cloud");
-            url.clear();
-        }
-    }
-    while (!url.empty() && url.back() == '/') url.pop_back();
-    return url;
-}
-
 bool HttpResolvesAsynchronously() {
     GlobalInit();
     return (curl_version_info(CURLVERSION_NOW)->features & CURL_VERSION_ASYNCHDNS) != 0;
@@ -218,5 +182,7 @@ bool HttpResolvesAsynchronously() {
 std::unique_ptr<HttpClient> MakeCurlHttp() {
     return std::make_unique<CurlHttp>();
 }
+
+std::unique_ptr<HttpClient> MakeHttp() { return MakeCurlHttp(); }
 
 }  // namespace tarvane

@@ -50,6 +50,9 @@ class HttpClient {
 // with a host, and without a user name or password in it. False with the reason in `why`.
 bool CloudUrlAllowed(std::string_view url, std::string* why = nullptr);
 
+// localhost, [::1] or an address of 127.0.0.0/8 written as four decimal parts.
+bool IsLoopbackHost(const std::string& host);
+
 // The cloud address to use: the flag's when given (already checked), else $TARVANE_API_BASE when
 // it is allowed (a refused one is logged and ignored); empty means no server. No trailing slash.
 std::string ResolveApiBase(const std::string& flag);
@@ -60,5 +63,7 @@ bool HttpResolvesAsynchronously();
 
 // The real client: libcurl's multi interface, TLS verification on, no redirects.
 std::unique_ptr<HttpClient> MakeCurlHttp();
+// This build's real client: libcurl's on the desktop, the browser's fetch in the web build.
+std::unique_ptr<HttpClient> MakeHttp();
 
 }  // namespace tarvane

@@ -16,6 +16,9 @@ struct PointerState {
     bool held = false;      // is down now
     bool released = false;  // went up this frame
     float scroll = 0.0f;    // wheel steps this frame, positive away from the player
+    // Two fingers' distance now over their distance at the frame before: above 1 they moved apart.
+    // 1 without a pinch.
+    float pinch = 1.0f;
     // Where it went down and up this frame (valid with pressed / released), so that a press and a
     // release that arrive in the same frame still make a click where they happened.
     glm::vec2 pressPosition{0.0f};

@@ -87,7 +87,7 @@ public:
 
     // HTTP requests, moved on once per frame by the game; the real client unless a test set its own.
     HttpClient& Http() {
-        if (!http) http = MakeCurlHttp();
+        if (!http) http = MakeHttp();
         return *http;
     }
     void SetHttp(std::unique_ptr<HttpClient> client) { http = std::move(client); }

@@ -10,6 +10,9 @@
 #include <filesystem>
 
 #include "platform/Log.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
 
 namespace tarvane {
 
@@ -67,9 +70,18 @@ std::unique_ptr<PrefStore> PrefStore::Open(const std::string& path, std::string&
         }
         sqlite3* db = store->db->handle;
         sqlite3_busy_timeout(db, 2000);
+#ifdef __EMSCRIPTEN__
+        // The browser's file system has no shared memory for WAL. The file lives in memory and each
+        // commit is copied to IndexedDB in one transaction of its own (WebSaveDataFolder), so the
+        // copy there always holds a whole commit; the rollback journal keeps each commit atomic in
+        // memory, as WAL does on a disk.
+        const char* setup = inMemory ? "PRAGMA journal_mode=MEMORY;"
+                                     : "PRAGMA journal_mode=DELETE; PRAGMA synchronous=FULL;";
+#else
         // WAL keeps the last committed state intact whatever moment the process dies at.
         const char* setup = inMemory ? "PRAGMA journal_mode=MEMORY;"
                                      : "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;";
+#endif
         if (!Exec(db, setup, code)) {
             why = sqlite3_errmsg(db);
             return IsBrokenCode(code) ? OpenResult::Broken : OpenResult::Unwritable;
@@ -241,6 +253,9 @@ bool PrefStore::Flush() {
     if (!Exec(h, "COMMIT;", code)) return fail("commit");
     dirty.clear();
     wipe = false;
+#ifdef __EMSCRIPTEN__
+    if (path != ":memory:") WebSaveDataFolder();
+#endif
     return true;
 }
 

@@ -80,6 +80,11 @@ void TarvaneGame::HandlePointer() {
         ZoomBy(0.88f);
     else if (ptr.scroll < -0.01f)
         ZoomBy(1.12f);
+    // Fingers moving apart zoom in as far as they spread; a pinch is never a tap.
+    if (ptr.pinch != 1.0f && ptr.pinch > 0.0f) {
+        ZoomBy(1.0f / ptr.pinch);
+        pDragged = true;
+    }
     if (ptr.pressed && !PointerOverUi(p)) {
         pDown = pLast = p;
         pActive = true;

@@ -2,7 +2,7 @@
 #include "platform/desktop/DesktopPlatform.h"
 
 #include <SDL.h>
-#include <epoxy/gl.h>
+#include "platform/desktop/GlApi.h"
 #include <stb_image_write.h>
 
 #include <algorithm>
@@ -17,12 +17,34 @@
 #include "platform/desktop/GlSamples.h"
 #include "platform/desktop/GuiRenderer.h"
 
+#ifdef __EMSCRIPTEN__
+#include <emscripten.h>
+
+#include "platform/web/WebPage.h"
+#endif
+
 namespace tarvane {
 
 namespace {
 constexpr int LogicalWidth = 720;
 constexpr int LogicalHeight = 1280;
+
+#ifdef __EMSCRIPTEN__
+// The one platform of the page, for the page's hooks (hidden, shown, closed).
+DesktopPlatform* pagePlatform = nullptr;
+#endif
 }  // namespace
+
+#ifdef __EMSCRIPTEN__
+// The page became hidden (another tab, the home screen, the phone locked) or was shown again, or is
+// being closed: the browser may stop or kill a hidden page at any moment, and draws no frame while
+// it is hidden, so the store is written and the sound stopped from the page's event itself.
+extern "C" EMSCRIPTEN_KEEPALIVE void TarvanePageVisibility(int hidden) {
+    if (!pagePlatform) return;
+    WebSetAudioSuspended(hidden != 0);
+    if (pagePlatform->onPause) pagePlatform->onPause(hidden != 0);
+}
+#endif
 
 struct DesktopPlatform::Impl {
     SDL_Window* window = nullptr;
@@ -92,6 +114,7 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
     }
 
     SDL_SetHint(SDL_HINT_ORIENTATIONS, "Portrait");
+    // The first finger is the pointer; the fingers themselves are followed for the pinch.
     SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "1");
     if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_EVENTS | SDL_INIT_TIMER) != 0) {
         error = std::string("cannot start SDL: ") + SDL_GetError();
@@ -102,6 +125,16 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
     audio.Open();
 
     int width = options.width, height = options.height;
+    bool gles = options.gles;
+#ifdef __EMSCRIPTEN__
+    // The page's stylesheet sizes the canvas to the whole page; SDL follows it at the device's
+    // pixel ratio. WebGL 2 is OpenGL ES 3.0.
+    gles = true;
+    if (width <= 0 || height <= 0) {
+        width = LogicalWidth;
+        height = LogicalHeight;
+    }
+#endif
     if (width <= 0 || height <= 0) {
         // The portrait window, scaled down to fit the display with room for its frame.
         float scale = 1.0f;
@@ -116,15 +149,15 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
     // Phones draw through OpenGL ES 3.0; the desktop through 3.3 core. The same shaders serve both.
     auto requestContext = [&](bool multisample) {
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            options.gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+                            gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, options.gles ? 0 : 3);
+        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
         SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
         SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
         SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
     };
-    const char* api = options.gles ? "OpenGL ES 3.0" : "OpenGL 3.3";
+    const char* api = gles ? "OpenGL ES 3.0" : "OpenGL 3.3";
     // Smooth edges where the display offers them; without, plain.
     for (bool multisample : {true, false}) {
         requestContext(multisample);
@@ -146,10 +179,15 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
         return;
     }
     SDL_GL_MakeCurrent(impl->window, impl->context);
+#ifdef __EMSCRIPTEN__
+    // The browser paces the frames itself (its animation frame).
+    pagePlatform = this;
+#else
     SDL_GL_SetSwapInterval(0);
+#endif
     // A shader can be broken on purpose to see the game fall back (development only).
     const char* broken = DevTools() ? std::getenv("TARVANE_BREAK_SHADER") : nullptr;
-    impl->rendererOk = impl->renderer->Init(options.gles, shaders, broken ? broken : "");
+    impl->rendererOk = impl->renderer->Init(gles, shaders, broken ? broken : "");
     if (!impl->rendererOk)
         LogLine(std::string("Nothing can be drawn: the basic shaders do not compile for ") + api);
     impl->countSamples = options.countSamples && impl->samples.Available();
@@ -160,6 +198,9 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
 }
 
 DesktopPlatform::~DesktopPlatform() {
+#ifdef __EMSCRIPTEN__
+    if (pagePlatform == this) pagePlatform = nullptr;
+#endif
     audio.Close();
     // The renderers let go of their GL objects while their context is still current.
     impl->renderer.reset();
@@ -172,7 +213,11 @@ DesktopPlatform::~DesktopPlatform() {
 
 void DesktopPlatform::SetFrameRate(int framesPerSecond, bool vsync) {
     frameRate = std::max(1, framesPerSecond);
+#ifndef __EMSCRIPTEN__
     if (impl->context) SDL_GL_SetSwapInterval(vsync ? 1 : 0);
+#else
+    (void)vsync;
+#endif
 }
 
 void DesktopPlatform::LockPortrait() {
@@ -185,12 +230,24 @@ void DesktopPlatform::UpdateScreenSize() {
     screen.width = std::max(1, w);
     screen.height = std::max(1, h);
     screen.safeArea = {0, 0, float(screen.width), float(screen.height)};
+#ifdef __EMSCRIPTEN__
+    // The phone's notch and rounded corners, from the page's CSS insets, in drawable pixels.
+    int windowW = 1, windowH = 1;
+    SDL_GetWindowSize(impl->window, &windowW, &windowH);
+    float sx = float(screen.width) / float(std::max(1, windowW));
+    float sy = float(screen.height) / float(std::max(1, windowH));
+    ScreenRect in = WebSafeAreaInsets();
+    float left = in.x * sx, top = in.y * sy, right = in.width * sx, bottom = in.height * sy;
+    screen.safeArea = {left, top, std::max(0.0f, float(screen.width) - left - right),
+                       std::max(0.0f, float(screen.height) - top - bottom)};
+#endif
 }
 
 void DesktopPlatform::HandleEvents() {
     HideInputEdges(false);
     pointer.pressed = pointer.released = false;
     pointer.scroll = 0;
+    pointer.pinch = 1.0f;
     keyboard.pressed = 0;
     keyboard.text.clear();
     int windowW = 1, windowH = 1;
@@ -245,6 +302,12 @@ void DesktopPlatform::HandleEvents() {
             case SDL_MOUSEWHEEL:
                 pointer.scroll += e.wheel.preciseY;
                 break;
+            case SDL_FINGERDOWN:
+            case SDL_FINGERMOTION:
+            case SDL_FINGERUP:
+                HandleFinger(e.type, int64_t(e.tfinger.fingerId), {e.tfinger.x * float(screen.width),
+                                                                    e.tfinger.y * float(screen.height)});
+                break;
             case SDL_KEYDOWN:
             case SDL_KEYUP:
                 HandleKey(e.key.keysym.sym, e.type == SDL_KEYDOWN, e.key.keysym.mod);
@@ -275,13 +338,36 @@ void DesktopPlatform::HandleEvents() {
     pendingPointer.clear();
 }
 
+void DesktopPlatform::HandleFinger(uint32_t type, int64_t id, glm::vec2 at) {
+    auto spread = [this] {
+        return fingers.size() == 2 ? glm::length(fingers[0].second - fingers[1].second) : 0.0f;
+    };
+    auto it = std::find_if(fingers.begin(), fingers.end(), [id](const auto& f) { return f.first == id; });
+    if (type == SDL_FINGERDOWN) {
+        if (it == fingers.end()) fingers.push_back({id, at});
+        return;
+    }
+    if (it == fingers.end()) return;
+    if (type == SDL_FINGERUP) {
+        fingers.erase(it);
+        return;
+    }
+    // Two fingers moving apart zoom in by how much further apart they are.
+    float before = spread();
+    it->second = at;
+    float after = spread();
+    if (before > 1.0f && after > 1.0f) pointer.pinch *= after / before;
+}
+
 bool DesktopPlatform::BeginFrame() {
     HandleEvents();
+#ifndef __EMSCRIPTEN__
     // A game that may not run in the background sleeps while its window is minimised.
     while (!runInBackground && minimized && !quitRequested) {
         SDL_WaitEvent(nullptr);
         HandleEvents();
     }
+#endif
     if (quitRequested) return false;
     uint64_t now = SDL_GetPerformanceCounter();
     realFrameTime = double(now - impl->lastCounter) / double(SDL_GetPerformanceFrequency());
@@ -299,6 +385,7 @@ void DesktopPlatform::HideInputEdges(bool hide) {
         fullKeyboard = keyboard;
         pointer.pressed = pointer.released = false;
         pointer.scroll = 0;
+        pointer.pinch = 1.0f;
         keyboard.pressed = 0;
         keyboard.text.clear();
     } else {
@@ -318,7 +405,7 @@ void DesktopPlatform::DropInput() {
 bool DesktopPlatform::InputPending() const {
     const PointerState& p = edgesHidden ? fullPointer : pointer;
     const KeyboardState& k = edgesHidden ? fullKeyboard : keyboard;
-    return p.pressed || p.released || p.scroll != 0.0f || k.pressed != 0 || !k.text.empty();
+    return p.pressed || p.released || p.scroll != 0.0f || p.pinch != 1.0f || k.pressed != 0 || !k.text.empty();
 }
 
 void DesktopPlatform::EndFrame(bool capture) {
@@ -372,7 +459,9 @@ void DesktopPlatform::EndFrame(bool capture) {
         glReadPixels(0, 0, screen.width, screen.height, GL_RGBA, GL_UNSIGNED_BYTE, impl->capture.data());
     }
     SDL_GL_SwapWindow(impl->window);
-
+#ifdef __EMSCRIPTEN__
+    WebFrameDrawn();
+#else
     // Keep to the frame rate without vertical sync.
     uint64_t freq = SDL_GetPerformanceFrequency();
     uint64_t period = freq / uint64_t(frameRate);
@@ -383,6 +472,7 @@ void DesktopPlatform::EndFrame(bool capture) {
         uint64_t leftMs = (impl->nextDeadline - now) * 1000 / freq;
         if (leftMs > 1) SDL_Delay(uint32_t(leftMs - 1));
     }
+#endif
 }
 
 void DesktopPlatform::ConnectGui() {

@@ -7,6 +7,9 @@
 
 #include "platform/Platform.h"
 #include "platform/desktop/DesktopAudio.h"
+#ifdef __EMSCRIPTEN__
+#include "platform/web/WebPage.h"
+#endif
 
 namespace tarvane {
 
@@ -63,13 +66,19 @@ class DesktopPlatform : public Platform {
     void UpdateScreenSize();
     void ConnectGui();
     void HandleKey(int sym, bool down, int mods);
+    // A finger went down, moved or went up (SDL's event type), at drawable pixels.
+    void HandleFinger(uint32_t type, int64_t id, glm::vec2 at);
 
     std::unique_ptr<Impl> impl;
     std::string error;
     SystemClock clock;
     std::unique_ptr<PrefStore> prefs;
     DesktopAudio audio;
+#ifdef __EMSCRIPTEN__
+    WebHaptics haptics;
+#else
     DesktopHaptics haptics;
+#endif
     ScreenState screen;
     PointerState pointer;
     bool runInBackground = false;
@@ -82,6 +91,7 @@ class DesktopPlatform : public Platform {
     uint32_t pendingKeys = 0;
     std::vector<std::pair<Scripted, glm::vec2>> pendingPointer;
     bool edgesHidden = false;
+    std::vector<std::pair<int64_t, glm::vec2>> fingers;  // the fingers on the screen, in order
     PointerState fullPointer;
     KeyboardState fullKeyboard;
 };

@@ -2,7 +2,7 @@
 // instance buffer, the shadow map and the passes of a frame.
 #include "platform/desktop/GlRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/desktop/GlApi.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,7 +3,7 @@
 // their pictures when they change.
 #include "platform/desktop/GuiRenderer.h"
 
-#include <epoxy/gl.h>
+#include "platform/desktop/GlApi.h"
 #include <imgui.h>
 
 #include <algorithm>
@@ -74,7 +74,7 @@ GuiRenderer::~GuiRenderer() = default;
 bool GuiRenderer::Ensure() {
     if (tried) return ok;
     tried = true;
-    std::string header = epoxy_is_desktop_gl() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
+    std::string header = GlIsDesktop() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
     unsigned vs = Compile(GL_VERTEX_SHADER, header + VertexBody);
     unsigned fs = Compile(GL_FRAGMENT_SHADER, header + FragmentBody);
     if (!vs || !fs) return false;

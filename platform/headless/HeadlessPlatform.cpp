@@ -53,10 +53,12 @@ void HeadlessPlatform::BeginFrame(double dt) {
     pointer.released = sawUp;
     pointer.held = pendingDown;
     pointer.scroll = pendingScroll;
+    pointer.pinch = pendingPinch;
     pointer.pressPosition = pendingPress;
     pointer.releasePosition = pendingRelease;
     sawDown = sawUp = false;
     pendingScroll = 0;
+    pendingPinch = 1.0f;
     keyboard.pressed = pendingKeys;
     keyboard.held = 0;
     keyboard.ctrl = ctrlHeld;

@@ -37,6 +37,8 @@ public:
     // The pointer as it will be at the next frame: position and whether it is down.
     void InjectPointer(glm::vec2 position, bool down);
     void InjectScroll(float steps) { pendingScroll += steps; }
+    // Two fingers whose spread grows by this factor before the next frame.
+    void InjectPinch(float factor) { pendingPinch *= factor; }
     // A key that goes down (and up again) before the next frame, and typed text.
     void InjectKey(Key k) { pendingKeys |= KeyboardState::Bit(k); }
     void InjectText(const std::string& utf8) { pendingText += utf8; }
@@ -66,6 +68,7 @@ private:
     bool pendingDown = false;
     bool sawDown = false, sawUp = false;
     float pendingScroll = 0;
+    float pendingPinch = 1.0f;
     glm::vec2 pendingPress{0.0f}, pendingRelease{0.0f};
     uint32_t pendingKeys = 0;
     std::string pendingText;

@@ -179,6 +179,25 @@ TEST_F(CameraInput, WheelZoomsWithinItsRange) {
     EXPECT_FLOAT_EQ(game->zoom, 1.0f);
 }
 
+TEST_F(CameraInput, APinchZoomsByTheFingersSpreadAndNeverTaps) {
+    Framed(5, 5);
+    VehicleRef v = Add(1, 0, {2, 2}, 2);
+    Frames(1);
+    glm::vec2 c = CentreOf(v);
+    // The first finger lands on the vehicle; the second spreads away from it by a quarter.
+    Press(c);
+    platform.InjectPinch(1.25f);
+    Press(c);
+    EXPECT_FLOAT_EQ(game->zoom, 0.8f);
+    Release(c);
+    EXPECT_EQ(game->moves, 0);
+    EXPECT_LT(v->bay, 0);
+    // Pinching in stops at the whole lot.
+    platform.InjectPinch(0.5f);
+    Frames(1);
+    EXPECT_FLOAT_EQ(game->zoom, 1.0f);
+}
+
 TEST_F(CameraInput, ATapAtAVehicleSendsIt) {
     Framed(5, 5);
     VehicleRef v = Add(1, 0, {2, 2}, 2);

@@ -1,0 +1,163 @@
+#!/usr/bin/env bash
+# Installs what the browser build needs and builds its libraries once: Debian's Emscripten, Chromium
+# (the check's headless browser), and SDL2, SQLite and Dear ImGui from the Debian source packages of
+# the versions the desktop build uses, compiled to WebAssembly into build/web-deps/<versions>/
+# (reused while the versions stay the same; build/web-deps/current points at it). Safe to run again.
+# Exits 1 when the packages cannot be installed, so that the caller can skip the web check.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+root=$PWD
+
+# emscripten: the compiler; chromium: the headless browser of scripts/check-web.sh; dpkg-dev: apt-get
+# source; tcl: SQLite's build makes its one-file amalgamation with tclsh; zip: the package's archive;
+# brotli: the compressed download size of docs/performance.md; librsvg2-bin: the icons from the SVG;
+# node-acorn comes with emscripten.
+Packages=(emscripten chromium dpkg-dev tcl zip brotli librsvg2-bin)
+# The Debian source packages whose versions the desktop build links (their -dev packages).
+Sources=(libsdl2:libsdl2-dev sqlite3:libsqlite3-dev imgui:libimgui-dev)
+
+sudo=""
+if [ "$(id -u)" -ne 0 ]; then sudo="sudo"; fi
+
+missing=()
+for p in "${Packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "install-web: installing ${missing[*]}" >&2
+  $sudo apt-get update -o DPkg::Lock::Timeout=900 || exit 1
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -o DPkg::Lock::Timeout=900 \
+    --no-install-recommends "${missing[@]}" || exit 1
+fi
+
+# The version of the source package that an installed -dev package was built from.
+SourceVersion() {
+  dpkg-query -W -f='${source:Version}' "$1:$(dpkg --print-architecture)" 2>/dev/null ||
+    dpkg-query -W -f='${source:Version}' "$1"
+}
+
+# The cache key: the compiler's and every library's Debian version, and the recipe below (its number
+# goes up whenever the recipe changes what it builds).
+Recipe=2
+key="emscripten-$(dpkg-query -W -f='${Version}' emscripten)"
+for s in "${Sources[@]}"; do
+  key+="_${s%%:*}-$(SourceVersion "${s#*:}")"
+done
+key=$(echo "${key}_r$Recipe" | tr '+~:' '__-')
+deps="$root/build/web-deps"
+out="$deps/$key"
+if [ -f "$out/done" ]; then
+  ln -sfn "$key" "$deps/current"
+  exit 0
+fi
+
+# Source packages need a deb-src entry for the suites the machine already uses, in a file of our own.
+if ! apt-get source --download-only --print-uris libsdl2 >/dev/null 2>&1; then
+  if [ -f /etc/apt/sources.list.d/debian.sources ]; then
+    sed -n 's/^Types: deb$/Types: deb-src/; /^Types:\|^URIs:\|^Suites:\|^Components:\|^Signed-By:\|^$/p' \
+      /etc/apt/sources.list.d/debian.sources | $sudo tee /etc/apt/sources.list.d/tarvane-web-src.sources >/dev/null || exit 1
+  else
+    # The one-line format of older installations.
+    grep '^deb ' /etc/apt/sources.list | sed 's/^deb /deb-src /' |
+      $sudo tee /etc/apt/sources.list.d/tarvane-web-src.list >/dev/null || exit 1
+  fi
+  $sudo apt-get update -o DPkg::Lock::Timeout=900 || exit 1
+fi
+
+echo "install-web: building SDL2, SQLite and Dear ImGui for WebAssembly into $out" >&2
+# Each library is built once; an interrupted run goes on from the first one missing.
+mkdir -p "$out/src" "$out/include" "$out/lib"
+# Debian's Emscripten finds its JavaScript tools (acorn) in Debian's node folder.
+export NODE_PATH=/usr/share/nodejs
+jobs=${TARVANE_JOBS:-$(nproc)}
+src() { find "$out/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -1; }
+for s in "${Sources[@]}"; do
+  [ -n "$(src "${s%%:*}")" ] || (cd "$out/src" && apt-get source -q "${s%%:*}=$(SourceVersion "${s#*:}")" >/dev/null)
+done
+
+# SDL2 with its own Emscripten back end: canvas, touch, mouse, keyboard and Web Audio, no threads.
+if [ ! -f "$out/lib/libSDL2.a" ]; then
+  emcmake cmake -S "$(src libsdl2)" -B "$out/src/sdl-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    -DCMAKE_INSTALL_PREFIX="$out" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
+    -DSDL_PTHREADS=OFF >/dev/null
+  cmake --build "$out/src/sdl-build" -j "$jobs" >/dev/null
+  cmake --install "$out/src/sdl-build" >/dev/null
+fi
+
+# SQLite: its build writes the one-file amalgamation, compiled here without threads or extensions.
+if [ ! -f "$out/lib/libsqlite3.a" ]; then
+  sqlite=$(src sqlite3)
+  (cd "$sqlite" && ./configure >/dev/null && make sqlite3.c >/dev/null)
+  emcc -O2 -c "$sqlite/sqlite3.c" -o "$out/src/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
+    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED
+  cp "$sqlite/sqlite3.h" "$sqlite/sqlite3ext.h" "$out/include/"
+  emar rcs "$out/lib/libsqlite3.a" "$out/src/sqlite3.o"
+fi
+
+# Dear ImGui: the core only (the game draws its lists itself).
+if [ ! -f "$out/lib/libimgui.a" ]; then
+  imgui=$(src imgui)
+  mkdir -p "$out/include/imgui" "$out/src/imgui-build"
+  for f in imgui imgui_draw imgui_widgets imgui_tables; do
+    em++ -O2 -std=c++20 -c "$imgui/$f.cpp" -o "$out/src/imgui-build/$f.o" -I"$imgui"
+  done
+  cp "$imgui"/imgui.h "$imgui"/imconfig.h "$imgui"/imgui_internal.h "$imgui"/imstb_*.h "$out/include/imgui/"
+  emar rcs "$out/lib/libimgui.a" "$out"/src/imgui-build/*.o
+fi
+
+# The header-only libraries the desktop build uses, copied so that the web build never reads the
+# host's /usr/include; stb's and tinygltf's implementations are compiled here, with C++ exceptions
+# as the game's own code (nlohmann-json reports bad input by throwing).
+if [ ! -f "$out/lib/libheaderimpl.a" ]; then
+  cp -r /usr/include/glm /usr/include/nlohmann "$out/include/"
+  cp /usr/include/pcg_*.hpp /usr/include/tiny_gltf.h "$out/include/"
+  mkdir -p "$out/include/stb"
+  cp /usr/include/stb/*.h "$out/include/stb/"
+  printf '%s\n' '// stb: the implementations of the parts the game uses.' \
+    '#define STB_IMAGE_IMPLEMENTATION' '#define STB_IMAGE_WRITE_IMPLEMENTATION' \
+    '#define STB_TRUETYPE_IMPLEMENTATION' '#define STB_RECT_PACK_IMPLEMENTATION' \
+    '#include <stb_image.h>' '#include <stb_image_write.h>' '#include <stb_rect_pack.h>' \
+    '#include <stb_truetype.h>' '#include <stb_vorbis.h>' >"$out/src/stb.cpp"
+  printf '%s\n' '// tinygltf on the stb compiled beside it.' '#include <stb_image.h>' '#include <stb_image_write.h>' \
+    '#define TINYGLTF_IMPLEMENTATION' '#define TINYGLTF_NO_INCLUDE_STB_IMAGE' \
+    '#define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE' '#include <tiny_gltf.h>' >"$out/src/gltf.cpp"
+  for f in stb gltf; do
+    em++ -O2 -std=c++20 -fexceptions -c "$out/src/$f.cpp" -o "$out/src/$f.o" -I"$out/include" -I"$out/include/stb"
+  done
+  emar rcs "$out/lib/libheaderimpl.a" "$out/src/stb.o" "$out/src/gltf.o"
+fi
+
+# Two C++20 parts that Emscripten 3.1.6's libc++ lacks though its compiler has them: coroutines (kept
+# in <experimental/coroutine>; the compiler accepts them under std:: as well) and std::bit_cast.
+cat >"$out/include/coroutine" <<'EOF'
+// <coroutine> for Emscripten 3.1.6, whose libc++ keeps C++20 coroutines in <experimental/coroutine>.
+#pragma once
+#include <experimental/coroutine>
+namespace std {
+using std::experimental::coroutine_handle;
+using std::experimental::coroutine_traits;
+using std::experimental::noop_coroutine;
+using std::experimental::suspend_always;
+using std::experimental::suspend_never;
+}  // namespace std
+EOF
+cat >"$out/include/bit" <<'EOF'
+// <bit> for Emscripten 3.1.6: its libc++ lacks std::bit_cast, which the compiler builds in.
+#pragma once
+#include_next <bit>
+#ifndef __cpp_lib_bit_cast
+namespace std {
+template <class To, class From>
+constexpr To bit_cast(const From& from) noexcept {
+    return __builtin_bit_cast(To, from);
+}
+}  // namespace std
+#endif
+EOF
+
+rm -rf "$out/src"
+touch "$out/done"
+ln -sfn "$key" "$deps/current"
+# Older versions' folders are no longer used.
+find "$deps" -mindepth 1 -maxdepth 1 -type d ! -name "$key" -exec rm -rf {} +
+echo "install-web: libraries ready in $out" >&2
