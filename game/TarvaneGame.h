@@ -832,7 +832,7 @@ public:
     // The size tags of a rich-text label scaled by k.
     static std::string ScaleSizeTags(std::string_view s, float k);
     static constexpr float LabelRoom = 0.94f;
-    static constexpr float LabelMinScale = 0.7f;
+    static constexpr float LabelMinScale = 0.62f;
     // Single-line labels as drawn: their box, their measured width and their text; filled only
     // while recordLabels is set (the interface tests).
     struct LabelFit {

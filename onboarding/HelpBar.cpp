@@ -32,7 +32,7 @@ void TarvaneGame::DrawHelpBar() {
 
     const PrefStore& prefs = platform.Prefs();
     int hints = hintsLeft + prefs.GetInt(std::string(KeyHintsBank), 0);
-    helpLabel = hints > 0 ? "PISTA  x" + std::to_string(hints) : "PISTA  (ANUNCIO)";
+    helpLabel = hints > 0 ? "PISTA  x" + std::to_string(hints) : "PISTA (ANUNCIO)";
     if (IconButton(helpHintRect, Ico::Hint, helpLabel, {0.2f, 0.6f, 0.38f, 1}, 22)) UseHint();
 
     if (unlocked >= int(bays.size())) {
@@ -43,7 +43,7 @@ void TarvaneGame::DrawHelpBar() {
         g.SetInputEnabled(input);
     } else {
         int tokens = prefs.GetInt(std::string(KeyBayTokens), 0);
-        helpLabel = tokens > 0 ? "BAHÍA  x" + std::to_string(tokens) : "BAHÍA  (ANUNCIO)";
+        helpLabel = tokens > 0 ? "BAHÍA  x" + std::to_string(tokens) : "BAHÍA (ANUNCIO)";
         if (IconButton(helpBayRect, Ico::Bay, helpLabel, {0.88f, 0.55f, 0.12f, 1}, 20)) UseExtraBay();
     }
 

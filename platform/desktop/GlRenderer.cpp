@@ -649,8 +649,8 @@ void GlRenderer::RenderView(const SceneGraph& scene, const SceneView& view, cons
 
 void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double time) {
     Impl& r = *impl;
-    // Frames of the scene itself: the still casters' rule counts them.
-    if (!scissored) ++r.frame;
+    // Each picture, the scene's or one placed in the interface, sets its own view and lights.
+    ++r.frame;
     if (!r.depth.id) {
         list.sunShadows = false;
         list.stats.drawCalls -= list.stats.shadowDrawCalls;
@@ -791,7 +791,7 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
         end();
     }
     glBindVertexArray(0);
-    if (!scissored && r.frame % SweepInterval == 0) r.Sweep();
+    if (r.frame % SweepInterval == 0) r.Sweep();
 }
 
 }  // namespace tarvane

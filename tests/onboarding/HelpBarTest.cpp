@@ -24,8 +24,8 @@ TEST_F(HelpBar, LabelsCountFreeAndBankedHintsAndTheBayTokens) {
     SetPref(KeyHintsBank, 0);
     SetPref(KeyBayTokens, 0);
     Frame();
-    EXPECT_TRUE(Shows("PISTA  (ANUNCIO)"));
-    EXPECT_TRUE(Shows("BAHÍA  (ANUNCIO)"));
+    EXPECT_TRUE(Shows("PISTA (ANUNCIO)"));
+    EXPECT_TRUE(Shows("BAHÍA (ANUNCIO)"));
     while (game->unlocked < int(game->bays.size())) game->UnlockBay();
     Frame();
     EXPECT_TRUE(Shows("SIN EXTRA"));
@@ -52,11 +52,11 @@ TEST_F(HelpBar, TheHintButtonMarksAVehicleWithItsBadge) {
 TEST_F(HelpBar, TheHintAdvertShowsItsOverlayOverTheResultScreenAndPays) {
     game->hintsLeft = 0;
     Frame();
-    Click("PISTA  (ANUNCIO)");
+    Click("PISTA (ANUNCIO)");
     ASSERT_TRUE(game->adActive);
     Lose();
     Seconds(0.5);
-    EXPECT_FALSE(Shows("PISTA  (ANUNCIO)"));
+    EXPECT_FALSE(Shows("PISTA (ANUNCIO)"));
     Seconds(2.2);
     EXPECT_FALSE(game->adActive);
     EXPECT_EQ(game->hintsLeft, 2);

@@ -77,7 +77,7 @@ TEST_F(PanelTest, ClaimsFlyIntoAWalletDrawnOverTheirWindow) {
         const char* claim;
         bool levelUp;
     };
-    for (const Case& c : {Case{"MISIONES", "MISIONES DEL DIA", "RECLAMAR", true},
+    for (const Case& c : {Case{"MISIONES", "MISIONES DEL DÍA", "RECLAMAR", true},
                           Case{"PASE", "PASE DE TEMPORADA", "RECLAMAR TODO", false}}) {
         SCOPED_TRACE(c.entry);
         game->EnsureMissions();
@@ -271,10 +271,10 @@ TEST_F(PanelTest, TheGarageNeverRebuildsTheLevelWaitingBehindTheMenu) {
     game->GrantSkin("paint_gloss");
     game->GrantSkin("acc_cap");
     Frames(30);
-    Tap("MENU");
+    Tap("MENÚ");
     Frames(30);
     ASSERT_TRUE(game->settingsOpen);
-    Tap("MENU PRINCIPAL");
+    Tap("MENÚ PRINCIPAL");
     ASSERT_TRUE(game->inMenu);
     Open("GARAJE");
     // The first PROBAR of each list: its first cosmetic not owned.
