@@ -79,29 +79,15 @@ class Statement {
 class SqliteStorage : public Storage {
   public:
     explicit SqliteStorage(const std::string& path) {
-        if (sqlite3_open_v2(path.c_str(), &db,
-                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
-                            nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the database " + path + ": " + sqlite3_errmsg(db));
-        // Opened read-only when the file cannot be written: then serving would fail every change.
-        if (sqlite3_db_readonly(db, "main") == 1)
-            throw std::runtime_error("the database " + path + " cannot be written");
-        sqlite3_busy_timeout(db, 5000);  // other server processes on the same file
-        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
-        Exec(Schema);
-        // A real change, committed: a file that takes none is refused before serving.
-        Exec("BEGIN IMMEDIATE; PRAGMA user_version = 1; COMMIT;");
-        save.emplace(db,
-                     "UPDATE accounts SET data = ?, level = ?, coins = ?, updated = ? WHERE token_hash = ?");
-        // The WAL is copied back into the file by a thread of its own, on its own connection, so
-        // that the committer only ever syncs the WAL. (The hook replaces SQLite's own checkpoints.)
-        if (sqlite3_open_v2(path.c_str(), &checkpointDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
-                            nullptr) != SQLITE_OK)
-            throw std::runtime_error("cannot open the database " + path +
-                                     " twice: " + sqlite3_errmsg(checkpointDb));
-        sqlite3_busy_timeout(checkpointDb, 5000);
-        sqlite3_wal_hook(db, &SqliteStorage::OnCommit, this);
-        checkpointer = std::thread([this] { Checkpoints(); });
+        // A refused file throws before the destructor could run: its handles are closed here.
+        try {
+            Open(path);
+        } catch (...) {
+            save.reset();
+            sqlite3_close(checkpointDb);
+            sqlite3_close(db);
+            throw;
+        }
     }
     ~SqliteStorage() override {
         {
@@ -219,6 +205,32 @@ class SqliteStorage : public Storage {
     }
 
     // After each commit, with the WAL's length in pages.
+    void Open(const std::string& path) {
+        if (sqlite3_open_v2(path.c_str(), &db,
+                            SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                            nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the database " + path + ": " + sqlite3_errmsg(db));
+        // Opened read-only when the file cannot be written: then serving would fail every change.
+        if (sqlite3_db_readonly(db, "main") == 1)
+            throw std::runtime_error("the database " + path + " cannot be written");
+        sqlite3_busy_timeout(db, 5000);  // other server processes on the same file
+        Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL; PRAGMA foreign_keys=ON;");
+        Exec(Schema);
+        // A real change, committed: a file that takes none is refused before serving.
+        Exec("BEGIN IMMEDIATE; PRAGMA user_version = 1; COMMIT;");
+        save.emplace(db,
+                     "UPDATE accounts SET data = ?, level = ?, coins = ?, updated = ? WHERE token_hash = ?");
+        // The WAL is copied back into the file by a thread of its own, on its own connection, so
+        // that the committer only ever syncs the WAL. (The hook replaces SQLite's own checkpoints.)
+        if (sqlite3_open_v2(path.c_str(), &checkpointDb, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOMUTEX,
+                            nullptr) != SQLITE_OK)
+            throw std::runtime_error("cannot open the database " + path +
+                                     " twice: " + sqlite3_errmsg(checkpointDb));
+        sqlite3_busy_timeout(checkpointDb, 5000);
+        sqlite3_wal_hook(db, &SqliteStorage::OnCommit, this);
+        checkpointer = std::thread([this] { Checkpoints(); });
+    }
+
     static int OnCommit(void* self, sqlite3* db, const char*, int pages) {
         auto* s = static_cast<SqliteStorage*>(self);
         if (pages >= CheckpointPages) {
