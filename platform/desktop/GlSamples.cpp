@@ -1,27 +1,38 @@
 // GlSamples: GL_SAMPLES_PASSED queries, one per pass, read back at the end of the frame.
 #include "platform/desktop/GlSamples.h"
 
-#include <epoxy/gl.h>
+#include "platform/desktop/GlApi.h"
 
 namespace tarvane {
 
 GlSamples::~GlSamples() = default;
 
 bool GlSamples::Available() const {
+#ifdef __EMSCRIPTEN__
+    // WebGL 2's occlusion queries only say whether any sample passed: nothing to count with.
+    return false;
+#else
     return epoxy_is_desktop_gl() && epoxy_gl_version() >= 33;
+#endif
 }
 
 void GlSamples::Begin(RenderPass pass) {
     if (open >= 0 || !Available()) return;
+#ifndef __EMSCRIPTEN__
     int i = int(pass);
     if (!queries[i]) glGenQueries(RenderPassCount, queries);
     glBeginQuery(GL_SAMPLES_PASSED, queries[i]);
     open = i;
+#else
+    (void)pass;
+#endif
 }
 
 void GlSamples::End() {
     if (open < 0) return;
+#ifndef __EMSCRIPTEN__
     glEndQuery(GL_SAMPLES_PASSED);
+#endif
     ran[open] = true;
     open = -1;
 }
@@ -30,7 +41,9 @@ void GlSamples::Collect(RenderStats& stats) {
     End();
     for (int i = 0; i < RenderPassCount; ++i) {
         GLuint64 n = 0;
+#ifndef __EMSCRIPTEN__
         if (ran[i]) glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &n);
+#endif
         stats.samples[i] = uint64_t(n);
         ran[i] = false;
     }
