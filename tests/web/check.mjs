@@ -114,7 +114,12 @@ try {
     const [intro] = await Pixels([[150, 594]], "intro");
     Expect(Blue(intro), `the intro's blue SIGUIENTE is not drawn (${intro})`);
     await Tap(Omitir);
-    const [play, title] = await Pixels([JugarGreen, [150, 60]], "menu");
+    // The menu rises and fades in over its first second of real time, however slow the frames.
+    let play, title;
+    for (const t0 = Date.now(); ; await WaitFrames(2)) {
+      [play, title] = await Pixels([JugarGreen, [150, 60]], "menu");
+      if (Green(play) || Date.now() - t0 > 15000) break;
+    }
     Expect(Green(play), `the menu's JUGAR is not green (${play})`);
     Expect(!Green(title), "the menu's title is green too");
   });
