@@ -87,35 +87,35 @@ std::string BearerToken(const HttpRequest& req) {
 // The request's JSON object, or nothing with the refusal set.
 std::optional<Json> Body(const HttpRequest& req, size_t max, HttpResponse& refusal) {
     if (req.body.size() > max) {
-        refusal = Error(413, "peticion demasiado grande");
+        refusal = Error(413, "petición demasiado grande");
         return std::nullopt;
     }
     std::optional<Json> j = ParseBody(req.body);
-    if (!j) refusal = Error(400, "peticion no valida");
+    if (!j) refusal = Error(400, "petición no válida");
     return j;
 }
 
 // The profile of a register or save body; a refusal, or status 0 when it is good.
 HttpResponse Profile(const HttpRequest& req, std::string& data, int64_t& level, int64_t& coins) {
-    if (req.body.size() > ProfileBodyMax) return Error(413, "peticion demasiado grande");
+    if (req.body.size() > ProfileBodyMax) return Error(413, "petición demasiado grande");
     switch (ParseProfile(req.body, data, level, coins)) {
         case ProfileParse::Ok:
             return HttpResponse{0, {}, {}};
         case ProfileParse::NotJson:
-            return Error(400, "peticion no valida");
+            return Error(400, "petición no válida");
         case ProfileParse::BadFields:
             break;
     }
-    return Error(400, "perfil no valido");
+    return Error(400, "perfil no válido");
 }
 
 HttpResponse ErrorPage(int status) {
     switch (status) {
         case 413:
-            return Error(413, "peticion demasiado grande");
+            return Error(413, "petición demasiado grande");
         case 400:
         case 431:
-            return Error(status, "peticion no valida");
+            return Error(status, "petición no válida");
         default:
             return Error(status, "error del servidor");
     }
@@ -231,7 +231,7 @@ void CloudServer::Handle(const HttpRequest& req, Respond respond) {
 std::string CloudServer::Token(const HttpRequest& req, HttpResponse& refusal) {
     std::string t = BearerToken(req);
     if (t.empty() || t.size() > 200) {
-        refusal = Error(401, "sesion no valida");
+        refusal = Error(401, "sesión no válida");
         return {};
     }
     std::string hash = secrets.Hash(t);
@@ -260,7 +260,7 @@ HttpResponse CloudServer::Save(const HttpRequest& req, Respond& respond) {
                                r = Reply(200, Json{{"ok", true}});
                                break;
                            case SaveOutcome::UnknownToken:
-                               r = Error(401, "sesion no valida");
+                               r = Error(401, "sesión no válida");
                                break;
                            case SaveOutcome::StorageDown:
                            case SaveOutcome::Failed:
@@ -304,7 +304,7 @@ HttpResponse CloudServer::Recover(const HttpRequest& req) {
     const std::string key = Trim(k->get<std::string>());
     const std::string tokenText = RandomHex32();
     auto a = key.empty() ? std::nullopt : storage->Recover(secrets.Hash(key), secrets.Hash(tokenText), Now());
-    if (!a) return Error(404, "esa clave no es valida");
+    if (!a) return Error(404, "esa clave no es válida");
     // Older servers stored profiles nested without a bound: such a profile comes back empty rather
     // than being written out by a recursive walk.
     Json data = ParseBody(a->data).value_or(Json::object());
@@ -318,9 +318,9 @@ HttpResponse CloudServer::Regenerate(const HttpRequest& req) {
     HttpResponse refusal;
     std::string hash = Token(req, refusal);
     if (hash.empty()) return refusal;
-    if (req.body.size() > SmallBodyMax) return Error(413, "peticion demasiado grande");
+    if (req.body.size() > SmallBodyMax) return Error(413, "petición demasiado grande");
     const std::string key = NewRecoveryKey();
-    if (!storage->Regenerate(hash, secrets.Hash(key), Now())) return Error(401, "sesion no valida");
+    if (!storage->Regenerate(hash, secrets.Hash(key), Now())) return Error(401, "sesión no válida");
     return Reply(200, Json{{"recoveryKey", key}});
 }
 
