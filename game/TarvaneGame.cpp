@@ -7,9 +7,9 @@
 
 namespace tarvane {
 
+static_assert(TarvaneGame::Palette.size() == size_t(ColorCount), "a colour the recipes use has no look");
+
 const glm::quat TarvaneGame::FlatRot = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
-Vehicle TarvaneGame::ObstacleMark;
-Vehicle TarvaneGame::Marker;
 
 std::unique_ptr<TarvaneGame> TarvaneGame::Boot(Platform& platform) {
     auto game = std::make_unique<TarvaneGame>(platform);

@@ -40,6 +40,7 @@
 #include "cloud/JsonFwd.h"
 #include "game/Board.h"
 #include "game/Replay.h"
+#include "level/Board.h"
 #include "level/LevelConfig.h"
 #include "level/LotShapes.h"
 #include "mechanics/MechanicRecords.h"
@@ -121,8 +122,8 @@ public:
 
     // Sentinels of the occupancy grid: an obstacle (or a cell reserved during generation), and a
     // cell taken for a moment while vehicles are being placed.
-    static Vehicle ObstacleMark;
-    static Vehicle Marker;
+    static inline Vehicle& ObstacleMark = tarvane::ObstacleMark;
+    static inline Vehicle& Marker = tarvane::Marker;
 
     // ---- Life cycle ----
     // The load-time hook: makes the "TarvaneGame" node and the one main component on it.
@@ -152,6 +153,8 @@ public:
 
     // ---- Level assembly ----
     void NewLevel();
+    // Builds effective level L afresh: its board, then its scene and routines.
+    void NewLevel(int L);
 
     // ---- Board geometry ----
     bool Portrait() const { return platform.Screen().Portrait(); }
@@ -191,26 +194,28 @@ public:
     NodeHandle root;  // the current level's "Level" node
 
     // ---- Board model ----
-    int cols = 9, rows = 8;
-    int shapeId = 0;
-    std::vector<bool> mask;
-    std::vector<Vehicle*> occ;  // the vehicle, a sentinel or null for each cell
-    std::vector<Int2> obstacleCells;
-    std::vector<Int2> reserved;
-    std::vector<std::shared_ptr<Belt>> belts;
-    std::vector<std::shared_ptr<Garage>> garages;
-    std::vector<std::shared_ptr<Barrier>> barriers;
-    std::unordered_map<int, Barrier*> barrierAt;
-    std::vector<VehicleRef> vehicles;
+    Board board;  // the level being played, as generation delivered it and play changed it since
+    int& cols = board.cols;
+    int& rows = board.rows;
+    int& shapeId = board.shapeId;
+    std::vector<bool>& mask = board.mask;
+    std::vector<Vehicle*>& occ = board.occ;
+    std::vector<Int2>& obstacleCells = board.obstacleCells;
+    std::vector<Int2>& reserved = board.reserved;
+    std::vector<std::shared_ptr<Belt>>& belts = board.belts;
+    std::vector<std::shared_ptr<Garage>>& garages = board.garages;
+    std::vector<std::shared_ptr<Barrier>>& barriers = board.barriers;
+    std::unordered_map<int, Barrier*>& barrierAt = board.barrierAt;
+    std::vector<VehicleRef>& vehicles = board.vehicles;
     std::unordered_map<NodeHandle, VehicleRef> byBody;
     std::vector<VehicleRef> bays;
-    int unlocked = 0;
-    std::vector<int> bayFixed;
-    std::vector<int> fixedBayColors;
-    int peakBays = 0;
+    int& unlocked = board.unlocked;
+    std::vector<int>& bayFixed = board.bayFixed;
+    std::vector<int>& fixedBayColors = board.fixedBayColors;
+    int& peakBays = board.peakBays;
     std::vector<PassengerRef> queue;
     int totalPassengers = 0;
-    std::vector<VehicleRef> plan;
+    std::vector<VehicleRef>& plan = board.plan;
     int planIndex = 0;
     int capMult = 1;
     float vipRate = 0;
@@ -228,48 +233,23 @@ public:
     int dailyEffLevel = 0;
     // The level every generation step builds: the daily challenge's while it runs, else `level`.
     int EffLevel() const { return daily ? dailyEffLevel : level; }
-    // The daily challenge's effective level for a date key: 6 to 29, the same for every player.
-    static int DailyEffLevelFor(int dateKey);
-
-    // The recipe of effective level L (L below 1 is read as 1).
-    static LevelCfg Cfg(int L);
-    // Base curves of the mechanics by level.
-    static int ObstacleCount(int L);
-    static int ObstacleKind(int L);
-    static int GarageCount(int L);
-    static int GarageDepth(int L);
-    static int BeltCount(int L);
-    static int IceCount(int L);
-    static int LockCount(int L);
-    static int BarrierCount(int L);
-    static int FixedBayCount(int L);
-    static int TollCount(int L);
-    static int FogCount(int L);
-    static float VipRate(int L);
-    // A reproducible number in [0, 1) for a level and a salt.
-    static float Hash01(int L, int salt);
-    // The vehicle mix of a level, 0 to 4.
-    static int MixFor(int L);
-    // Archetype choice and its effect on a recipe.
-    static int ArchPick(int L);
-    static bool ArchFeasible(int a, int L);
-    static int ArchetypeOf(int L);
-    static void ApplyArchetype(LevelCfg& c, int L);
-    // Difficulty value of a recipe and its rating of 1 to 5.
-    static float DifficultyOf(const LevelCfg& c);
-    static int RatingOf(float d);
-
-    // Lot shapes: the preferred shape of a level, the membership tests and the lot mask.
-    static int ShapeFor(int L);
-    static bool InShape(int shape, float u, float v);
-    static bool InStar(float u, float v);
-    static std::vector<bool> MakeMask(int shape, int W, int H);
-    static int CountMask(const std::vector<bool>& m);
-    // The first candidate shape (preferred, circle, rectangle, square) that holds `need` cells on
-    // the smallest grid of 4 to 12 rows; false when none does and a large square is used instead.
-    static bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m);
+    static int DailyEffLevelFor(int dateKey) { return tarvane::DailyEffLevelFor(dateKey); }
+    static LevelCfg Cfg(int L) { return tarvane::Cfg(L); }
+    static float VipRate(int L) { return tarvane::VipRate(L); }
+    static float Hash01(int L, int salt) { return tarvane::Hash01(L, salt); }
+    static int MixFor(int L) { return tarvane::MixFor(L); }
+    static int ArchetypeOf(int L) { return tarvane::ArchetypeOf(L); }
+    static float DifficultyOf(const LevelCfg& c) { return tarvane::DifficultyOf(c); }
+    static int RatingOf(float d) { return tarvane::RatingOf(d); }
+    static int ShapeFor(int L) { return tarvane::ShapeFor(L); }
+    static bool InShape(int shape, float u, float v) { return tarvane::InShape(shape, u, v); }
+    static std::vector<bool> MakeMask(int shape, int W, int H) { return tarvane::MakeMask(shape, W, H); }
+    static int CountMask(const std::vector<bool>& m) { return tarvane::CountMask(m); }
+    static bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m) {
+        return tarvane::ChooseShape(preferred, need, shape, W, H, m);
+    }
     // The same, stored into shapeId, cols, rows and mask of the level.
-    bool ChooseShape(int preferred, int need) { return ChooseShape(preferred, need, shapeId, cols, rows, mask); }
+    bool ChooseShape(int preferred, int need) { return tarvane::ChooseShape(preferred, need, shapeId, cols, rows, mask); }
     // True for a cell inside the grid whose mask entry is set.
     bool InMask(int x, int y) const;
 
@@ -277,18 +257,18 @@ public:
     using VehicleList = std::vector<VehicleRef>;
     static constexpr int GenAttempts = 14;
     static constexpr int SimStepLimit = 100000;
-    int genAttempts = 0;      // attempts the last NewLevel made (1 to 14), 0 before any
+    int& genAttempts = board.genAttempts;
     bool genOk = false;       // the last NewLevel delivered a level
     double genMs = 0;         // milliseconds the generation part of the last NewLevel took
     double simMs = 0;         // milliseconds its SimulateQueue runs took, all runs together
     double sceneMs = 0;       // milliseconds its scene steps took (the vehicles' objects apart)
     double vehicleMs = 0;     // milliseconds the vehicles' objects took
-    std::vector<int> genQueue;  // the planned queue, front first: colour, plus 100 for a VIP
+    std::vector<int>& genQueue = board.plannedQueue;
     // Tools that only read levels (digests, the golden record) build no scene and start no
     // routines: the lot, vehicles, mechanics, bays, queue and plan, nothing to draw or play.
     bool levelDataOnly = false;
     // Builds the level of a recipe from the seed of the effective level (NewLevel uses Cfg).
-    void BuildLevel(const LevelCfg& c);
+    void BuildLevel(const LevelCfg& c, int L);
     // Generation of the lot, its mechanics and the passenger queue; true when an attempt succeeded.
     bool GenerateLevel(const LevelCfg& c, int L);
     // SimulateQueue, then relieving ice, chains and reserved bays step by step until a plan is found.

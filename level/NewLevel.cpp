@@ -9,10 +9,14 @@
 namespace tarvane {
 
 void TarvaneGame::NewLevel() {
-    BuildLevel(Cfg(EffLevel()));
+    NewLevel(EffLevel());
 }
 
-void TarvaneGame::BuildLevel(const LevelCfg& c) {
+void TarvaneGame::NewLevel(int L) {
+    BuildLevel(Cfg(L), L);
+}
+
+void TarvaneGame::BuildLevel(const LevelCfg& c, int L) {
     // Reset: every routine of the old level ends, its scene goes, and the level state starts over.
     tasks.StopAll();
     ReplayLevelBuilt();
@@ -43,7 +47,6 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     ResetHelp();
 
     // The lot is generated from the effective level alone (and the date for a daily challenge).
-    const int L = EffLevel();
     uint32_t seed = uint32_t(L) * 7919u + 17u;
     if (daily) seed += uint32_t(Today());
     levelRng.Seed(int32_t(seed));

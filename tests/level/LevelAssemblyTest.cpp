@@ -223,7 +223,7 @@ TEST_F(Assembly, LaterAttemptsDropFeaturesAndAcceptAnySeatCount) {
     c.fixedBays = 2;
     c.obstacles = 1;
     game.level = 60;
-    game.BuildLevel(c);
+    game.BuildLevel(c, game.EffLevel());
     ASSERT_TRUE(game.genOk);
     EXPECT_EQ(game.genAttempts, 10);
     EXPECT_TRUE(game.belts.empty());
@@ -239,7 +239,7 @@ TEST_F(Assembly, FourteenFailedAttemptsLeaveAnEmptyLevel) {
     c.maxBays = 0;  // no bay at all: the simulated player can never send a vehicle
     game.level = 31;
     log.lines.clear();
-    game.BuildLevel(c);
+    game.BuildLevel(c, game.EffLevel());
     EXPECT_FALSE(game.genOk);
     EXPECT_EQ(game.genAttempts, 14);
     ASSERT_EQ(log.lines.size(), 1u);

@@ -293,7 +293,7 @@ TEST_F(Hints, AFailedLevelBuildResetsTheHelp) {
     Frames(1);
     LevelCfg c = TarvaneGame::Cfg(31);
     c.maxBays = 0;  // no bay at all: every attempt fails
-    game->BuildLevel(c);
+    game->BuildLevel(c, game->EffLevel());
     ASSERT_FALSE(game->genOk);
     EXPECT_EQ(game->hintsLeft, 2);
     EXPECT_EQ(game->HintVehicle(), nullptr);

@@ -123,7 +123,7 @@ TEST_F(Intros, AFailedBuildDropsTheWaitingIntroduction) {
     ASSERT_FALSE(game->introPendingKey.empty());
     LevelCfg c = TarvaneGame::Cfg(20);
     c.maxBays = 0;
-    game->BuildLevel(c);
+    game->BuildLevel(c, game->EffLevel());
     ASSERT_FALSE(game->genOk);
     game->inMenu = false;
     Frames(1);
