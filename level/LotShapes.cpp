@@ -192,9 +192,9 @@ bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vecto
 }
 
 bool TarvaneGame::InMask(int x, int y) const {
-    if (x < 0 || y < 0 || x >= cols || y >= rows) return false;
-    const size_t i = size_t(x) + size_t(y) * size_t(cols);
-    return i < mask.size() && mask[i];
+    if (x < 0 || y < 0 || x >= board.cols || y >= board.rows) return false;
+    const size_t i = size_t(x) + size_t(y) * size_t(board.cols);
+    return i < board.mask.size() && board.mask[i];
 }
 
 }  // namespace tarvane
