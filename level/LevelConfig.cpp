@@ -283,7 +283,7 @@ LevelCfg Cfg(int L) {
     if (c.boss) {
         c.target = std::max(c.target, 620);
         c.garages = std::max(c.garages, 3);
-        c.colors = int(Palette.size());
+        c.colors = ColorCount;
         c.maxBays = 5;
         c.belts = std::max(c.belts, 1);
         c.ice = std::max(c.ice, 2);

@@ -81,7 +81,7 @@ TEST(MechanicRecords, ABeltIsClearWhenAnyOfItsCellsHasAWayOut) {
     for (int y = 1; y <= 3; ++y) g.Block({4, y});
     EXPECT_FALSE(BeltAnyClear(v, g.Grid(), 0));
     g.Block({0, 2});  // on the left, the side it never leaves by
-    g.board.occ[size_t(4 + 3 * RecordsGrid::Cols)] = nullptr;
+    g.occ[size_t(4 + 3 * RecordsGrid::Cols)] = nullptr;
     EXPECT_TRUE(BeltAnyClear(v, g.Grid(), 0));
 }
 
