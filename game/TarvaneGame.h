@@ -7,7 +7,7 @@
 //   Platform and shared services      the platform, preferences, random generators
 //   Game shell, Board model           screen state, the level's vehicles, bays and queue
 //   Calendar                          date keys of the daily challenge
-//   Level generation (level/)         recipes, lot shapes, packing, mechanics, the proven queue
+//   Level generation                  the level NewLevel builds and its figures (GenerateBoard: level/)
 //   Mechanics at play (mechanics/)    garages, belts, barriers, lights, ice, locks, fog
 //   Play rules (game/)                taps, travel, boarding, the end of a level, the automatic player
 //   Scene (scene/)                    camera and input; meshes and materials; lot, props and
@@ -63,9 +63,6 @@ class TarvaneGame {
 public:
     // ---- Shared constants (world units; the lot lies in the x-z plane, y up) ----
     static constexpr int QueueRows = 2;
-    static constexpr int ExtraBays = 3;
-    static constexpr int MaxGrid = 34;
-    static constexpr int FitGrid = 12;
     static constexpr float Cell = 1.2f;
     static constexpr float LotZ0 = 7.4f;
     static constexpr float BayZ = 2.7f;
@@ -91,8 +88,7 @@ public:
     static constexpr float BeltSlide = 0.55f;
 
     // ---- Shared tables ----
-    // Arrow directions as grid steps: away from the terminal, right, towards it, left.
-    static constexpr std::array<Int2, 4> Dirs{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
+    // Dirs, TypeCap, TypeLen and IsTrain are the board's (level/Board.h).
     static constexpr std::array<glm::vec4, 9> Palette{{
         {0.9f, 0.25f, 0.25f, 1.0f},   // red
         {0.25f, 0.55f, 0.95f, 1.0f},  // blue
@@ -106,10 +102,7 @@ public:
     }};
     static constexpr std::array<const char*, 9> TypeModel{"moto", "car",  "bus6",      "bus8", "train10",
                                                           "train12", "ambulance", "limo", "bus12"};
-    static constexpr std::array<int, 9> TypeCap{2, 4, 6, 8, 10, 12, 3, 5, 12};
-    static constexpr std::array<int, 9> TypeLen{1, 1, 2, 3, 4, 5, 1, 2, 3};
     static constexpr std::array<float, 9> TypeWidth{0.5f, 0.96f, 1.0f, 1.0f, 0.95f, 0.95f, 0.9f, 0.9f, 1.0f};
-    static constexpr bool IsTrain(int type) { return type == 4 || type == 5; }
     static constexpr std::array<glm::vec3, 3> LockColors{{{1.0f, 0.8f, 0.2f}, {0.95f, 0.45f, 0.95f}, {0.3f, 0.9f, 0.9f}}};
     static constexpr std::array<glm::vec3, 6> BuildingColors{{{0.93f, 0.78f, 0.62f},
                                                               {0.78f, 0.86f, 0.93f},
@@ -119,11 +112,6 @@ public:
                                                               {0.82f, 0.76f, 0.92f}}};
     // 90 degrees about x: lays a quad flat on the ground.
     static const glm::quat FlatRot;
-
-    // Sentinels of the occupancy grid: an obstacle (or a cell reserved during generation), and a
-    // cell taken for a moment while vehicles are being placed.
-    static inline Vehicle& ObstacleMark = tarvane::ObstacleMark;
-    static inline Vehicle& Marker = tarvane::Marker;
 
     // ---- Life cycle ----
     // The load-time hook: makes the "TarvaneGame" node and the one main component on it.
@@ -152,7 +140,6 @@ public:
     bool Started() const { return started; }
 
     // ---- Level assembly ----
-    void NewLevel();
     // Builds effective level L afresh: its board, then its scene and routines.
     void NewLevel(int L);
 
@@ -168,8 +155,6 @@ public:
     glm::vec3 CellPos(Int2 c) const;
     glm::vec3 BayPos(int i) const;
     glm::vec3 QueuePos(int i) const;
-    bool InBounds(Int2 c) const { return c.x >= 0 && c.x < board.cols && c.y >= 0 && c.y < board.rows; }
-    int Idx(Int2 c) const { return c.y * board.cols + c.x; }
     glm::vec4 BayColor(int i) const;
     int FreeBay() const;
 
@@ -195,31 +180,11 @@ public:
 
     // ---- Board model ----
     Board board;  // the level being played, as generation delivered it and play changed it since
-    int& cols = board.cols;
-    int& rows = board.rows;
-    int& shapeId = board.shapeId;
-    std::vector<bool>& mask = board.mask;
-    std::vector<Vehicle*>& occ = board.occ;
-    std::vector<Int2>& obstacleCells = board.obstacleCells;
-    std::vector<Int2>& reserved = board.reserved;
-    std::vector<std::shared_ptr<Belt>>& belts = board.belts;
-    std::vector<std::shared_ptr<Garage>>& garages = board.garages;
-    std::vector<std::shared_ptr<Barrier>>& barriers = board.barriers;
-    std::unordered_map<int, Barrier*>& barrierAt = board.barrierAt;
-    std::vector<VehicleRef>& vehicles = board.vehicles;
     std::unordered_map<NodeHandle, VehicleRef> byBody;
     std::vector<VehicleRef> bays;
-    int& unlocked = board.unlocked;
-    std::vector<int>& bayFixed = board.bayFixed;
-    std::vector<int>& fixedBayColors = board.fixedBayColors;
-    int& peakBays = board.peakBays;
     std::vector<PassengerRef> queue;
     int totalPassengers = 0;
-    std::vector<VehicleRef>& plan = board.plan;
     int planIndex = 0;
-    int capMult = 1;
-    float vipRate = 0;
-    int vehMix = 0;
 
 
     // ---- Calendar ----
@@ -231,82 +196,16 @@ public:
     // ---- Level generation (level/) ----
     // Effective level of today's daily challenge, set when the daily challenge starts.
     int dailyEffLevel = 0;
-    // The level every generation step builds: the daily challenge's while it runs, else `level`.
+    // The level callers pass to NewLevel: the daily challenge's while it runs, else `level`.
     int EffLevel() const { return daily ? dailyEffLevel : level; }
-    static int DailyEffLevelFor(int dateKey) { return tarvane::DailyEffLevelFor(dateKey); }
-    static LevelCfg Cfg(int L) { return tarvane::Cfg(L); }
-    static float VipRate(int L) { return tarvane::VipRate(L); }
-    static float Hash01(int L, int salt) { return tarvane::Hash01(L, salt); }
-    static int MixFor(int L) { return tarvane::MixFor(L); }
-    static int ArchetypeOf(int L) { return tarvane::ArchetypeOf(L); }
-    static float DifficultyOf(const LevelCfg& c) { return tarvane::DifficultyOf(c); }
-    static int RatingOf(float d) { return tarvane::RatingOf(d); }
-    static int ShapeFor(int L) { return tarvane::ShapeFor(L); }
-    static bool InShape(int shape, float u, float v) { return tarvane::InShape(shape, u, v); }
-    static std::vector<bool> MakeMask(int shape, int W, int H) { return tarvane::MakeMask(shape, W, H); }
-    static int CountMask(const std::vector<bool>& m) { return tarvane::CountMask(m); }
-    static bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m) {
-        return tarvane::ChooseShape(preferred, need, shape, W, H, m);
-    }
-    // The same, stored into shapeId, cols, rows and mask of the level.
-    bool ChooseShape(int preferred, int need) { return tarvane::ChooseShape(preferred, need, board.shapeId, board.cols, board.rows, board.mask); }
-    // True for a cell inside the grid whose mask entry is set.
-    bool InMask(int x, int y) const;
-
-    // Level assembly: packing the lot, placing mechanics and proving the queue (level/).
-    using VehicleList = std::vector<VehicleRef>;
-    static constexpr int GenAttempts = 14;
-    static constexpr int SimStepLimit = 100000;
-    int& genAttempts = board.genAttempts;
-    bool genOk = false;       // the last NewLevel delivered a level
-    double genMs = 0;         // milliseconds the generation part of the last NewLevel took
-    double simMs = 0;         // milliseconds its SimulateQueue runs took, all runs together
-    double sceneMs = 0;       // milliseconds its scene steps took (the vehicles' objects apart)
-    double vehicleMs = 0;     // milliseconds the vehicles' objects took
-    std::vector<int>& genQueue = board.plannedQueue;
-    // Tools that only read levels (digests, the golden record) build no scene and start no
-    // routines: the lot, vehicles, mechanics, bays, queue and plan, nothing to draw or play.
-    bool levelDataOnly = false;
-    // Builds the level of a recipe from the seed of the effective level (NewLevel uses Cfg).
+    // The level's figures: whether the last NewLevel delivered a level, and what its parts took.
+    bool genOk = false;    // the last NewLevel delivered a level
+    double genMs = 0;      // milliseconds the generation part of the last NewLevel took
+    double simMs = 0;      // milliseconds its SimulateQueue runs took, all runs together
+    double sceneMs = 0;    // milliseconds its scene steps took (the vehicles' objects apart)
+    double vehicleMs = 0;  // milliseconds the vehicles' objects took
+    // Builds effective level L of a recipe: its board (GenerateBoard), then its scene and routines.
     void BuildLevel(const LevelCfg& c, int L);
-    // Generation of the lot, its mechanics and the passenger queue; true when an attempt succeeded.
-    bool GenerateLevel(const LevelCfg& c, int L);
-    // SimulateQueue, then relieving ice, chains and reserved bays step by step until a plan is found.
-    std::optional<std::vector<int>> SimulateWithRelief(const VehicleList& specs, const LevelCfg& c);
-    void PlaceObstacles(int n);
-    bool ObstaclesKeepRays();
-    std::optional<VehicleList> FillShape(const std::vector<bool>& shapeMask);
-    // Runs inside FillShape, which keeps packBits in step with occ and the free cells.
-    bool TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights, VehicleList& specs);
-    bool HasClearRay(Int2 c) const;
-    // The packing's copy of occ and of its free cells as one bit per cell, by row and by column,
-    // so that the straight-line tests of a placement are a few bit operations.
-    struct PackBits {
-        std::array<uint64_t, MaxGrid> rowOcc{}, colOcc{}, rowFree{}, colFree{};
-        void Set(std::array<uint64_t, MaxGrid>& rowBits, std::array<uint64_t, MaxGrid>& colBits, Int2 c, bool on);
-        bool ClearRay(Int2 c) const;
-    };
-    PackBits packBits;
-    // The placement weights of the vehicle types at effective level L, before the mix.
-    static std::array<int, 9> TypeWeights(int L);
-    static int Wt(const std::array<int, 9>& w, int t);
-    void ApplyMix(std::array<int, 9>& w) const;
-    void PlaceBelts(int n, bool allowVertical);
-    void PlaceBarriers(int timed, int tolls);
-    void ConvertBelts(VehicleList& specs);
-    void ConvertGarages(VehicleList& specs, int count, int depth);
-    void ConvertIce(VehicleList& specs, int n);
-    void ConvertLocks(VehicleList& specs, int n);
-    void ConvertFog(VehicleList& specs, int n);
-    void PickFixedColors(const VehicleList& specs, int n, int colors);
-    void AssignFixedBays();
-    // The passenger queue of a simulated game (colour, plus 100 for a VIP), or nothing when the
-    // simulated player gets stuck. Fills plan, peakBays and the vehicles' planAt, openSeq, simFixed.
-    // Every vehicle's id must be its index in specs.
-    std::optional<std::vector<int>> SimulateQueue(const VehicleList& specs, const LevelCfg& cfg);
-    std::optional<std::vector<int>> SimulateQueueCore(const VehicleList& specs, LevelCfg cfg);
-    // The grid as the mechanic line tests see it, over the occupancy o.
-    LineGrid Lines(const std::vector<Vehicle*>& o) const { return LineGrid{board.cols, board.rows, &o, &board.barrierAt}; }
 
     // ---- Mechanics at play (mechanics/) ----
     // Garages and belts: a sent vehicle leaves its belt slot or its garage, which brings out the next.

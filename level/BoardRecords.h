@@ -68,5 +68,6 @@ struct Vehicle {
 };
 
 using VehicleRef = std::shared_ptr<Vehicle>;
+using VehicleList = std::vector<VehicleRef>;
 
 }  // namespace tarvane

@@ -1,11 +1,11 @@
 // Level assembly: the attempts that pack a lot, carry the recipe's mechanics and prove the queue.
 #include <cmath>
 
-#include "game/TarvaneGame.h"
+#include "level/BoardGenerator.h"
 
 namespace tarvane {
 
-bool TarvaneGame::GenerateLevel(const LevelCfg& c, int L) {
+bool BoardGenerator::GenerateLevel(const LevelCfg& c) {
     // The packing reads the vehicle mix, so it is in place before the first attempt.
     vipRate = c.vip;
     vehMix = c.mix;
@@ -34,7 +34,7 @@ bool TarvaneGame::GenerateLevel(const LevelCfg& c, int L) {
         board.fixedBayColors.clear();
 
         PlaceObstacles(obstaclesA);
-        PlaceBelts(beltsA, L > 47);
+        PlaceBelts(beltsA, level > 47);
         PlaceBarriers(barriersA, tollsA);
 
         auto packed = FillShape(board.mask);
@@ -58,7 +58,7 @@ bool TarvaneGame::GenerateLevel(const LevelCfg& c, int L) {
             continue;
         }
 
-        for (const auto& v : specs) v->color = levelRng.Range(0, c.colors);
+        for (const auto& v : specs) v->color = rng.Range(0, c.colors);
         PickFixedColors(specs, a <= 5 ? c.fixedBays : 0, c.colors);
         vipRate = c.vip;
         vehMix = c.mix;
@@ -68,12 +68,15 @@ bool TarvaneGame::GenerateLevel(const LevelCfg& c, int L) {
 
         board.plannedQueue = std::move(*result);
         board.vehicles = std::move(specs);
+        // One bay more than the simulated player needed, plus the extra bays that can be opened later.
+        board.unlocked = board.peakBays + int(board.fixedBayColors.size()) + 1;
+        AssignFixedBays();
         return true;
     }
     return false;
 }
 
-std::optional<std::vector<int>> TarvaneGame::SimulateWithRelief(const VehicleList& specs, const LevelCfg& c) {
+std::optional<std::vector<int>> BoardGenerator::SimulateWithRelief(const VehicleList& specs, const LevelCfg& c) {
     auto result = SimulateQueue(specs, c);
     // Relief, simulating again after each step: thaw the frozen vehicles one at a time from the
     // last, then unchain the chained ones the same way, then give up the reserved bays.

@@ -2,7 +2,9 @@
 #include <algorithm>
 #include <cmath>
 
-#include "game/TarvaneGame.h"
+#include "level/Board.h"
+#include "level/LotShapes.h"
+#include "platform/Rng.h"
 
 namespace tarvane {
 
@@ -189,12 +191,6 @@ bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vecto
     W = H = side;
     m.assign(size_t(side) * size_t(side), true);
     return false;
-}
-
-bool TarvaneGame::InMask(int x, int y) const {
-    if (x < 0 || y < 0 || x >= board.cols || y >= board.rows) return false;
-    const size_t i = size_t(x) + size_t(y) * size_t(board.cols);
-    return i < board.mask.size() && board.mask[i];
 }
 
 }  // namespace tarvane

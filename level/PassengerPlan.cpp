@@ -1,20 +1,21 @@
 // The passenger plan: a simulated player clears the lot, and the passengers it boards become the queue.
 #include <algorithm>
+#include <chrono>
 
-#include "game/TarvaneGame.h"
+#include "level/BoardGenerator.h"
 
 namespace tarvane {
 
-std::optional<std::vector<int>> TarvaneGame::SimulateQueue(const VehicleList& specs, const LevelCfg& cfg) {
-    Stopwatch watch;
+std::optional<std::vector<int>> BoardGenerator::SimulateQueue(const VehicleList& specs, const LevelCfg& cfg) {
+    const auto start = std::chrono::steady_clock::now();
     ResetGarages(board.garages);
     auto result = SimulateQueueCore(specs, cfg);
     ResetGarages(board.garages);
-    simMs += watch.ElapsedMs();
+    simMs += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
     return result;
 }
 
-std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList& specs, LevelCfg cfg) {
+std::optional<std::vector<int>> BoardGenerator::SimulateQueueCore(const VehicleList& specs, LevelCfg cfg) {
     // Working state, by vehicle id (ids are list indices at this point).
     const size_t n = specs.size();
     std::vector<Vehicle*> grid = board.occ;
@@ -114,10 +115,10 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList
         const std::vector<Vehicle*>& open = atBays;
         if (candList->empty() && open.empty()) return std::nullopt;
         bool send = open.empty();
-        if (!candList->empty() && !open.empty()) send = levelRng.Value() < 0.5f;
+        if (!candList->empty() && !open.empty()) send = rng.Value() < 0.5f;
 
         if (send) {
-            Vehicle* v = (*candList)[size_t(levelRng.Range(0, int(candList->size())))];
+            Vehicle* v = (*candList)[size_t(rng.Range(0, int(candList->size())))];
             for (const Int2& c : v->cells) grid[size_t(board.Idx(c))] = nullptr;
             std::erase(remaining, v);
             sent[size_t(v->id)] = 1;
@@ -157,13 +158,13 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList
 
         // Board one passenger: a random open vehicle's colour, or the fullest one's.
         Vehicle* h = nullptr;
-        if (levelRng.Value() < cfg.mixing)
-            h = open[size_t(levelRng.Range(0, int(open.size())))];
+        if (rng.Value() < cfg.mixing)
+            h = open[size_t(rng.Range(0, int(open.size())))];
         else
             h = fullest(open, [](Vehicle*) { return true; });
         const int color = h->color;
         bool vip = false;
-        if (vipRate > 0) vip = levelRng.Value() < vipRate;
+        if (vipRate > 0) vip = rng.Value() < vipRate;
         auto seatsFor = [&](int need) {
             return fullest(atBays, [&](Vehicle* v) {
                 return v->color == color && v->cap - filled[size_t(v->id)] >= need;

@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "game/TarvaneGame.h"
+#include "level/BoardGenerator.h"
 
 namespace tarvane {
 
@@ -15,13 +15,13 @@ constexpr std::array<int, 9> FromLevel{0, 0, 0, 0, 30, 14, 12, 32, 22};
 
 }  // namespace
 
-std::array<int, 9> TarvaneGame::TypeWeights(int L) {
+std::array<int, 9> BoardGenerator::TypeWeights(int L) {
     std::array<int, 9> w{};
     for (size_t t = 0; t < w.size(); ++t) w[t] = L >= FromLevel[t] ? BaseWeight[t] : 0;
     return w;
 }
 
-void TarvaneGame::ApplyMix(std::array<int, 9>& w) const {
+void BoardGenerator::ApplyMix(std::array<int, 9>& w) const {
     switch (vehMix) {
         case 1:
             w[2] *= 2;
@@ -53,13 +53,13 @@ void TarvaneGame::ApplyMix(std::array<int, 9>& w) const {
 }
 
 // Weights act per cell rather than per vehicle, so long vehicles are drawn proportionally less.
-int TarvaneGame::Wt(const std::array<int, 9>& w, int t) {
+int BoardGenerator::Wt(const std::array<int, 9>& w, int t) {
     const int weight = w[size_t(t)];
     if (weight <= 0) return 0;
     return std::max(1, weight * 60 / TypeLen[size_t(t)]);
 }
 
-bool TarvaneGame::HasClearRay(Int2 c) const {
+bool BoardGenerator::HasClearRay(Int2 c) const {
     for (const Int2& d : Dirs) {
         bool blocked = false;
         for (Int2 p = c + d; board.InBounds(p); p = p + d) {
@@ -73,7 +73,7 @@ bool TarvaneGame::HasClearRay(Int2 c) const {
     return false;
 }
 
-bool TarvaneGame::ObstaclesKeepRays() {
+bool BoardGenerator::ObstaclesKeepRays() {
     std::fill(board.occ.begin(), board.occ.end(), nullptr);
     for (const Int2& c : board.reserved) board.occ[size_t(board.Idx(c))] = &ObstacleMark;
     bool ok = true;
@@ -86,7 +86,7 @@ bool TarvaneGame::ObstaclesKeepRays() {
     return ok;
 }
 
-void TarvaneGame::PlaceObstacles(int n) {
+void BoardGenerator::PlaceObstacles(int n) {
     board.obstacleCells.clear();
     if (n <= 0) return;
     std::vector<int> lotCells;
@@ -95,7 +95,7 @@ void TarvaneGame::PlaceObstacles(int n) {
     if (lotCells.empty()) return;
     for (int k = 0; k < n; ++k) {
         for (int tryNo = 0; tryNo < 60; ++tryNo) {
-            const int index = lotCells[size_t(levelRng.Range(0, int(lotCells.size())))];
+            const int index = lotCells[size_t(rng.Range(0, int(lotCells.size())))];
             const Int2 c{index % board.cols, index / board.cols};
             // Obstacles keep apart (Manhattan distance 3 or more), which also rules out a repeat.
             bool near = false;
@@ -111,7 +111,7 @@ void TarvaneGame::PlaceObstacles(int n) {
     }
 }
 
-void TarvaneGame::PackBits::Set(std::array<uint64_t, MaxGrid>& rowBits,
+void BoardGenerator::PackBits::Set(std::array<uint64_t, MaxGrid>& rowBits,
                                 std::array<uint64_t, MaxGrid>& colBits, Int2 c, bool on) {
     if (on) {
         rowBits[size_t(c.y)] |= uint64_t(1) << c.x;
@@ -129,7 +129,7 @@ constexpr uint64_t Below(int n) {
 }
 
 // No occupied cell on the straight line from c (exclusive) towards direction d.
-bool LineFree(const TarvaneGame::PackBits& b, Int2 c, int d) {
+bool LineFree(const BoardGenerator::PackBits& b, Int2 c, int d) {
     switch (d) {
         case 0:
             return (b.colOcc[size_t(c.x)] >> (c.y + 1)) == 0;
@@ -145,11 +145,11 @@ bool LineFree(const TarvaneGame::PackBits& b, Int2 c, int d) {
 }  // namespace
 
 // HasClearRay on the bit rows: true when one of the four lines from c to the edge is free.
-bool TarvaneGame::PackBits::ClearRay(Int2 c) const {
+bool BoardGenerator::PackBits::ClearRay(Int2 c) const {
     return LineFree(*this, c, 0) || LineFree(*this, c, 1) || LineFree(*this, c, 2) || LineFree(*this, c, 3);
 }
 
-std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector<bool>& shapeMask) {
+std::optional<VehicleList> BoardGenerator::FillShape(const std::vector<bool>& shapeMask) {
     std::fill(board.occ.begin(), board.occ.end(), nullptr);
     std::vector<bool> free = shapeMask;
     for (const Int2& c : board.reserved) {
@@ -170,7 +170,7 @@ std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector
         if (board.occ[size_t(i)]) packBits.Set(packBits.rowOcc, packBits.colOcc, c, true);
     }
 
-    std::array<int, 9> weights = TypeWeights(EffLevel());
+    std::array<int, 9> weights = TypeWeights(level);
     ApplyMix(weights);
 
     VehicleList specs;
@@ -179,7 +179,7 @@ std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector
         const int k = std::min(s, 40);
         bool placed = false;
         for (int i = 0; i < k && !placed; ++i)
-            placed = TryPlace(cells[size_t(levelRng.Range(0, s))], free, weights, specs);
+            placed = TryPlace(cells[size_t(rng.Range(0, s))], free, weights, specs);
         for (int i = 0; i < s && !placed; ++i) placed = TryPlace(cells[size_t(i)], free, weights, specs);
         if (!placed) return std::nullopt;
         std::erase_if(cells, [&](int c) { return !free[size_t(c)]; });
@@ -188,7 +188,7 @@ std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector
     return specs;
 }
 
-bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights,
+bool BoardGenerator::TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights,
                            VehicleList& specs) {
     const Int2 c{cellIndex % board.cols, cellIndex / board.cols};
     struct Candidate {
@@ -231,7 +231,7 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
     while (count > 0) {
         int total = 0;
         for (size_t i = 0; i < count; ++i) total += Wt(weights, cands[i].type);
-        int r = levelRng.Range(0, total);
+        int r = rng.Range(0, total);
         size_t pick = 0;
         while (pick + 1 < count && r >= Wt(weights, cands[pick].type)) {
             r -= Wt(weights, cands[pick].type);

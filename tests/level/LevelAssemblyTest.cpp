@@ -5,6 +5,7 @@
 #include <map>
 
 #include "LevelFixture.h"
+#include "level/BoardGenerator.h"
 #include "platform/Log.h"
 
 namespace tarvane {
@@ -138,38 +139,38 @@ TEST_F(Assembly, ThePlanIsASolvedGame) {
 
 // Packs lots as the first attempt does and checks the two promises of the packing: no lot cell is
 // left free, and tapping the vehicles in reverse order of placement frees them all.
-TEST_F(Assembly, PackedLotsAreFullAndUnpackInReverseOrder) {
+TEST(Packing, PackedLotsAreFullAndUnpackInReverseOrder) {
     for (int level = 1; level <= 240; level += 7) {
         SCOPED_TRACE(level);
-        game.level = level;
         const LevelCfg c = Cfg(level);
-        game.levelRng.Seed(level);
-        game.capMult = c.capMult;
-        game.vehMix = c.mix;
-        game.ChooseShape(c.shape, std::max(8, c.target / 6));
-        game.board.occ.assign(size_t(game.board.cols * game.board.rows), nullptr);
-        game.board.reserved.clear();
-        game.PlaceObstacles(c.obstacles);
-        game.PlaceBelts(c.belts, level > 47);
-        game.PlaceBarriers(c.barriers, c.tolls);
-        auto specs = game.FillShape(game.board.mask);
+        Rng rng(level);
+        BoardGenerator gen{level, rng};
+        gen.capMult = c.capMult;
+        gen.vehMix = c.mix;
+        gen.ChooseShape(c.shape, std::max(8, c.target / 6));
+        gen.board.occ.assign(size_t(gen.board.cols * gen.board.rows), nullptr);
+        gen.board.reserved.clear();
+        gen.PlaceObstacles(c.obstacles);
+        gen.PlaceBelts(c.belts, level > 47);
+        gen.PlaceBarriers(c.barriers, c.tolls);
+        auto specs = gen.FillShape(gen.board.mask);
         ASSERT_TRUE(specs.has_value());
-        for (int i = 0; i < game.board.cols * game.board.rows; ++i) {
-            const Int2 cell{i % game.board.cols, i / game.board.cols};
-            if (!game.board.mask[size_t(i)]) {
-                EXPECT_EQ(game.board.occ[size_t(i)], nullptr);
+        for (int i = 0; i < gen.board.cols * gen.board.rows; ++i) {
+            const Int2 cell{i % gen.board.cols, i / gen.board.cols};
+            if (!gen.board.mask[size_t(i)]) {
+                EXPECT_EQ(gen.board.occ[size_t(i)], nullptr);
                 continue;
             }
-            const bool barrier = game.board.barrierAt.count(i) > 0;
-            EXPECT_NE(barrier, game.board.occ[size_t(i)] != nullptr) << cell.x << ',' << cell.y;
+            const bool barrier = gen.board.barrierAt.count(i) > 0;
+            EXPECT_NE(barrier, gen.board.occ[size_t(i)] != nullptr) << cell.x << ',' << cell.y;
         }
         for (size_t i = specs->size(); i-- > 0;) {
             const Vehicle& v = *(*specs)[i];
             EXPECT_EQ(v.id, int(i));
             const Int2 d = Dirs[size_t(v.dir)];
-            for (Int2 p = v.cells[0] + d; game.board.InBounds(p); p = p + d)
-                ASSERT_EQ(game.board.occ[size_t(game.board.Idx(p))], nullptr) << "vehicle " << i << " is walled in";
-            for (const Int2& p : v.cells) game.board.occ[size_t(game.board.Idx(p))] = nullptr;
+            for (Int2 p = v.cells[0] + d; gen.board.InBounds(p); p = p + d)
+                ASSERT_EQ(gen.board.occ[size_t(gen.board.Idx(p))], nullptr) << "vehicle " << i << " is walled in";
+            for (const Int2& p : v.cells) gen.board.occ[size_t(gen.board.Idx(p))] = nullptr;
         }
     }
 }

@@ -12,8 +12,6 @@
 namespace tarvane {
 namespace {
 
-using G = TarvaneGame;
-
 int Mechanics(const LevelCfg& c) {
     return c.garages + c.belts + c.ice + c.locks + c.barriers + c.fixedBays + c.tolls + c.fog;
 }

@@ -7,22 +7,22 @@
 #include <string>
 
 #include "game/TarvaneGame.h"
+#include "level/BoardGenerator.h"
 #include "platform/headless/HeadlessPlatform.h"
 
 namespace tarvane {
 
-// A game with a hand-made lot: a full grid, vehicles added one by one, each standing in the grid.
+// A generation step's hand-made lot: a full grid, vehicles added one by one, each standing in the grid.
 struct HandLot {
-    HeadlessPlatform platform;
-    TarvaneGame game{platform};
-    TarvaneGame::VehicleList specs;
+    Rng rng;
+    BoardGenerator gen{1, rng};
+    VehicleList specs;
 
-    explicit HandLot(int cols, int rows, int seed = 1) {
-        game.board.cols = cols;
-        game.board.rows = rows;
-        game.board.mask.assign(size_t(cols * rows), true);
-        game.board.occ.assign(size_t(cols * rows), nullptr);
-        game.levelRng.Seed(seed);
+    explicit HandLot(int cols, int rows, int seed = 1) : rng(seed) {
+        gen.board.cols = cols;
+        gen.board.rows = rows;
+        gen.board.mask.assign(size_t(cols * rows), true);
+        gen.board.occ.assign(size_t(cols * rows), nullptr);
     }
 
     // A vehicle of `type` whose head is at `head`, facing `dir`, with the colour given.
@@ -34,7 +34,7 @@ struct HandLot {
         v->dir = dir;
         v->color = color;
         for (int i = 0; i < v->len; ++i) v->cells.push_back(head - Dirs[size_t(dir)] * i);
-        for (const Int2& c : v->cells) game.board.occ[size_t(game.board.Idx(c))] = v.get();
+        for (const Int2& c : v->cells) gen.board.occ[size_t(gen.board.Idx(c))] = v.get();
         v->id = int(specs.size());
         specs.push_back(v);
         return v.get();

@@ -4,13 +4,11 @@
 #include <algorithm>
 #include <array>
 
-#include "game/TarvaneGame.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "level/BoardGenerator.h"
+#include "level/LotShapes.h"
 
 namespace tarvane {
 namespace {
-
-using G = TarvaneGame;
 
 TEST(LotShapes, MembershipAtTellingPoints) {
     struct Case {
@@ -170,25 +168,25 @@ TEST(LotShapes, ChooseShapeTakesTheFirstFitOnTheSmallestGrid) {
     }
 }
 
-TEST(LotShapes, TheGameKeepsTheChosenLotAndAnswersInMask) {
-    HeadlessPlatform platform;
-    TarvaneGame game{platform};
-    EXPECT_TRUE(game.ChooseShape(2, 40));
-    EXPECT_EQ(game.board.shapeId, 2);
-    EXPECT_EQ(game.board.cols, 8);
-    EXPECT_EQ(game.board.rows, 8);
-    ASSERT_EQ(game.board.mask, MakeMask(2, 8, 8));
+TEST(LotShapes, TheBoardKeepsTheChosenLotAndAnswersInMask) {
+    Rng rng;
+    BoardGenerator gen{1, rng};
+    EXPECT_TRUE(gen.ChooseShape(2, 40));
+    EXPECT_EQ(gen.board.shapeId, 2);
+    EXPECT_EQ(gen.board.cols, 8);
+    EXPECT_EQ(gen.board.rows, 8);
+    ASSERT_EQ(gen.board.mask, MakeMask(2, 8, 8));
     int inside = 0;
-    for (int y = 0; y < game.board.rows; y++)
-        for (int x = 0; x < game.board.cols; x++) inside += game.board.InMask(x, y);
-    EXPECT_EQ(inside, CountMask(game.board.mask));
-    EXPECT_FALSE(game.board.InMask(0, 0));  // a circle leaves its corners out
-    EXPECT_TRUE(game.board.InMask(4, 4));
+    for (int y = 0; y < gen.board.rows; y++)
+        for (int x = 0; x < gen.board.cols; x++) inside += gen.board.InMask(x, y);
+    EXPECT_EQ(inside, CountMask(gen.board.mask));
+    EXPECT_FALSE(gen.board.InMask(0, 0));  // a circle leaves its corners out
+    EXPECT_TRUE(gen.board.InMask(4, 4));
     for (auto [x, y] : {std::pair{-1, 4}, {4, -1}, {8, 4}, {4, 8}, {1000, 1000}})
-        EXPECT_FALSE(game.board.InMask(x, y));
+        EXPECT_FALSE(gen.board.InMask(x, y));
     // A grid the mask does not cover answers false instead of reading past it.
-    game.board.cols = 20;
-    EXPECT_FALSE(game.board.InMask(19, 7));
+    gen.board.cols = 20;
+    EXPECT_FALSE(gen.board.InMask(19, 7));
 }
 
 }  // namespace

@@ -122,34 +122,34 @@ TEST(MechanicPlacement, LocksNeedTwoCandidates) {
     HandLot two(4, 4);
     two.Add(1, 2, {0, 0}, 0);
     two.Add(1, 2, {3, 3}, 0);
-    two.game.ConvertLocks(two.specs, 3);
+    two.gen.ConvertLocks(two.specs, 3);
     EXPECT_EQ(int(!!two.specs[0]->lockedBy) + int(!!two.specs[1]->lockedBy), 1);
 
     HandLot one(4, 4);
     one.Add(1, 2, {0, 0}, 0);
-    one.game.ConvertLocks(one.specs, 3);
+    one.gen.ConvertLocks(one.specs, 3);
     EXPECT_EQ(one.specs[0]->lockedBy, nullptr);
 }
 
 TEST(MechanicPlacement, ReservedBaysOnlyForColoursWithThreeVehicles) {
     HandLot lot(4, 4);
     for (int i = 0; i < 8; ++i) lot.Add(0, 2, {i % 4, i / 4}, i % 4);  // two of each colour
-    lot.game.PickFixedColors(lot.specs, 2, 4);
-    EXPECT_TRUE(lot.game.board.fixedBayColors.empty());
+    lot.gen.PickFixedColors(lot.specs, 2, 4);
+    EXPECT_TRUE(lot.gen.board.fixedBayColors.empty());
     lot.Add(0, 2, {0, 2}, 2);
-    lot.game.PickFixedColors(lot.specs, 2, 4);
-    EXPECT_EQ(lot.game.board.fixedBayColors, std::vector<int>{2});
+    lot.gen.PickFixedColors(lot.specs, 2, 4);
+    EXPECT_EQ(lot.gen.board.fixedBayColors, std::vector<int>{2});
 }
 
 TEST(MechanicPlacement, ShortGridsGetNoVerticalBeltAndNoOrientationDraw) {
     // On a grid of five rows the belt drawn with vertical belts allowed is the one drawn without.
     auto place = [](bool allowVertical) {
         HandLot lot(9, 5, 77);
-        lot.game.PlaceBelts(1, allowVertical);
-        EXPECT_EQ(lot.game.board.belts.size(), 1u);
-        const Belt& b = *lot.game.board.belts[0];
+        lot.gen.PlaceBelts(1, allowVertical);
+        EXPECT_EQ(lot.gen.board.belts.size(), 1u);
+        const Belt& b = *lot.gen.board.belts[0];
         return std::vector<int>{
-            b.xa, b.y, b.m, b.step, int(b.vertical), int(lot.game.levelRng.NextU32() & 0xffff)};
+            b.xa, b.y, b.m, b.step, int(b.vertical), int(lot.rng.NextU32() & 0xffff)};
     };
     const auto with = place(true);
     EXPECT_EQ(with, place(false));
