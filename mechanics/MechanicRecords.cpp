@@ -3,7 +3,7 @@
 
 #include <cstdlib>
 
-#include "game/TarvaneGame.h"
+#include "level/Board.h"
 
 namespace tarvane {
 
