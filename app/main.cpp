@@ -102,7 +102,7 @@ bool GameRun::Frame() {
         // once; the automatic player leaves the menu by itself.
         if (cl.level > 0) {
             game->level = cl.level;
-            game->NewLevel();
+            game->NewLevel(game->EffLevel());
             game->inMenu = false;
             // No menu was shown, so nothing fades in from it; the new level's banner greets.
             game->lastInMenu = false;

@@ -1,4 +1,4 @@
-// Benchmark of level generation: the generation part of NewLevel and the simulated player, over
+// Benchmark of level generation: GenerateBoard and its simulated player, over
 // levels 1 to 2000 and the daily challenges of 60 dates, as median, 99th percentile and maximum.
 #include <benchmark/benchmark.h>
 
@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "game/TarvaneGame.h"
+#include "level/GenerateBoard.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessPlatform.h"
 
@@ -25,27 +26,23 @@ double Percentile(std::vector<double> v, double p) {
     return v[i];
 }
 
-// Builds every level of the set once per iteration and reports the spread of the times measured
-// inside NewLevel (the generation part, and all SimulateQueue runs together).
+// Generates every level of the set once per iteration, without a game, and reports the spread of
+// the times GenerateBoard measures (the whole generation, and all SimulateQueue runs together).
 void BM_GenerationSpread(benchmark::State& state) {
-    Silence quiet;
-    HeadlessPlatform platform;
-    TarvaneGame game{platform};
     std::vector<double> gen, sim;
     int failed = 0;
     for (auto _ : state) {
         gen.clear();
         sim.clear();
-        auto build = [&] {
-            game.NewLevel();
-            gen.push_back(game.genMs);
-            sim.push_back(game.simMs);
-            failed += !game.genOk;
+        auto count = [&](const GenResult& r, const GenStats& stats) {
+            gen.push_back(stats.genMs);
+            sim.push_back(stats.simMs);
+            failed += !r.ok;
         };
-        game.daily = false;
         for (int level = 1; level <= 2000; ++level) {
-            game.level = level;
-            build();
+            GenStats stats;
+            const GenResult r = GenerateLevelBoard(level, &stats);
+            count(r, stats);
         }
         using namespace std::chrono;
         const sys_days first = year(2026) / January / 1;
@@ -53,11 +50,9 @@ void BM_GenerationSpread(benchmark::State& state) {
             const year_month_day date{first + days(d * 6)};
             const int key =
                 int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
-            platform.GetClock().SetLocal(
-                {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), 9, 0, 0});
-            game.daily = true;
-            game.dailyEffLevel = TarvaneGame::DailyEffLevelFor(key);
-            build();
+            GenStats stats;
+            const DailyBoard daily = GenerateDailyBoard(key, &stats);
+            count(daily.result, stats);
         }
     }
     state.counters["levels"] = double(gen.size());
@@ -78,7 +73,7 @@ void BM_NewLevel(benchmark::State& state) {
     TarvaneGame game{platform};
     game.level = int(state.range(0));
     for (auto _ : state) {
-        game.NewLevel();
+        game.NewLevel(game.EffLevel());
         benchmark::DoNotOptimize(game.queue.size());
     }
 }

@@ -9,15 +9,15 @@
 namespace tarvane {
 
 void TarvaneGame::UnlockBay() {
-    if (unlocked >= int(bays.size())) return;
-    OnBayUnlocked(unlocked);
-    ++unlocked;
+    if (board.unlocked >= int(bays.size())) return;
+    OnBayUnlocked(board.unlocked);
+    ++board.unlocked;
     ++extraUsed;
 }
 
 void TarvaneGame::UseExtraBay() {
     ReplayAction(ReplayAct::ExtraBay);
-    if (state != State::Playing || unlocked >= int(bays.size())) return;
+    if (state != State::Playing || board.unlocked >= int(bays.size())) return;
     const std::string key(KeyBayTokens);
     PrefStore& prefs = platform.Prefs();
     int tokens = prefs.GetInt(key, 0);
@@ -37,7 +37,7 @@ void TarvaneGame::UseExtraBay() {
 
 void TarvaneGame::ContinueWithExtraBay() {
     ReplayAction(ReplayAct::Continue);
-    if (unlocked >= int(bays.size())) return;
+    if (board.unlocked >= int(bays.size())) return;
     RequestRewarded("continue", [this] {
         // The level goes on where it was lost; what the loss credited stays credited.
         SettleRewards();
@@ -58,7 +58,7 @@ void TarvaneGame::RequestRewarded(const std::string& placement, std::function<vo
 
 void TarvaneGame::Retry() {
     SettleRewards();
-    NewLevel();
+    NewLevel(EffLevel());
 }
 
 void TarvaneGame::NextLevel() {
@@ -71,7 +71,7 @@ void TarvaneGame::NextLevel() {
         level = LevelAfter(level);
         SaveProfile();
     }
-    NewLevel();
+    NewLevel(EffLevel());
 }
 
 void TarvaneGame::GoMenu(bool openMapAfter) {
@@ -79,7 +79,7 @@ void TarvaneGame::GoMenu(bool openMapAfter) {
     if (state == State::Won && !daily) level = LevelAfter(level);
     daily = false;
     SaveProfile();
-    NewLevel();
+    NewLevel(EffLevel());
     inMenu = true;
     GameAudio::SetMusic(true);
     // The level map opens over the menu, centred on the highest level reached.
@@ -93,7 +93,7 @@ void TarvaneGame::PlayLevel(int n) {
     inMenu = false;
     GameAudio::SetMusic(false);
     SaveProfile();
-    NewLevel();
+    NewLevel(EffLevel());
 }
 
 }  // namespace tarvane

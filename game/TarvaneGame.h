@@ -7,7 +7,7 @@
 //   Platform and shared services      the platform, preferences, random generators
 //   Game shell, Board model           screen state, the level's vehicles, bays and queue
 //   Calendar                          date keys of the daily challenge
-//   Level generation (level/)         recipes, lot shapes, packing, mechanics, the proven queue
+//   Level generation                  the level NewLevel builds and its figures (GenerateBoard: level/)
 //   Mechanics at play (mechanics/)    garages, belts, barriers, lights, ice, locks, fog
 //   Play rules (game/)                taps, travel, boarding, the end of a level, the automatic player
 //   Scene (scene/)                    camera and input; meshes and materials; lot, props and
@@ -40,6 +40,7 @@
 #include "cloud/JsonFwd.h"
 #include "game/Board.h"
 #include "game/Replay.h"
+#include "level/Board.h"
 #include "level/LevelConfig.h"
 #include "level/LotShapes.h"
 #include "mechanics/MechanicRecords.h"
@@ -62,9 +63,6 @@ class TarvaneGame {
 public:
     // ---- Shared constants (world units; the lot lies in the x-z plane, y up) ----
     static constexpr int QueueRows = 2;
-    static constexpr int ExtraBays = 3;
-    static constexpr int MaxGrid = 34;
-    static constexpr int FitGrid = 12;
     static constexpr float Cell = 1.2f;
     static constexpr float LotZ0 = 7.4f;
     static constexpr float BayZ = 2.7f;
@@ -90,8 +88,7 @@ public:
     static constexpr float BeltSlide = 0.55f;
 
     // ---- Shared tables ----
-    // Arrow directions as grid steps: away from the terminal, right, towards it, left.
-    static constexpr std::array<Int2, 4> Dirs{{{0, 1}, {1, 0}, {0, -1}, {-1, 0}}};
+    // Dirs, TypeCap, TypeLen and IsTrain are the board's (level/Board.h).
     static constexpr std::array<glm::vec4, 9> Palette{{
         {0.9f, 0.25f, 0.25f, 1.0f},   // red
         {0.25f, 0.55f, 0.95f, 1.0f},  // blue
@@ -105,10 +102,7 @@ public:
     }};
     static constexpr std::array<const char*, 9> TypeModel{"moto", "car",  "bus6",      "bus8", "train10",
                                                           "train12", "ambulance", "limo", "bus12"};
-    static constexpr std::array<int, 9> TypeCap{2, 4, 6, 8, 10, 12, 3, 5, 12};
-    static constexpr std::array<int, 9> TypeLen{1, 1, 2, 3, 4, 5, 1, 2, 3};
     static constexpr std::array<float, 9> TypeWidth{0.5f, 0.96f, 1.0f, 1.0f, 0.95f, 0.95f, 0.9f, 0.9f, 1.0f};
-    static constexpr bool IsTrain(int type) { return type == 4 || type == 5; }
     static constexpr std::array<glm::vec3, 3> LockColors{{{1.0f, 0.8f, 0.2f}, {0.95f, 0.45f, 0.95f}, {0.3f, 0.9f, 0.9f}}};
     static constexpr std::array<glm::vec3, 6> BuildingColors{{{0.93f, 0.78f, 0.62f},
                                                               {0.78f, 0.86f, 0.93f},
@@ -118,11 +112,6 @@ public:
                                                               {0.82f, 0.76f, 0.92f}}};
     // 90 degrees about x: lays a quad flat on the ground.
     static const glm::quat FlatRot;
-
-    // Sentinels of the occupancy grid: an obstacle (or a cell reserved during generation), and a
-    // cell taken for a moment while vehicles are being placed.
-    static Vehicle ObstacleMark;
-    static Vehicle Marker;
 
     // ---- Life cycle ----
     // The load-time hook: makes the "TarvaneGame" node and the one main component on it.
@@ -151,7 +140,8 @@ public:
     bool Started() const { return started; }
 
     // ---- Level assembly ----
-    void NewLevel();
+    // Builds effective level L afresh: its board, then its scene and routines.
+    void NewLevel(int L);
 
     // ---- Board geometry ----
     bool Portrait() const { return platform.Screen().Portrait(); }
@@ -165,8 +155,6 @@ public:
     glm::vec3 CellPos(Int2 c) const;
     glm::vec3 BayPos(int i) const;
     glm::vec3 QueuePos(int i) const;
-    bool InBounds(Int2 c) const { return c.x >= 0 && c.x < cols && c.y >= 0 && c.y < rows; }
-    int Idx(Int2 c) const { return c.y * cols + c.x; }
     glm::vec4 BayColor(int i) const;
     int FreeBay() const;
 
@@ -191,30 +179,12 @@ public:
     NodeHandle root;  // the current level's "Level" node
 
     // ---- Board model ----
-    int cols = 9, rows = 8;
-    int shapeId = 0;
-    std::vector<bool> mask;
-    std::vector<Vehicle*> occ;  // the vehicle, a sentinel or null for each cell
-    std::vector<Int2> obstacleCells;
-    std::vector<Int2> reserved;
-    std::vector<std::shared_ptr<Belt>> belts;
-    std::vector<std::shared_ptr<Garage>> garages;
-    std::vector<std::shared_ptr<Barrier>> barriers;
-    std::unordered_map<int, Barrier*> barrierAt;
-    std::vector<VehicleRef> vehicles;
+    Board board;  // the level being played, as generation delivered it and play changed it since
     std::unordered_map<NodeHandle, VehicleRef> byBody;
     std::vector<VehicleRef> bays;
-    int unlocked = 0;
-    std::vector<int> bayFixed;
-    std::vector<int> fixedBayColors;
-    int peakBays = 0;
     std::vector<PassengerRef> queue;
     int totalPassengers = 0;
-    std::vector<VehicleRef> plan;
     int planIndex = 0;
-    int capMult = 1;
-    float vipRate = 0;
-    int vehMix = 0;
 
 
     // ---- Calendar ----
@@ -226,107 +196,16 @@ public:
     // ---- Level generation (level/) ----
     // Effective level of today's daily challenge, set when the daily challenge starts.
     int dailyEffLevel = 0;
-    // The level every generation step builds: the daily challenge's while it runs, else `level`.
+    // The level callers pass to NewLevel: the daily challenge's while it runs, else `level`.
     int EffLevel() const { return daily ? dailyEffLevel : level; }
-    // The daily challenge's effective level for a date key: 6 to 29, the same for every player.
-    static int DailyEffLevelFor(int dateKey);
-
-    // The recipe of effective level L (L below 1 is read as 1).
-    static LevelCfg Cfg(int L);
-    // Base curves of the mechanics by level.
-    static int ObstacleCount(int L);
-    static int ObstacleKind(int L);
-    static int GarageCount(int L);
-    static int GarageDepth(int L);
-    static int BeltCount(int L);
-    static int IceCount(int L);
-    static int LockCount(int L);
-    static int BarrierCount(int L);
-    static int FixedBayCount(int L);
-    static int TollCount(int L);
-    static int FogCount(int L);
-    static float VipRate(int L);
-    // A reproducible number in [0, 1) for a level and a salt.
-    static float Hash01(int L, int salt);
-    // The vehicle mix of a level, 0 to 4.
-    static int MixFor(int L);
-    // Archetype choice and its effect on a recipe.
-    static int ArchPick(int L);
-    static bool ArchFeasible(int a, int L);
-    static int ArchetypeOf(int L);
-    static void ApplyArchetype(LevelCfg& c, int L);
-    // Difficulty value of a recipe and its rating of 1 to 5.
-    static float DifficultyOf(const LevelCfg& c);
-    static int RatingOf(float d);
-
-    // Lot shapes: the preferred shape of a level, the membership tests and the lot mask.
-    static int ShapeFor(int L);
-    static bool InShape(int shape, float u, float v);
-    static bool InStar(float u, float v);
-    static std::vector<bool> MakeMask(int shape, int W, int H);
-    static int CountMask(const std::vector<bool>& m);
-    // The first candidate shape (preferred, circle, rectangle, square) that holds `need` cells on
-    // the smallest grid of 4 to 12 rows; false when none does and a large square is used instead.
-    static bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m);
-    // The same, stored into shapeId, cols, rows and mask of the level.
-    bool ChooseShape(int preferred, int need) { return ChooseShape(preferred, need, shapeId, cols, rows, mask); }
-    // True for a cell inside the grid whose mask entry is set.
-    bool InMask(int x, int y) const;
-
-    // Level assembly: packing the lot, placing mechanics and proving the queue (level/).
-    using VehicleList = std::vector<VehicleRef>;
-    static constexpr int GenAttempts = 14;
-    static constexpr int SimStepLimit = 100000;
-    int genAttempts = 0;      // attempts the last NewLevel made (1 to 14), 0 before any
-    bool genOk = false;       // the last NewLevel delivered a level
-    double genMs = 0;         // milliseconds the generation part of the last NewLevel took
-    double simMs = 0;         // milliseconds its SimulateQueue runs took, all runs together
-    double sceneMs = 0;       // milliseconds its scene steps took (the vehicles' objects apart)
-    double vehicleMs = 0;     // milliseconds the vehicles' objects took
-    std::vector<int> genQueue;  // the planned queue, front first: colour, plus 100 for a VIP
-    // Tools that only read levels (digests, the golden record) build no scene and start no
-    // routines: the lot, vehicles, mechanics, bays, queue and plan, nothing to draw or play.
-    bool levelDataOnly = false;
-    // Builds the level of a recipe from the seed of the effective level (NewLevel uses Cfg).
-    void BuildLevel(const LevelCfg& c);
-    // Generation of the lot, its mechanics and the passenger queue; true when an attempt succeeded.
-    bool GenerateLevel(const LevelCfg& c, int L);
-    // SimulateQueue, then relieving ice, chains and reserved bays step by step until a plan is found.
-    std::optional<std::vector<int>> SimulateWithRelief(const VehicleList& specs, const LevelCfg& c);
-    void PlaceObstacles(int n);
-    bool ObstaclesKeepRays();
-    std::optional<VehicleList> FillShape(const std::vector<bool>& shapeMask);
-    // Runs inside FillShape, which keeps packBits in step with occ and the free cells.
-    bool TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights, VehicleList& specs);
-    bool HasClearRay(Int2 c) const;
-    // The packing's copy of occ and of its free cells as one bit per cell, by row and by column,
-    // so that the straight-line tests of a placement are a few bit operations.
-    struct PackBits {
-        std::array<uint64_t, MaxGrid> rowOcc{}, colOcc{}, rowFree{}, colFree{};
-        void Set(std::array<uint64_t, MaxGrid>& rowBits, std::array<uint64_t, MaxGrid>& colBits, Int2 c, bool on);
-        bool ClearRay(Int2 c) const;
-    };
-    PackBits packBits;
-    // The placement weights of the vehicle types at effective level L, before the mix.
-    static std::array<int, 9> TypeWeights(int L);
-    static int Wt(const std::array<int, 9>& w, int t);
-    void ApplyMix(std::array<int, 9>& w) const;
-    void PlaceBelts(int n, bool allowVertical);
-    void PlaceBarriers(int timed, int tolls);
-    void ConvertBelts(VehicleList& specs);
-    void ConvertGarages(VehicleList& specs, int count, int depth);
-    void ConvertIce(VehicleList& specs, int n);
-    void ConvertLocks(VehicleList& specs, int n);
-    void ConvertFog(VehicleList& specs, int n);
-    void PickFixedColors(const VehicleList& specs, int n, int colors);
-    void AssignFixedBays();
-    // The passenger queue of a simulated game (colour, plus 100 for a VIP), or nothing when the
-    // simulated player gets stuck. Fills plan, peakBays and the vehicles' planAt, openSeq, simFixed.
-    // Every vehicle's id must be its index in specs.
-    std::optional<std::vector<int>> SimulateQueue(const VehicleList& specs, const LevelCfg& cfg);
-    std::optional<std::vector<int>> SimulateQueueCore(const VehicleList& specs, LevelCfg cfg);
-    // The grid as the mechanic line tests see it, over the occupancy o.
-    LineGrid Lines(const std::vector<Vehicle*>& o) const { return LineGrid{cols, rows, &o, &barrierAt}; }
+    // The level's figures: whether the last NewLevel delivered a level, and what its parts took.
+    bool genOk = false;    // the last NewLevel delivered a level
+    double genMs = 0;      // milliseconds the generation part of the last NewLevel took
+    double simMs = 0;      // milliseconds its SimulateQueue runs took, all runs together
+    double sceneMs = 0;    // milliseconds its scene steps took (the vehicles' objects apart)
+    double vehicleMs = 0;  // milliseconds the vehicles' objects took
+    // Builds effective level L of a recipe: its board (GenerateBoard), then its scene and routines.
+    void BuildLevel(const LevelCfg& c, int L);
 
     // ---- Mechanics at play (mechanics/) ----
     // Garages and belts: a sent vehicle leaves its belt slot or its garage, which brings out the next.

@@ -1,10 +1,13 @@
-// LevelConfig: the recipe of one level (LevelCfg) and the level archetypes with their names and weights.
+// LevelConfig: the recipe of one level (LevelCfg), the curves that make it and the level archetypes.
 #pragma once
 
 #include <array>
 #include <cstdint>
 
 namespace tarvane {
+
+// Vehicle and passenger colours there are (the palette's entries); a level uses the first few.
+inline constexpr int32_t ColorCount = 9;
 
 // The complete recipe of one level, worked out from its effective level alone.
 struct LevelCfg {
@@ -69,5 +72,36 @@ inline const char* ArchNameOf(int32_t arch) {
 // The passenger wave of levels 10 on, indexed by (L - 10) mod 10.
 inline constexpr std::array<float, 10> TargetWave{0.05f, 0.35f, 0.15f, 0.55f, 0.3f,
                                                   0.75f, 0.45f, 1.0f,  0.6f,  0.9f};
+
+// The daily challenge's effective level for a date key: 6 to 29, the same for every player.
+int DailyEffLevelFor(int dateKey);
+
+// The recipe of effective level L (L below 1 is read as 1).
+LevelCfg Cfg(int L);
+// Base curves of the mechanics by level.
+int ObstacleCount(int L);
+int ObstacleKind(int L);
+int GarageCount(int L);
+int GarageDepth(int L);
+int BeltCount(int L);
+int IceCount(int L);
+int LockCount(int L);
+int BarrierCount(int L);
+int FixedBayCount(int L);
+int TollCount(int L);
+int FogCount(int L);
+float VipRate(int L);
+// A reproducible number in [0, 1) for a level and a salt.
+float Hash01(int L, int salt);
+// The vehicle mix of a level, 0 to 4.
+int MixFor(int L);
+// Archetype choice and its effect on a recipe.
+int ArchPick(int L);
+bool ArchFeasible(int a, int L);
+int ArchetypeOf(int L);
+void ApplyArchetype(LevelCfg& c, int L);
+// Difficulty value of a recipe and its rating of 1 to 5.
+float DifficultyOf(const LevelCfg& c);
+int RatingOf(float d);
 
 }  // namespace tarvane

@@ -1,8 +1,9 @@
-// LotShapes: the 23 lot shapes, their names and the order the first levels meet them.
+// LotShapes: the 23 lot shapes, their names, the order the first levels meet them and their masks.
 #pragma once
 
 #include <array>
 #include <cstdint>
+#include <vector>
 
 namespace tarvane {
 
@@ -32,5 +33,15 @@ inline const char* ShapeNameOf(int32_t shape) {
 inline const char* ShapeTitleOf(int32_t shape) {
     return shape >= 0 && shape < ShapeCount ? ShapeTitle[size_t(shape)] : ShapeTitle[0];
 }
+
+// The preferred shape of a level, the membership tests and the lot mask.
+int ShapeFor(int L);
+bool InShape(int shape, float u, float v);
+bool InStar(float u, float v);
+std::vector<bool> MakeMask(int shape, int W, int H);
+int CountMask(const std::vector<bool>& m);
+// The first candidate shape (preferred, circle, rectangle, square) that holds `need` cells on
+// the smallest grid of 4 to 12 rows; false when none does and a large square is used instead.
+bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m);
 
 }  // namespace tarvane

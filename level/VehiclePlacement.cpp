@@ -3,7 +3,7 @@
 #include <bit>
 #include <cstdlib>
 
-#include "game/TarvaneGame.h"
+#include "level/BoardGenerator.h"
 
 namespace tarvane {
 
@@ -15,13 +15,13 @@ constexpr std::array<int, 9> FromLevel{0, 0, 0, 0, 30, 14, 12, 32, 22};
 
 }  // namespace
 
-std::array<int, 9> TarvaneGame::TypeWeights(int L) {
+std::array<int, 9> BoardGenerator::TypeWeights(int L) {
     std::array<int, 9> w{};
     for (size_t t = 0; t < w.size(); ++t) w[t] = L >= FromLevel[t] ? BaseWeight[t] : 0;
     return w;
 }
 
-void TarvaneGame::ApplyMix(std::array<int, 9>& w) const {
+void BoardGenerator::ApplyMix(std::array<int, 9>& w) const {
     switch (vehMix) {
         case 1:
             w[2] *= 2;
@@ -53,17 +53,17 @@ void TarvaneGame::ApplyMix(std::array<int, 9>& w) const {
 }
 
 // Weights act per cell rather than per vehicle, so long vehicles are drawn proportionally less.
-int TarvaneGame::Wt(const std::array<int, 9>& w, int t) {
+int BoardGenerator::Wt(const std::array<int, 9>& w, int t) {
     const int weight = w[size_t(t)];
     if (weight <= 0) return 0;
     return std::max(1, weight * 60 / TypeLen[size_t(t)]);
 }
 
-bool TarvaneGame::HasClearRay(Int2 c) const {
+bool BoardGenerator::HasClearRay(Int2 c) const {
     for (const Int2& d : Dirs) {
         bool blocked = false;
-        for (Int2 p = c + d; InBounds(p); p = p + d) {
-            if (occ[size_t(Idx(p))]) {
+        for (Int2 p = c + d; board.InBounds(p); p = p + d) {
+            if (board.occ[size_t(board.Idx(p))]) {
                 blocked = true;
                 break;
             }
@@ -73,45 +73,45 @@ bool TarvaneGame::HasClearRay(Int2 c) const {
     return false;
 }
 
-bool TarvaneGame::ObstaclesKeepRays() {
-    std::fill(occ.begin(), occ.end(), nullptr);
-    for (const Int2& c : reserved) occ[size_t(Idx(c))] = &ObstacleMark;
+bool BoardGenerator::ObstaclesKeepRays() {
+    std::fill(board.occ.begin(), board.occ.end(), nullptr);
+    for (const Int2& c : board.reserved) board.occ[size_t(board.Idx(c))] = &ObstacleMark;
     bool ok = true;
-    for (int y = 0; y < rows && ok; ++y)
-        for (int x = 0; x < cols && ok; ++x) {
+    for (int y = 0; y < board.rows && ok; ++y)
+        for (int x = 0; x < board.cols && ok; ++x) {
             const Int2 c{x, y};
-            if (mask[size_t(Idx(c))] && !occ[size_t(Idx(c))] && !HasClearRay(c)) ok = false;
+            if (board.mask[size_t(board.Idx(c))] && !board.occ[size_t(board.Idx(c))] && !HasClearRay(c)) ok = false;
         }
-    std::fill(occ.begin(), occ.end(), nullptr);
+    std::fill(board.occ.begin(), board.occ.end(), nullptr);
     return ok;
 }
 
-void TarvaneGame::PlaceObstacles(int n) {
-    obstacleCells.clear();
+void BoardGenerator::PlaceObstacles(int n) {
+    board.obstacleCells.clear();
     if (n <= 0) return;
     std::vector<int> lotCells;
-    for (int i = 0; i < int(mask.size()); ++i)
-        if (mask[size_t(i)]) lotCells.push_back(i);
+    for (int i = 0; i < int(board.mask.size()); ++i)
+        if (board.mask[size_t(i)]) lotCells.push_back(i);
     if (lotCells.empty()) return;
     for (int k = 0; k < n; ++k) {
         for (int tryNo = 0; tryNo < 60; ++tryNo) {
-            const int index = lotCells[size_t(levelRng.Range(0, int(lotCells.size())))];
-            const Int2 c{index % cols, index / cols};
+            const int index = lotCells[size_t(rng.Range(0, int(lotCells.size())))];
+            const Int2 c{index % board.cols, index / board.cols};
             // Obstacles keep apart (Manhattan distance 3 or more), which also rules out a repeat.
             bool near = false;
-            for (const Int2& o : obstacleCells)
+            for (const Int2& o : board.obstacleCells)
                 if (std::abs(o.x - c.x) + std::abs(o.y - c.y) < 3) near = true;
             if (near) continue;
-            obstacleCells.push_back(c);
-            reserved.push_back(c);
+            board.obstacleCells.push_back(c);
+            board.reserved.push_back(c);
             if (ObstaclesKeepRays()) break;
-            obstacleCells.pop_back();
-            reserved.pop_back();
+            board.obstacleCells.pop_back();
+            board.reserved.pop_back();
         }
     }
 }
 
-void TarvaneGame::PackBits::Set(std::array<uint64_t, MaxGrid>& rowBits,
+void BoardGenerator::PackBits::Set(std::array<uint64_t, MaxGrid>& rowBits,
                                 std::array<uint64_t, MaxGrid>& colBits, Int2 c, bool on) {
     if (on) {
         rowBits[size_t(c.y)] |= uint64_t(1) << c.x;
@@ -129,7 +129,7 @@ constexpr uint64_t Below(int n) {
 }
 
 // No occupied cell on the straight line from c (exclusive) towards direction d.
-bool LineFree(const TarvaneGame::PackBits& b, Int2 c, int d) {
+bool LineFree(const BoardGenerator::PackBits& b, Int2 c, int d) {
     switch (d) {
         case 0:
             return (b.colOcc[size_t(c.x)] >> (c.y + 1)) == 0;
@@ -145,32 +145,32 @@ bool LineFree(const TarvaneGame::PackBits& b, Int2 c, int d) {
 }  // namespace
 
 // HasClearRay on the bit rows: true when one of the four lines from c to the edge is free.
-bool TarvaneGame::PackBits::ClearRay(Int2 c) const {
+bool BoardGenerator::PackBits::ClearRay(Int2 c) const {
     return LineFree(*this, c, 0) || LineFree(*this, c, 1) || LineFree(*this, c, 2) || LineFree(*this, c, 3);
 }
 
-std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector<bool>& shapeMask) {
-    std::fill(occ.begin(), occ.end(), nullptr);
+std::optional<VehicleList> BoardGenerator::FillShape(const std::vector<bool>& shapeMask) {
+    std::fill(board.occ.begin(), board.occ.end(), nullptr);
     std::vector<bool> free = shapeMask;
-    for (const Int2& c : reserved) {
-        free[size_t(Idx(c))] = false;
-        occ[size_t(Idx(c))] = &ObstacleMark;
+    for (const Int2& c : board.reserved) {
+        free[size_t(board.Idx(c))] = false;
+        board.occ[size_t(board.Idx(c))] = &ObstacleMark;
     }
     // Barrier cells stay free of vehicles but do not block straight lines.
-    for (const auto& b : barriers) free[size_t(Idx(b->cell))] = false;
+    for (const auto& b : board.barriers) free[size_t(board.Idx(b->cell))] = false;
 
     std::vector<int> cells;
     packBits = PackBits{};
     for (int i = 0; i < int(free.size()); ++i) {
-        const Int2 c{i % cols, i / cols};
+        const Int2 c{i % board.cols, i / board.cols};
         if (free[size_t(i)]) {
             cells.push_back(i);
             packBits.Set(packBits.rowFree, packBits.colFree, c, true);
         }
-        if (occ[size_t(i)]) packBits.Set(packBits.rowOcc, packBits.colOcc, c, true);
+        if (board.occ[size_t(i)]) packBits.Set(packBits.rowOcc, packBits.colOcc, c, true);
     }
 
-    std::array<int, 9> weights = TypeWeights(EffLevel());
+    std::array<int, 9> weights = TypeWeights(level);
     ApplyMix(weights);
 
     VehicleList specs;
@@ -179,7 +179,7 @@ std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector
         const int k = std::min(s, 40);
         bool placed = false;
         for (int i = 0; i < k && !placed; ++i)
-            placed = TryPlace(cells[size_t(levelRng.Range(0, s))], free, weights, specs);
+            placed = TryPlace(cells[size_t(rng.Range(0, s))], free, weights, specs);
         for (int i = 0; i < s && !placed; ++i) placed = TryPlace(cells[size_t(i)], free, weights, specs);
         if (!placed) return std::nullopt;
         std::erase_if(cells, [&](int c) { return !free[size_t(c)]; });
@@ -188,9 +188,9 @@ std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector
     return specs;
 }
 
-bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights,
+bool BoardGenerator::TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights,
                            VehicleList& specs) {
-    const Int2 c{cellIndex % cols, cellIndex / cols};
+    const Int2 c{cellIndex % board.cols, cellIndex / board.cols};
     struct Candidate {
         int type, dir;
         Int2 front;
@@ -207,7 +207,7 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
                 bool fits = true;
                 for (int i = 0; i < len && fits; ++i) {
                     const Int2 p = f - step * i;
-                    fits = InBounds(p) && free[size_t(Idx(p))];
+                    fits = board.InBounds(p) && free[size_t(board.Idx(p))];
                 }
                 // The way out in front of it must be free at the moment it is placed.
                 if (fits && LineFree(packBits, f, d)) cands[count++] = {t, d, f};
@@ -231,7 +231,7 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
     while (count > 0) {
         int total = 0;
         for (size_t i = 0; i < count; ++i) total += Wt(weights, cands[i].type);
-        int r = levelRng.Range(0, total);
+        int r = rng.Range(0, total);
         size_t pick = 0;
         while (pick + 1 < count && r >= Wt(weights, cands[pick].type)) {
             r -= Wt(weights, cands[pick].type);
@@ -249,8 +249,8 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
         auto mark = [&](bool on) {
             for (int i = 0; i < len; ++i) {
                 const Int2 p = body[size_t(i)];
-                occ[size_t(Idx(p))] = on ? &Marker : nullptr;
-                free[size_t(Idx(p))] = !on;
+                board.occ[size_t(board.Idx(p))] = on ? &Marker : nullptr;
+                free[size_t(board.Idx(p))] = !on;
                 b.Set(b.rowOcc, b.colOcc, p, on);
                 b.Set(b.rowFree, b.colFree, p, !on);
             }
@@ -274,7 +274,7 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
             v->len = len;
             v->dir = cand.dir;
             v->cells.assign(body.begin(), body.begin() + len);
-            for (const Int2& p : v->cells) occ[size_t(Idx(p))] = v.get();
+            for (const Int2& p : v->cells) board.occ[size_t(board.Idx(p))] = v.get();
             specs.push_back(std::move(v));
             return true;
         }

@@ -5,7 +5,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "game/Board.h"
+#include "level/BoardRecords.h"
 #include "platform/SceneGraph.h"
 
 namespace tarvane {

@@ -15,7 +15,7 @@ void TarvaneGame::StartDaily() {
     dailyEffLevel = DailyEffLevelFor(Today());
     inMenu = false;
     GameAudio::SetMusic(false);
-    NewLevel();
+    NewLevel(EffLevel());
 }
 
 }  // namespace tarvane

@@ -119,7 +119,7 @@ void TarvaneGame::DrawSettings() {
         if (Btn(next(), "REINICIAR NIVEL", {0.28f, 0.5f, 0.85f, 1}, 18)) {
             settingsOpen = false;
             closed = true;
-            NewLevel();
+            NewLevel(EffLevel());
         }
         if (!closed && Btn(next(), "MENÚ PRINCIPAL", grey, 18)) {
             settingsOpen = false;

@@ -57,16 +57,9 @@ std::string MovedLevels(const std::vector<int>& levels, const std::vector<int>& 
         const auto it = Record().find(key);
         if (it == Record().end() || it->second != digest) moved.push_back(key);
     };
-    levels::LevelBuilder builder(0, levels::DataOnly);
-    for (int L : levels) {
-        builder.Build(L);
-        check("level " + std::to_string(L), levels::LevelDigest(*builder.game));
-    }
-    for (int key : dates) {
-        levels::LevelBuilder daily(key, levels::DataOnly);
-        daily.Build(1);
-        check("daily " + std::to_string(key), levels::LevelDigest(*daily.game));
-    }
+    for (int L : levels) check("level " + std::to_string(L), levels::LevelDigest(levels::GenerateLevelData(L)));
+    for (int key : dates)
+        check("daily " + std::to_string(key), levels::LevelDigest(levels::GenerateLevelData(1, key)));
     SetLogSink(old);
     if (moved.empty()) return {};
     std::string text = std::to_string(moved.size()) + " of " + std::to_string(levels.size() + dates.size()) +
@@ -95,21 +88,31 @@ TEST(GoldenLevels, FirstLevelsAndSomeDailiesMatch) {
     EXPECT_TRUE(moved.empty()) << moved;
 }
 
-// The record is checked on levels built without their scene; the game builds them with it. Both
+// The level data of the game, once NewLevel has built the level with its scene and routines.
+levels::LevelData DataOfGame(const TarvaneGame& g) {
+    levels::LevelData d;
+    d.level = g.level;
+    d.effLevel = g.EffLevel();
+    d.daily = g.daily;
+    d.generated.ok = g.genOk;
+    d.generated.board = g.board;
+    return d;
+}
+
+// The record is checked on boards generated alone; the game builds them with their scene. Both
 // must leave the same level, mechanics of every kind and a daily challenge included.
 TEST(GoldenLevels, ALevelBuiltWithItsSceneIsTheLevelOfTheRecord) {
     LogSink old = SetLogSink([](const std::string&) {});
-    levels::LevelBuilder full, dataOnly(0, levels::DataOnly);
+    levels::LevelBuilder full;
     for (int L : {1, 10, 16, 29, 40, 50, 58, 510, 8260}) {
         full.Build(L);
-        dataOnly.Build(L);
-        EXPECT_EQ(levels::LevelDigest(*full.game), levels::LevelDigest(*dataOnly.game)) << "level " << L;
-        EXPECT_EQ(levels::LevelDigest(*full.game), Record().at("level " + std::to_string(L))) << "level " << L;
+        const std::string digest = levels::LevelDigest(DataOfGame(*full.game));
+        EXPECT_EQ(digest, levels::LevelDigest(levels::GenerateLevelData(L))) << "level " << L;
+        EXPECT_EQ(digest, Record().at("level " + std::to_string(L))) << "level " << L;
     }
-    levels::LevelBuilder fullDaily(20261224), dailyData(20261224, levels::DataOnly);
+    levels::LevelBuilder fullDaily(20261224);
     fullDaily.Build(1);
-    dailyData.Build(1);
-    EXPECT_EQ(levels::LevelDigest(*fullDaily.game), levels::LevelDigest(*dailyData.game));
+    EXPECT_EQ(levels::LevelDigest(DataOfGame(*fullDaily.game)), levels::LevelDigest(levels::GenerateLevelData(1, 20261224)));
     SetLogSink(old);
 }
 

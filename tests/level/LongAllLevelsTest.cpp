@@ -6,9 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "game/TarvaneGame.h"
-#include "platform/Log.h"
-#include "platform/headless/HeadlessPlatform.h"
+#include "level/GenerateBoard.h"
 
 namespace tarvane {
 namespace {
@@ -18,19 +16,15 @@ constexpr int LastLevel = 3000;
 
 struct LongAllLevels : ::testing::TestWithParam<int> {};
 
-// Every level of the shard must come out of NewLevel with a solvable plan.
+// Every level of the shard must come out of GenerateBoard with a solvable plan.
 TEST_P(LongAllLevels, EveryLevelAndDailyChallengeIsGenerated) {
     const int shard = GetParam();
-    LogSink old = SetLogSink([](const std::string&) {});
-    HeadlessPlatform platform;
-    TarvaneGame game{platform};
     std::vector<std::string> failed;
     int built = 0;
     for (int level = 1 + shard; level <= LastLevel; level += Shards) {
-        game.level = level;
-        game.NewLevel();
+        const GenResult r = GenerateLevelBoard(level);
         ++built;
-        if (!game.genOk || game.queue.empty() || game.plan.size() != game.vehicles.size())
+        if (!r.ok || r.board.plannedQueue.empty() || r.board.plan.size() != r.board.vehicles.size())
             failed.push_back("level " + std::to_string(level));
     }
     // The daily challenges of 2026, every date once over all shards.
@@ -40,16 +34,11 @@ TEST_P(LongAllLevels, EveryLevelAndDailyChallengeIsGenerated) {
         const year_month_day date{first + days(d)};
         const int key =
             int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
-        platform.GetClock().SetLocal(
-            {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), 9, 0, 0});
-        game.daily = true;
-        game.dailyEffLevel = TarvaneGame::DailyEffLevelFor(key);
-        game.level = 1;
-        game.NewLevel();
+        const DailyBoard daily = GenerateDailyBoard(key);
         ++built;
-        if (!game.genOk || game.queue.empty()) failed.push_back("daily " + std::to_string(key));
+        if (!daily.result.ok || daily.result.board.plannedQueue.empty())
+            failed.push_back("daily " + std::to_string(key));
     }
-    SetLogSink(old);
     std::string list;
     for (const auto& f : failed) list += f + "\n";
     RecordProperty("built", built);

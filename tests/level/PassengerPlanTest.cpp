@@ -10,12 +10,12 @@ namespace {
 TEST(PassengerPlan, OneCarGivesFourPassengersOfItsColour) {
     HandLot lot(4, 4);
     Vehicle* car = lot.Add(1, 2, {1, 0}, 3);
-    auto q = lot.game.SimulateQueue(lot.specs, lot.Cfg(3));
+    auto q = lot.gen.SimulateQueue(lot.specs, lot.Cfg(3));
     ASSERT_TRUE(q);
     EXPECT_EQ(*q, (std::vector<int>{3, 3, 3, 3}));
-    EXPECT_EQ(lot.game.peakBays, 1);
-    ASSERT_EQ(lot.game.plan.size(), 1u);
-    EXPECT_EQ(lot.game.plan[0].get(), car);
+    EXPECT_EQ(lot.gen.board.peakBays, 1);
+    ASSERT_EQ(lot.gen.board.plan.size(), 1u);
+    EXPECT_EQ(lot.gen.board.plan[0].get(), car);
     EXPECT_EQ(car->planAt, 0);
     EXPECT_EQ(car->openSeq, 0);
     EXPECT_EQ(car->simFixed, -1);
@@ -24,8 +24,8 @@ TEST(PassengerPlan, OneCarGivesFourPassengersOfItsColour) {
 TEST(PassengerPlan, AVipNeverTakesTheLastSingleSeat) {
     HandLot lot(4, 4);
     lot.Add(6, 2, {1, 0}, 2);  // an ambulance: three seats
-    lot.game.vipRate = 1;      // every passenger would be a VIP
-    auto q = lot.game.SimulateQueue(lot.specs, lot.Cfg(3));
+    lot.gen.vipRate = 1;      // every passenger would be a VIP
+    auto q = lot.gen.SimulateQueue(lot.specs, lot.Cfg(3));
     ASSERT_TRUE(q);
     EXPECT_EQ(*q, (std::vector<int>{102, 2}));
 }
@@ -35,19 +35,19 @@ TEST(PassengerPlan, IceThawsOnlyWhenASideNeighbourLeaves) {
         HandLot lot(5, 5);
         lot.Add(1, 2, {0, 0}, 0);
         lot.Add(1, 2, {4, 4}, 1)->frozen = true;  // nobody ever leaves beside it
-        EXPECT_FALSE(lot.game.SimulateQueue(lot.specs, lot.Cfg(3)));
+        EXPECT_FALSE(lot.gen.SimulateQueue(lot.specs, lot.Cfg(3)));
     }
     {
         HandLot lot(5, 5);
         lot.Add(1, 2, {0, 0}, 0);
         lot.Add(1, 1, {1, 1}, 0)->frozen = true;  // touches the first one at a corner only
-        EXPECT_FALSE(lot.game.SimulateQueue(lot.specs, lot.Cfg(3)));
+        EXPECT_FALSE(lot.gen.SimulateQueue(lot.specs, lot.Cfg(3)));
     }
     HandLot lot(5, 5);
     Vehicle* free = lot.Add(1, 2, {0, 0}, 0);
     Vehicle* iced = lot.Add(1, 1, {1, 0}, 0);
     iced->frozen = true;
-    ASSERT_TRUE(lot.game.SimulateQueue(lot.specs, lot.Cfg(3)));
+    ASSERT_TRUE(lot.gen.SimulateQueue(lot.specs, lot.Cfg(3)));
     EXPECT_LT(free->openSeq, iced->openSeq);
 }
 
@@ -58,7 +58,7 @@ TEST(PassengerPlan, AChainedVehicleWaitsForItsKey) {
         lot.Add(1, 2, {2, 0}, 1);
         Vehicle* key = lot.Add(1, 2, {4, 0}, 2);
         chained->lockedBy = key;
-        ASSERT_TRUE(lot.game.SimulateQueue(lot.specs, lot.Cfg(3)));
+        ASSERT_TRUE(lot.gen.SimulateQueue(lot.specs, lot.Cfg(3)));
         EXPECT_LT(key->openSeq, chained->openSeq);
     }
 }
@@ -71,11 +71,11 @@ TEST(PassengerPlan, BaysLimitWhoMayBeSent) {
         lot.Add(1, 2, {1, 0}, 0);
         lot.Add(1, 2, {2, 0}, 1);
         lot.Add(1, 2, {3, 0}, 1);
-        lot.game.fixedBayColors = {1};
-        ASSERT_TRUE(lot.game.SimulateQueue(lot.specs, lot.Cfg(2, 1.0f)));
-        EXPECT_EQ(lot.game.peakBays, 1);
+        lot.gen.board.fixedBayColors = {1};
+        ASSERT_TRUE(lot.gen.SimulateQueue(lot.specs, lot.Cfg(2, 1.0f)));
+        EXPECT_EQ(lot.gen.board.peakBays, 1);
         // The first colour-1 car finds its reserved bay free; colour 0 never uses it.
-        for (const auto& v : lot.game.plan) {
+        for (const auto& v : lot.gen.board.plan) {
             if (v->color == 1) {
                 EXPECT_EQ(v->simFixed, 0);
                 break;
@@ -89,8 +89,8 @@ TEST(PassengerPlan, BaysLimitWhoMayBeSent) {
     // Three bays and many vehicles: never more than three in use.
     HandLot lot(6, 1);
     for (int x = 0; x < 6; ++x) lot.Add(0, 2, {x, 0}, x % 3);
-    ASSERT_TRUE(lot.game.SimulateQueue(lot.specs, lot.Cfg(3, 0.95f)));
-    EXPECT_LE(lot.game.peakBays, 3);
+    ASSERT_TRUE(lot.gen.SimulateQueue(lot.specs, lot.Cfg(3, 0.95f)));
+    EXPECT_LE(lot.gen.board.peakBays, 3);
 }
 
 TEST(PassengerPlan, ATollBlocksItsLineUntilEnoughVehiclesLeft) {
@@ -99,10 +99,10 @@ TEST(PassengerPlan, ATollBlocksItsLineUntilEnoughVehiclesLeft) {
         Barrier toll;
         toll.cell = {2, 2};
         toll.need = 3;
-        lot.game.barrierAt[toll.cell.x + toll.cell.y * 5] = &toll;
+        lot.gen.board.barrierAt[toll.cell.x + toll.cell.y * 5] = &toll;
         Vehicle* behind = lot.Add(1, 2, {2, 4}, 0);  // its way down passes the toll
         for (int x : {0, 1, 3, 4}) lot.Add(1, 2, {x, 0}, 1);
-        ASSERT_TRUE(lot.game.SimulateQueue(lot.specs, lot.Cfg(5)));
+        ASSERT_TRUE(lot.gen.SimulateQueue(lot.specs, lot.Cfg(5)));
         EXPECT_GE(behind->openSeq, 3);
     }
 }
@@ -116,7 +116,7 @@ TEST(PassengerPlan, BeltsAndGaragesReleaseTheirVehicles) {
     belt->m = 1;
     belt->exitDir = 2;
     belt->slots = {nullptr};
-    lot.game.belts.push_back(belt);
+    lot.gen.board.belts.push_back(belt);
     Vehicle* blocker = lot.Add(1, 1, {0, 0}, 0);
     Vehicle* rider = lot.Add(0, 2, {0, 2}, 1);
     rider->belt = belt.get();
@@ -133,12 +133,12 @@ TEST(PassengerPlan, BeltsAndGaragesReleaseTheirVehicles) {
     lot.specs.push_back(back);
     garage->items = {front, back.get()};
     front->garage = back->garage = garage.get();
-    lot.game.garages.push_back(garage);
-    auto q = lot.game.SimulateQueue(lot.specs, lot.Cfg(4));
+    lot.gen.board.garages.push_back(garage);
+    auto q = lot.gen.SimulateQueue(lot.specs, lot.Cfg(4));
     ASSERT_TRUE(q);
     EXPECT_LT(blocker->openSeq, rider->openSeq);
     EXPECT_LT(front->openSeq, back->openSeq);
-    EXPECT_EQ(lot.game.plan.size(), 4u);
+    EXPECT_EQ(lot.gen.board.plan.size(), 4u);
     EXPECT_EQ(garage->idx, 0);  // the simulation leaves every garage as it found it
 }
 
@@ -151,7 +151,7 @@ TEST(PassengerPlan, ReliefStepsFreeTheLevelInOrder) {
         Vehicle* b = lot.Add(1, 2, {4, 4}, 1);
         a->frozen = b->frozen = true;
         // nothing that leaves touches either of them, so both must thaw
-        ASSERT_TRUE(lot.game.SimulateWithRelief(lot.specs, lot.Cfg(3)));
+        ASSERT_TRUE(lot.gen.SimulateWithRelief(lot.specs, lot.Cfg(3)));
         EXPECT_FALSE(a->frozen);
         EXPECT_FALSE(b->frozen);
     }
@@ -161,7 +161,7 @@ TEST(PassengerPlan, ReliefStepsFreeTheLevelInOrder) {
         Vehicle* a = lot.Add(1, 2, {1, 0}, 0);
         Vehicle* b = lot.Add(1, 2, {4, 4}, 1);
         a->frozen = b->frozen = true;
-        ASSERT_TRUE(lot.game.SimulateWithRelief(lot.specs, lot.Cfg(3)));
+        ASSERT_TRUE(lot.gen.SimulateWithRelief(lot.specs, lot.Cfg(3)));
         EXPECT_TRUE(a->frozen);
         EXPECT_FALSE(b->frozen);
     }
@@ -170,22 +170,22 @@ TEST(PassengerPlan, ReliefStepsFreeTheLevelInOrder) {
         Vehicle* chained = lot.Add(1, 2, {1, 0}, 0);
         Vehicle* key = lot.Add(1, 2, {1, 1}, 1);
         chained->lockedBy = key;  // the key can only leave through the chained vehicle's cell
-        ASSERT_TRUE(lot.game.SimulateWithRelief(lot.specs, lot.Cfg(3)));
+        ASSERT_TRUE(lot.gen.SimulateWithRelief(lot.specs, lot.Cfg(3)));
         EXPECT_EQ(chained->lockedBy, nullptr);
     }
     {  // a single bay reserved for another colour: the reserved bays go
         HandLot lot(4, 4);
         lot.Add(1, 2, {0, 0}, 0);
         lot.Add(1, 2, {1, 0}, 1);
-        lot.game.fixedBayColors = {1};
-        ASSERT_TRUE(lot.game.SimulateWithRelief(lot.specs, lot.Cfg(1)));
-        EXPECT_TRUE(lot.game.fixedBayColors.empty());
+        lot.gen.board.fixedBayColors = {1};
+        ASSERT_TRUE(lot.gen.SimulateWithRelief(lot.specs, lot.Cfg(1)));
+        EXPECT_TRUE(lot.gen.board.fixedBayColors.empty());
     }
     {  // nothing helps a lot that is walled in
         HandLot lot(3, 1);
         lot.Add(1, 1, {1, 0}, 0);
-        lot.game.occ[2] = &TarvaneGame::ObstacleMark;
-        EXPECT_FALSE(lot.game.SimulateWithRelief(lot.specs, lot.Cfg(3)));
+        lot.gen.board.occ[2] = &ObstacleMark;
+        EXPECT_FALSE(lot.gen.SimulateWithRelief(lot.specs, lot.Cfg(3)));
     }
 }
 

@@ -245,9 +245,9 @@ TEST_F(TutorialTest, ARebuiltLevelForgetsTheStepAndTheVehicleEvenWhenTheBuildFai
     ASSERT_TRUE(game->tutVehicle);
     game->tutTimer = 3;
     // A recipe that no attempt can satisfy: not a single bay for the passengers.
-    LevelCfg broken = TarvaneGame::Cfg(1);
+    LevelCfg broken = Cfg(1);
     broken.maxBays = 0;
-    game->BuildLevel(broken);
+    game->BuildLevel(broken, game->EffLevel());
     ASSERT_FALSE(game->genOk);
     EXPECT_EQ(game->tutStep, 0);
     EXPECT_EQ(game->tutTimer, 0);

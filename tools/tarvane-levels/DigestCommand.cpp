@@ -4,7 +4,6 @@
 #include <iostream>
 #include <string_view>
 
-#include "platform/Log.h"
 #include "tools/tarvane-levels/LevelBuild.h"
 
 namespace tarvane::levels {
@@ -28,8 +27,8 @@ std::string DigestOf(std::string_view dumpText) {
     return hex;
 }
 
-std::string LevelDigest(const TarvaneGame& g) {
-    return DigestOf(LevelJson(g).dump());
+std::string LevelDigest(const LevelData& d) {
+    return DigestOf(LevelJson(d).dump());
 }
 
 int RunDigest(const Args& args) {
@@ -42,8 +41,6 @@ int RunDigest(const Args& args) {
         if (!ParseLevelRange(args, 0, from, to)) return ExitUsage;
         if (args.size() != 2) return BadArguments("unexpected argument '" + args[2] + "'");
     }
-    // The generation's summary lines would only hide the digests.
-    LogSink old = SetLogSink([](const std::string&) {});
     if (dailies) {
         using namespace std::chrono;
         const sys_days end = std::chrono::year(year + 1) / January / 1;
@@ -52,18 +49,12 @@ int RunDigest(const Args& args) {
             const int key =
                 int(date.year()) * 10000 + int(unsigned(date.month())) * 100 + int(unsigned(date.day()));
             // The daily challenge does not depend on the player's level: the record builds it as level 1.
-            LevelBuilder builder(key, DataOnly);
-            builder.Build(1);
-            std::cout << "daily " << key << ' ' << LevelDigest(*builder.game) << '\n';
+            std::cout << "daily " << key << ' ' << LevelDigest(GenerateLevelData(1, key)) << '\n';
         }
     } else {
-        LevelBuilder builder(0, DataOnly);
-        for (int64_t L = from; L <= to; L++) {
-            builder.Build(int(L));
-            std::cout << "level " << L << ' ' << LevelDigest(*builder.game) << '\n';
-        }
+        for (int64_t L = from; L <= to; L++)
+            std::cout << "level " << L << ' ' << LevelDigest(GenerateLevelData(int(L))) << '\n';
     }
-    SetLogSink(old);
     std::cout.flush();
     return std::cout ? 0 : 1;
 }

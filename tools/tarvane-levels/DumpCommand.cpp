@@ -22,26 +22,27 @@ int IndexOf(const std::vector<std::shared_ptr<T>>& list, const T* item) {
 
 }  // namespace
 
-nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
+nlohmann::ordered_json LevelJson(const LevelData& d) {
+    const Board& board = d.generated.board;
     Json j;
-    j["level"] = g.level;
-    j["effLevel"] = g.EffLevel();
-    j["daily"] = g.daily;
-    j["ok"] = g.genOk;
-    j["attempts"] = g.genAttempts;
-    j["shape"] = g.shapeId;
-    j["shapeName"] = ShapeNameOf(g.shapeId);
-    j["cols"] = g.cols;
-    j["rows"] = g.rows;
+    j["level"] = d.level;
+    j["effLevel"] = d.effLevel;
+    j["daily"] = d.daily;
+    j["ok"] = d.generated.ok;
+    j["attempts"] = board.genAttempts;
+    j["shape"] = board.shapeId;
+    j["shapeName"] = ShapeNameOf(board.shapeId);
+    j["cols"] = board.cols;
+    j["rows"] = board.rows;
     Json mask = Json::array();
-    for (bool m : g.mask) mask.push_back(m ? 1 : 0);
+    for (bool m : board.mask) mask.push_back(m ? 1 : 0);
     j["mask"] = mask;
     Json obstacles = Json::array();
-    for (const Int2& c : g.obstacleCells) obstacles.push_back(CellJson(c));
+    for (const Int2& c : board.obstacleCells) obstacles.push_back(CellJson(c));
     j["obstacles"] = obstacles;
 
     Json vehicles = Json::array();
-    for (const auto& v : g.vehicles) {
+    for (const auto& v : board.vehicles) {
         Json o;
         o["id"] = v->id;
         o["type"] = v->type;
@@ -56,9 +57,9 @@ nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
         o["frozen"] = v->frozen;
         o["lockedBy"] = v->lockedBy ? v->lockedBy->id : -1;
         o["mystery"] = v->mystery;
-        o["belt"] = IndexOf(g.belts, v->belt);
+        o["belt"] = IndexOf(board.belts, v->belt);
         o["slot"] = v->belt ? v->slot : -1;
-        o["garage"] = IndexOf(g.garages, v->garage);
+        o["garage"] = IndexOf(board.garages, v->garage);
         o["planAt"] = v->planAt;
         o["openSeq"] = v->openSeq;
         vehicles.push_back(o);
@@ -66,7 +67,7 @@ nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
     j["vehicles"] = vehicles;
 
     Json belts = Json::array();
-    for (const auto& b : g.belts) {
+    for (const auto& b : board.belts) {
         Json o;
         o["y"] = b->y;
         o["xa"] = b->xa;
@@ -82,7 +83,7 @@ nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
     j["belts"] = belts;
 
     Json garages = Json::array();
-    for (const auto& gar : g.garages) {
+    for (const auto& gar : board.garages) {
         Json items = Json::array();
         for (const Vehicle* v : gar->items) items.push_back(v->id);
         garages.push_back(Json{{"cell", CellJson(gar->cell)}, {"dir", gar->dir}, {"items", items}});
@@ -90,23 +91,21 @@ nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
     j["garages"] = garages;
 
     Json barriers = Json::array();
-    for (const auto& b : g.barriers)
+    for (const auto& b : board.barriers)
         barriers.push_back(
             Json{{"cell", CellJson(b->cell)}, {"phase", JsonFloat(b->phase)}, {"need", b->need}});
     j["barriers"] = barriers;
 
-    j["fixedBayColors"] = g.fixedBayColors;
-    j["bayFixed"] = g.bayFixed;
-    j["unlocked"] = g.unlocked;
-    j["bays"] = int(g.bays.size());
-    j["peakBays"] = g.peakBays;
-    Json queue = Json::array();
-    for (const auto& p : g.queue) queue.push_back(p->color + (p->vip ? 100 : 0));
-    j["queue"] = queue;
+    j["fixedBayColors"] = board.fixedBayColors;
+    j["bayFixed"] = board.bayFixed;
+    j["unlocked"] = board.unlocked;
+    j["bays"] = int(board.bayFixed.size());
+    j["peakBays"] = board.peakBays;
+    j["queue"] = board.plannedQueue;
     Json plan = Json::array();
-    for (const auto& v : g.plan) plan.push_back(v->id);
+    for (const auto& v : board.plan) plan.push_back(v->id);
     j["plan"] = plan;
-    j["cfg"] = CfgJson(g.EffLevel());
+    j["cfg"] = CfgJson(d.effLevel);
     return j;
 }
 
@@ -116,9 +115,7 @@ int RunDump(const Args& args) {
     if (!ParseInt(args[0], level) || level < 1)
         return BadArguments("level must be a whole number from 1: '" + args[0] + "'");
     if (!ParseDailyOption(args, 1, dateKey)) return ExitUsage;
-    LevelBuilder builder(dateKey, DataOnly);
-    builder.Build(level);
-    std::cout << LevelJson(*builder.game).dump() << '\n';
+    std::cout << LevelJson(GenerateLevelData(level, dateKey)).dump() << '\n';
     std::cout.flush();
     return std::cout ? 0 : 1;
 }

@@ -1,20 +1,34 @@
-// LevelBuild: the headless game behind gen and dump, and their "--daily YYYYMMDD" option.
+// LevelBuild: the generated level data, the headless game behind play and stats, and "--daily YYYYMMDD".
 #include "tools/tarvane-levels/LevelBuild.h"
 
 namespace tarvane::levels {
 
-LevelBuilder::LevelBuilder(int dateKey, bool dataOnly) {
-    game->levelDataOnly = dataOnly;
+LevelData GenerateLevelData(int level, int dateKey) {
+    LevelData d;
+    d.level = level;
+    d.daily = dateKey > 0;
+    if (d.daily) {
+        DailyBoard daily = GenerateDailyBoard(dateKey, &d.stats);
+        d.effLevel = daily.effLevel;
+        d.generated = std::move(daily.result);
+    } else {
+        d.effLevel = level;
+        d.generated = GenerateLevelBoard(level, &d.stats);
+    }
+    return d;
+}
+
+LevelBuilder::LevelBuilder(int dateKey) {
     if (dateKey > 0) {
         platform.GetClock().SetLocal({dateKey / 10000, dateKey / 100 % 100, dateKey % 100, 12, 0, 0});
         game->daily = true;
-        game->dailyEffLevel = TarvaneGame::DailyEffLevelFor(dateKey);
+        game->dailyEffLevel = DailyEffLevelFor(dateKey);
     }
 }
 
 void LevelBuilder::Build(int level) {
     game->level = level;
-    game->NewLevel();
+    game->NewLevel(game->EffLevel());
 }
 
 void StepFrame(LevelBuilder& b) {
