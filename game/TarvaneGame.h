@@ -349,8 +349,8 @@ public:
     Task UnlockFx(NodeHandle lockT);
     void RevealMystery(const VehicleRef& v);
     // Per frame: belt chevrons; then fog reveal and the lock and key props.
-    void AnimateMechanics();
-    void AnimateMechanics2();
+    void AnimateBeltChevrons();
+    void AnimateLocksFogAndBarriers();
 
     // ---- Play rules (game/) ----
     // Taps and travel.
@@ -495,8 +495,8 @@ public:
     static TextureRef ShadowTex();  // a soft round blob, 32 x 32
     static TextureRef RingTex();    // a rounded-square outline, 64 x 64
     // A node under the level root showing the builder's mesh in EnvMat(color); none when empty.
-    NodeHandle AddMesh(const MB& mb, const glm::vec4& color, const std::string& name);
-    void AttachMesh(NodeHandle parent, const MB& mb, const glm::vec4& color, const std::string& name);
+    NodeHandle AddMesh(const MeshBuilder& mb, const glm::vec4& color, const std::string& name);
+    void AttachMesh(NodeHandle parent, const MeshBuilder& mb, const glm::vec4& color, const std::string& name);
     // Gives node a mesh part with one material; shadows switches casting and receiving together.
     MeshPart& ShowMesh(NodeHandle node, MeshRef mesh, MaterialRef mat, bool shadows = true);
     // A cached 8-sided cone at pos under parent, casting no shadow.
@@ -504,7 +504,7 @@ public:
     // A square quad of this diameter, facing along the parent's z axis, lift units towards -z.
     NodeHandle FlatDisc(const std::string& name, NodeHandle parent, float diameter, MaterialRef mat, float lift);
     // The gold ring on the ground under a VIP passenger.
-    void Disc3Ring(const Passenger& p, const glm::vec4& gold);
+    void AddVipRing(const Passenger& p, const glm::vec4& gold);
     // Material factories; every one but MakeMat and an uncached GreyMat copy is shared by key.
     MaterialRef MakeMat(const glm::vec4& color);
     static void SetColor(Material& m, const glm::vec4& color);
@@ -820,15 +820,15 @@ public:
     TextureRef rounded, circleTex, starTex;
     static inline TextureRef gradTex, wedgeTex, vignetteTex, triTex, circRingTex;
     void EnsureGui();
-    void EnsureUi2();
+    void EnsureRampTextures();
     // The toolkit's named shapes: "rounded", "circle", "star", "grad", "wedge", "vignette", "tri",
     // "ring", "outline"; null for any other name.
     static TextureRef BakeUiShape(std::string_view name);
     static float EaseOutBack(float t);
     static float EaseOutCubic(float t);
     float MenuIn(float delay) const;
-    // Txt's font size: max(8, size rounded to the nearest, halves to even).
-    static float TxtSize(float size);
+    // DrawLabel's font size: max(8, size rounded to the nearest, halves to even).
+    static float LabelFontSize(float size);
     // The size tags of a rich-text label scaled by k.
     static std::string ScaleSizeTags(std::string_view s, float k);
     static constexpr float LabelRoom = 0.94f;
@@ -842,31 +842,31 @@ public:
     };
     bool recordLabels = false;
     std::vector<LabelFit> labelFits;
-    void Txt(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
+    void DrawLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
              TextAnchor2D anchor = TextAnchor2D::MiddleCenter);
-    void TxtW(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
+    void DrawWrappedLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
               TextAnchor2D anchor = TextAnchor2D::MiddleCenter);
     // Text that comes from outside the game (server messages, pasted text): never read as tags.
-    void TxtPlain(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
+    void DrawPlainLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
                   TextAnchor2D anchor = TextAnchor2D::MiddleCenter, bool wrap = false);
     void Fill(const Rect& r, const glm::vec4& c);
-    void FillR(const Rect& r, const glm::vec4& c, float radius);
-    void FillRC(const Rect& r, const glm::vec4& c, const Corners& radii);
-    void GradR(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, float radius);
-    void GradRC(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, const Corners& radii);
+    void FillRound(const Rect& r, const glm::vec4& c, float radius);
+    void FillRoundCorners(const Rect& r, const glm::vec4& c, const Corners& radii);
+    void GradientRound(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, float radius);
+    void GradientRoundCorners(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, const Corners& radii);
     void Disc(glm::vec2 center, float radius, const glm::vec4& c);
     void StarIcon(glm::vec2 center, float size, const glm::vec4& c);
     void CoinIcon(glm::vec2 center, float radius);
-    bool Btn(const Rect& r, std::string_view label, const glm::vec4& col, float fontSize);
-    bool IconButton(const Rect& r, Ico ico, std::string_view label, const glm::vec4& col, float fs);
-    bool NavButton(const Rect& r, Ico ico, std::string_view label, const glm::vec4& tint, bool dot);
+    bool Button(const Rect& r, std::string_view label, const glm::vec4& col, float fontSize);
+    bool IconButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& col, float fs);
+    bool NavButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& tint, bool dot);
     bool Toggle(const Rect& r, std::string_view label, bool value);
     std::string Field(const Rect& r, const std::string& value, std::string_view hint, int max, bool multi);
-    void PillAt(const Rect& r, std::string_view label, std::string_view value, std::optional<Ico> icon = std::nullopt);
+    void PillAt(const Rect& r, std::string_view label, std::string_view value, std::optional<Icon> icon = std::nullopt);
     // symbol: a palette colour whose symbol the chip carries, or -1.
     void Badge(glm::vec3 world, std::string_view txt, std::optional<glm::vec4> chip, float scale,
                std::optional<glm::vec4> bg, bool compact, int symbol = -1);
-    void DrawIcon(Ico id, const Rect& r, const glm::vec4& c);
+    void DrawIcon(Icon id, const Rect& r, const glm::vec4& c);
     // Records a button's rectangle (on screen) for the pointer handling of the next frame.
     void AddUiRect(const Rect& r);
     CameraView guiView;    // the camera as this GUI pass sees it, for the scene badges
@@ -881,7 +881,7 @@ public:
     glm::mat3 modalOldMatrix{1.0f};
     static inline bool uiTexLoaded = false;
     static inline TextureRef uiBgTex, chestClosedTex, chestOpenTex, passRibbonTex;
-    void PanelFrame(const Rect& pr, std::string_view title, const glm::vec4& header, Ico icon, float headerH,
+    void PanelFrame(const Rect& pr, std::string_view title, const glm::vec4& header, Icon icon, float headerH,
                     float titleSize);
     Rect Modal(std::string_view title, float height, const glm::vec4& header);
     void EndModal();
@@ -963,7 +963,7 @@ public:
     void DrawLossMoment();
 
     // Reward animations and particles.
-    std::vector<Flyer2> rewardFlyers;
+    std::vector<RewardFlyer> rewardFlyers;
     std::vector<Ripple> ripples;
     std::vector<Popup> popups;
     std::vector<Confetto> confetti;
@@ -1192,7 +1192,7 @@ public:
     static const std::array<const char*, IntroPages> IntroTitle;
     static const std::array<const char*, IntroPages> IntroText;
     static const std::array<glm::vec4, IntroPages> IntroHeader;
-    static const std::array<Ico, IntroPages> IntroIcon;
+    static const std::array<Icon, IntroPages> IntroIcon;
     bool introOpen = false;
     bool introChecked = false;  // the first-run check was made
     int introPage = 0;

@@ -96,7 +96,7 @@ Task TarvaneGame::Slide(VehicleRef v, Int2 to, bool wrap, std::shared_ptr<Belt> 
     v->settling = false;
 }
 
-void TarvaneGame::AnimateMechanics() {
+void TarvaneGame::AnimateBeltChevrons() {
     const float dt = platform.GetClock().DeltaTime();
     for (const auto& b : belts) {
         if (b->chevrons.empty() || b->m <= 0) continue;

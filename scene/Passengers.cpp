@@ -115,7 +115,7 @@ void TarvaneGame::AddTeamDisc(Passenger& p) {
                           {0.14f * float(std::cos(a)), -0.3f, 0.14f * float(std::sin(a))},
                           {0.07f, 0.14f, 0.07f}, Gold);
         }
-        Disc3Ring(p, Gold);
+        AddVipRing(p, Gold);
     }
 }
 

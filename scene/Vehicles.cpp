@@ -148,7 +148,7 @@ NodeHandle TarvaneGame::SpawnTrain(Vehicle& v, float length, const Model& loco, 
 
 MeshRef TarvaneGame::CouplingMesh() {
     static const MeshRef mesh = [] {
-        MB mb;
+        MeshBuilder mb;
         mb.Box({0, 0, 0}, {0.14f, 0.08f, 0.36f});
         return mb.Build("Coupling");
     }();

@@ -10,7 +10,7 @@
 namespace tarvane {
 
 // The twelve vector icons of the toolkit.
-enum class Ico : int32_t {
+enum class Icon : int32_t {
     Play = 0,
     Hint = 1,
     Bay = 2,
@@ -32,7 +32,7 @@ enum class Panel : int32_t { None = 0, Missions = 1, Pass = 2, Garage = 3, Map =
 enum class UiLayer : int32_t { Hud = 0, Menu = 1, Result = 2, MetaPanel = 3, Settings = 4, Advert = 5 };
 
 // A coin or experience token flying from where it was earned to its HUD counter.
-struct Flyer2 {
+struct RewardFlyer {
     glm::vec2 from{0}, burst{0}, to{0}, pos{0};
     float wait = 0;
     float t = 0;
