@@ -3,14 +3,9 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
-
-namespace {
-float Smooth(float t) {
-    return t * t * (3.0f - 2.0f * t);
-}
-}  // namespace
 
 Task TarvaneGame::BeltLoop(std::shared_ptr<Belt> b) {
     co_await WaitSeconds{1.2};

@@ -6,38 +6,15 @@
 #include <string>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-constexpr float Pi = 3.14159265358979323846f;
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
-float Mod(float a, float b) {
-    float m = std::fmod(a, b);
-    return m < 0 ? m + b : m;
-}
-float Clamp01(float x) {
-    return std::clamp(x, 0.0f, 1.0f);
-}
-// 0 before a, 1 after b, smooth in between.
-float Smooth(float a, float b, float t) {
-    float x = Clamp01((t - a) / (b - a));
-    return x * x * (3 - 2 * x);
-}
-glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, float t) {
-    return a + (b - a) * t;
-}
 // Quadratic curve from a to b bending towards c.
 glm::vec2 Curve(glm::vec2 a, glm::vec2 c, glm::vec2 b, float t) {
     return Lerp(Lerp(a, c, t), Lerp(c, b, t), t);
 }
-glm::vec4 Alpha(glm::vec4 c, float a) {
-    c.a *= a;
-    return c;
-}
-const glm::vec4 White(1.0f);
 const glm::vec4 ChipGreen{0.2f, 0.68f, 0.35f, 1}, ChipRed{0.88f, 0.26f, 0.26f, 1},
     ChipBlue{0.22f, 0.5f, 0.9f, 1}, ChipViolet{0.56f, 0.33f, 0.88f, 1};
 // How far a chip shown from a to b has popped: in over 0.25 s, out over the last 0.2 s.
@@ -201,7 +178,7 @@ void TarvaneGame::IntroLot(float w, float h, float t) {
     float k4 = Smooth(3.1f, 4.3f, lt);
     for (int ghost = 3; ghost >= 1 && k4 > 0 && k4 < 1; --ghost)
         DrawVehicleTop(along(four0, fourBay, std::max(0.0f, k4 - 0.07f * float(ghost))),
-                       Alpha(Palette[1], 0.22f * float(4 - ghost) / 3), 0, 90, "");
+                       Faded(Palette[1], 0.22f * float(4 - ghost) / 3), 0, 90, "");
     DrawVehicleTop(along(four0, fourBay, k4), Palette[1], 0, 90, "4");
     // The "8" shakes when blocked, then drives to the second bay.
     Rect eight0 = cellRect(1, 0, 1, 2);
@@ -310,7 +287,7 @@ void TarvaneGame::IntroBoarding(float w, float h, float t) {
             };
             for (int d = 1; d <= 3; ++d)
                 if (q - 0.1f * float(d) > 0)
-                    Disc(arc(q - 0.1f * float(d)), (6 - float(d)) * ps, Alpha(col, 0.7f - 0.18f * float(d)));
+                    Disc(arc(q - 0.1f * float(d)), (6 - float(d)) * ps, Faded(col, 0.7f - 0.18f * float(d)));
             glm::vec2 p = arc(q);
             DrawPassengerIllus(p, ps * (1 - 0.35f * q), col, 0, k, false, 0);
             continue;

@@ -4,14 +4,11 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-constexpr float Pi = 3.14159265358979323846f;
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
 glm::vec2 ScreenPoint(const CameraView& v, glm::vec3 world) {
     glm::vec3 s = v.WorldToScreen(world);
     return {s.x, s.y};

@@ -4,15 +4,12 @@
 #include <map>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "scene/MeshBatch.h"
 
 namespace tarvane {
 
 namespace {
-constexpr glm::vec4 Rgb(float r, float g, float b) {
-    return {r, g, b, 1.0f};
-}
-
 // A child of parent showing a platform primitive at a local place and size.
 NodeHandle Piece(TarvaneGame& g, NodeHandle parent, PrimitiveKind kind, glm::vec3 pos, glm::vec3 size,
                  MaterialRef mat, const char* name = "Piece") {

@@ -5,17 +5,12 @@
 #include <glm/gtc/constants.hpp>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "platform/Log.h"
 
 namespace tarvane {
 
 namespace {
-glm::vec4 Darken(glm::vec4 c, float k) {
-    return glm::vec4(glm::vec3(c) * (1.0f - k), c.a);
-}
-glm::vec4 Lighten(glm::vec4 c, float k) {
-    return glm::vec4(glm::vec3(c) + (glm::vec3(1.0f) - glm::vec3(c)) * k, c.a);
-}
 glm::quat Euler(float pitchDeg, float yawDeg, float rollDeg) {
     return glm::angleAxis(glm::radians(yawDeg), glm::vec3(0, 1, 0)) *
            glm::angleAxis(glm::radians(pitchDeg), glm::vec3(1, 0, 0)) *

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "platform/Resources.h"
 #include "scene/MeshBatch.h"
 
@@ -11,12 +12,6 @@ namespace tarvane {
 namespace {
 constexpr float Ground = -0.4f;  // top of the grass
 
-glm::vec4 Lighten(const glm::vec4& c, float k) {
-    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, 1};
-}
-glm::vec4 Darken(const glm::vec4& c, float k) {
-    return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), 1};
-}
 float Draw(Rng& r) {
     return float(r.NextDouble());
 }

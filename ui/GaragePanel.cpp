@@ -6,15 +6,12 @@
 #include <vector>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "ui/ThemeSwatches.h"
 
 namespace tarvane {
 
 namespace {
-const glm::vec4 White(1.0f);
-glm::vec4 Rgba(const glm::vec3& c, float a = 1) {
-    return {c.r, c.g, c.b, a};
-}
 constexpr float RowStep = 118, RowHeight = 110;
 // The turning stage between the tabs and the list.
 constexpr float StageHeight = 216;

@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "ui/ThemeSwatches.h"
 
 namespace tarvane {
@@ -14,10 +15,6 @@ namespace {
 constexpr float StageSpin = 0.7f;
 // Where the trail's car drives round the middle.
 constexpr float TrailRadius = 1.25f;
-
-glm::vec4 Rgba(const glm::vec3& c) {
-    return {c.r, c.g, c.b, 1.0f};
-}
 }  // namespace
 
 void TarvaneGame::ClearGarageStage() {

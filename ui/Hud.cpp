@@ -6,15 +6,11 @@
 
 #include "game/TarvaneGame.h"
 #include "onboarding/MechNames.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-constexpr float Pi = 3.14159265358979323846f;
-const glm::vec4 White(1.0f);
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
-    return a + (b - a) * t;
-}
 
 Rect ScaledAbout(const Rect& r, float p) {
     glm::vec2 c = r.Center();

@@ -10,6 +10,7 @@
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "level/LotShapes.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
@@ -26,13 +27,6 @@ const std::array<glm::vec3, 5> TarvaneGame::ZoneBot{{{0.4f, 0.72f, 0.4f},
                                                      {0.1f, 0.09f, 0.26f}}};
 
 namespace {
-const glm::vec4 White(1.0f);
-glm::vec4 Rgba(const glm::vec3& c, float a = 1) {
-    return {c.r, c.g, c.b, a};
-}
-float Sin(double x) {
-    return float(std::sin(x));
-}
 constexpr double Pad = 90, Spacing = 128;  // units
 constexpr int StarSlice = 1500;            // levels of the star total summed per frame
 std::string Upper(std::string s) {

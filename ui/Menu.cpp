@@ -7,28 +7,16 @@
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
-    return a + (b - a) * t;
-}
-glm::vec4 Rgb(float r, float g, float b) {
-    return {r, g, b, 1};
-}
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
 // The interface's stills that the menu draws from: its street and its logo.
 constexpr int MenuBackdropStill = 0;
 constexpr int MenuLogoStill = 1;
 // The vignette over the menu's street.
 constexpr glm::vec4 MenuVignette{0.05f, 0.1f, 0.25f, 0.35f};
-float Mod(float a, float b) {
-    float m = std::fmod(a, b);
-    return m < 0 ? m + b : m;
-}
 }  // namespace
 
 void TarvaneGame::DrawMenuBackdrop() {

@@ -4,22 +4,9 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
-
-namespace {
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
-    return a + (b - a) * t;
-}
-const glm::vec4 White(1.0f), Black(0, 0, 0, 1);
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
-float Cos(float x) {
-    return float(std::cos(double(x)));
-}
-constexpr float Deg = 3.14159265358979323846f / 180.0f;
-}  // namespace
 
 void TarvaneGame::DrawCloud(float x, float y, float s, const glm::vec4& c) {
     Disc({x, y}, 26 * s, c);

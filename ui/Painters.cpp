@@ -4,15 +4,13 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "platform/ImageFiles.h"
 #include "platform/Resources.h"
 
 namespace tarvane {
 
 namespace {
-constexpr float Pi = 3.14159265358979323846f;
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
-const glm::vec4 White(1.0f), Black(0, 0, 0, 1);
 float Now(Platform& p) { return float(p.GetClock().UnscaledTime()); }
 }  // namespace
 

@@ -7,21 +7,11 @@
 
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-constexpr float Pi = 3.14159265358979323846f;
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
-    return a + (b - a) * t;
-}
-glm::vec4 Times(const glm::vec4& c, float f) {
-    return {c.r * f, c.g * f, c.b * f, c.a};
-}
-const glm::vec4 White(1.0f);
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
 constexpr std::array<const char*, 12> MonthName{"Enero",      "Febrero", "Marzo",     "Abril",
                                                 "Mayo",       "Junio",   "Julio",     "Agosto",
                                                 "Septiembre", "Octubre", "Noviembre", "Diciembre"};
@@ -157,7 +147,7 @@ void TarvaneGame::PassCard(const Rect& r, bool premium, int t, glm::vec2 origin)
                                : glm::vec4(0.21f, 0.23f, 0.31f, 1);
     GradientRound(r, Lerp(body, White, 0.16f), body, 12 * u);
     Rect icon{r.x + 5 * u, r.y + 5 * u, r.h - 10 * u, r.h - 10 * u};
-    GradientRound(icon, Times(accent, 0.55f), Times(accent, 0.28f), 10 * u);
+    GradientRound(icon, ScaledRgb(accent, 0.55f), ScaledRgb(accent, 0.28f), 10 * u);
     glm::vec2 ic = icon.Center();
     if (!claimed) {
         DrawRewardIcon(ic, 0.82f * icon.w, rw, t, locked && t > TierReached());
