@@ -79,7 +79,7 @@ void TarvaneGame::CloudRecover(const std::string& key) {
         CloudStoreLink(r);
         NewLevel();
         accMode = 0;
-        inMenu = true;
+        ShowMenu();
         inKey.clear();
         CloudMsg("¡Cuenta recuperada! Progreso restaurado.", true);
     });

@@ -101,7 +101,7 @@ void TarvaneGame::Tick() {
     CloudTick();
     // 9. The automatic player never waits in the menu.
     ReplayPoint(ReplayAt::Menu);
-    if (autoPlay && inMenu) inMenu = false;
+    if (autoPlay && inMenu) LeaveMenu();
     // 10. The reward animations and the interface clocks.
     UpdateFlyers();
     // 11. The help tick, which pays out a finished advert.

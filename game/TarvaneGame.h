@@ -417,11 +417,26 @@ public:
     // The help tick: pays out a finished advert, runs the tutorial and keeps the hint frame.
     void UpdateHelp();
 
-    // Level flow and the automatic player.
+    // Level flow and the automatic player. Every way into a level goes through PlayLevel and every
+    // way back to the menu through GoMenu, so a level start or a return to the menu is alike from
+    // any button, the command line or a replay.
     void Retry();
     void NextLevel();
+    // Back to the menu from a level: its rewards are settled, a won campaign level moves on, the
+    // daily challenge ends, and the player's level is stored and built afresh behind the menu.
     void GoMenu(bool openMapAfter);
-    void PlayLevel(int n);
+    // The menu over the level as it stands (the pause window's way out), which JUGAR resumes.
+    void ShowMenu();
+    // Which levels a start may ask for: those the player has reached (the menu, the map, the result
+    // screen), or any level of the game (the development buttons and --level).
+    enum class LevelChoice : int32_t { Reached = 0, Any = 1 };
+    // Plays level n of the campaign afresh: the daily challenge and any window end, n is stored as
+    // the player's level and built, and its banner greets.
+    void PlayLevel(int n, LevelChoice choice = LevelChoice::Reached);
+    // --level: the game opens on level n, with no menu seen before it to fade from.
+    void OpenOnLevel(int n);
+    // Back from the menu to the level behind it, as it stands.
+    void LeaveMenu();
     void AutoStep();
     // The bay flagged for v's colour is held by a vehicle about to leave, while v would take `bay`.
     bool ReservedBayClearing(const Vehicle& v, int bay) const;

@@ -177,16 +177,9 @@ void TarvaneGame::DrawDevButtons() {
         autoPlay = !autoPlay;
     y -= step;
     float half = (210 - 6) / 2.0f * u;
-    if (Button({x, y, half, h}, "Nivel -", col, 14) && level > 1) {
-        --level;
-        SaveProfile();
-        NewLevel();
-    }
-    if (Button({x + half + 6 * u, y, half, h}, "Nivel +", col, 14) && level < MaxLevelNumber) {
-        level = LevelAfter(level);
-        SaveProfile();
-        NewLevel();
-    }
+    if (Button({x, y, half, h}, "Nivel -", col, 14) && level > 1) PlayLevel(level - 1, LevelChoice::Any);
+    if (Button({x + half + 6 * u, y, half, h}, "Nivel +", col, 14) && level < MaxLevelNumber)
+        PlayLevel(LevelAfter(level), LevelChoice::Any);
 }
 
 void TarvaneGame::DrawSceneBadges() {

@@ -4,7 +4,6 @@
 #include <cmath>
 #include <string>
 
-#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 #include "platform/ColorMath.h"
@@ -129,9 +128,7 @@ void TarvaneGame::PlayFromMenu() {
     int top = MaxLevel();
     if (!daily && level == top) {
         // The level behind the menu is the one to play: go on with it as it stands.
-        inMenu = false;
-        panel = Panel::None;
-        GameAudio::SetMusic(false);
+        LeaveMenu();
     } else {
         PlayLevel(top);
     }

@@ -102,9 +102,10 @@ void TarvaneGame::DrawSettings() {
         settingsOpen = false;
         closed = true;
         // Over an ended level the result screen must not stay live under the intro.
-        if (state != State::Playing) GoMenu(false);
-        inMenu = true;
-        GameAudio::SetMusic(true);
+        if (state != State::Playing)
+            GoMenu(false);
+        else
+            ShowMenu();
         OpenIntro();
     }
     if (!closed && !pause) {
@@ -124,8 +125,7 @@ void TarvaneGame::DrawSettings() {
         if (!closed && Button(next(), "MENÚ PRINCIPAL", grey, 18)) {
             settingsOpen = false;
             closed = true;
-            inMenu = true;
-            GameAudio::SetMusic(true);
+            ShowMenu();
         }
     }
     if (!closed && Button({x, card.y + card.h - 76 * u, cw, 58 * u}, pause ? "CONTINUAR" : "CERRAR",
