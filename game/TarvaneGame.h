@@ -19,7 +19,6 @@
 //   Hints and help (onboarding/)      hints, mechanic introductions, the in-level help bar
 //   Tutorial and intro (onboarding/)  the guided first levels and the intro pages
 //   Accessibility (scene/, game/)     colour symbols, keyboard play and its focus ring
-//   Audio (audio/)                    music and sound effects
 //   Replays (game/Replay*.cpp)        recording every play, playing one back exactly
 #pragma once
 
@@ -215,7 +214,6 @@ public:
     int capMult = 1;
     float vipRate = 0;
     int vehMix = 0;
-
 
     // ---- Calendar ----
     // year * 10000 + month * 100 + day.
@@ -785,7 +783,7 @@ public:
     static bool CloudTravels(std::string_view key);
 
     // Account operations.
-    int accMode = 0;  // 0 account, 1 recover with key, 2 support ticket, 3 the new recovery key
+    AccountView accMode = AccountView::Account;
     std::string inKey;
     std::string tkId, tkContact, tkCode, tkLevel, tkCreated, tkMsg;
     bool confirmRegen = false, confirmUnlink = false;
@@ -819,7 +817,7 @@ public:
     // The status line: cloudMsg in its colour, when there is one; returns its height.
     float AccountStatus(float x, float y, float w);
     // To another mode of the window, with the message and both confirmations cleared.
-    void AccountMode(int mode);
+    void AccountMode(AccountView mode);
     // "CERRAR": back to the settings window the account window was opened from.
     void CloseAccount();
     // Escape over the window: "ATRÁS" in the recover and ticket modes, "CERRAR" in the main one.
@@ -891,7 +889,6 @@ public:
     int bannerInfoBuild = -1;
 
     // Panel frame, modal and painters.
-    float modalClock = 1;
     bool modalActive = false;
     glm::mat3 modalOldMatrix{1.0f};
     static inline bool uiTexLoaded = false;
@@ -925,10 +922,13 @@ public:
     std::string toast;
     double toastUntil = 0;
     static constexpr double ToastSeconds = 3.5;
-    int lastModalKey = -1;
-    float menuClock = 0;
-    bool lastInMenu = true;
-    float levelBannerClock = 99;
+    // The interface clocks, which only the screen root and the level flow move: seconds since the
+    // menu came in or went (its entrance and the veil) and since the level's banner started.
+    float MenuClock() const { return menuClock; }
+    float LevelBannerClock() const { return levelBannerClock; }
+    // Tests and benchmarks: the banner as it stands this many seconds into the level (past 2.6 s
+    // it has gone).
+    void SetLevelBannerClock(float seconds) { levelBannerClock = seconds; }
     float lvlBanner = 0;
     int bannerLevel = 0;
     float coinPulse = 0, xpPulse = 0;
@@ -963,7 +963,6 @@ public:
     void DrawSettings();
     void DrawAdOverlay();
     void DrawFadeOverlay();
-    // Seams of screens still to come; they draw nothing yet.
     // Escape and Enter, as desktop players expect.
     void HandleKeys();
 
@@ -1113,8 +1112,8 @@ public:
     int helpBuild = 0;
     // The help bar's hint and extra-bay buttons as last laid out (the tutorial points at them).
     Rect helpHintRect, helpBayRect;
-    // The in-level button the tutorial pulses: 0 none, 2 the hint button, 3 the extra-bay button.
-    int tutHighlight = 0;
+    // The in-level button the tutorial pulses.
+    HelpButton tutHighlight = HelpButton::None;
     // The introduction found for the level being played; it is shown, and only then counts as
     // seen, in the first frame of play. A rebuild of the level finds the same one again.
     std::string introPendingKey, introPendingText;
@@ -1161,7 +1160,7 @@ public:
     int tutStep = 0;                  // step of level 1's script, 0 to 4
     float tutTimer = 0;               // game seconds in the current step
     std::string_view tutText;         // this frame's message; empty hides the overlay
-    int tutSpot = 0;                  // 0 none, 1 queue, 2 open bays, 3 hint button, 4 bay button, 5 vehicle
+    TutorialSpot tutSpot = TutorialSpot::None;
     // tutHighlight, the button to pulse, lives with the help bar that draws it.
     bool tutButton = false;           // the bubble shows tutButtonLabel
     std::string_view tutButtonLabel = "SIGUIENTE";
@@ -1289,8 +1288,6 @@ public:
     void UpdateFocusRing();
     glm::vec3 VehicleCentre(const Vehicle& v) const;
 
-    // ---- Audio (audio/) ----
-
     // ---- Replays (game/Replay*.cpp) ----
     // Every level is recorded as it is played: where it started (level, clock, stored tokens) and
     // each action with its play step and the point of the step it landed at (ReplayAt), so that a
@@ -1340,11 +1337,17 @@ private:
     void PlaybackPoint(ReplayAt at);
     void PlayEvent(const ReplayEvent& e);
 
-public:
-
-private:
+    // ---- Written only by their own part ----
+    // Start-up (game/TarvaneGame.cpp).
     void Start();
     bool started = false;
+    // The interface clocks (ui/ScreenRoot.cpp; the level flow, game/LevelFlow.cpp, and the level
+    // build, level/NewLevel.cpp, restart them).
+    int lastModalKey = -1;
+    float modalClock = 1;
+    float menuClock = 0;
+    bool lastInMenu = true;
+    float levelBannerClock = 99;
 };
 
 }  // namespace tarvane

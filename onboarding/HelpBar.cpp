@@ -26,8 +26,8 @@ void TarvaneGame::DrawHelpBar() {
     // Glows that call the eye to a button: the tutorial's, or the extra bay when every open bay
     // is taken.
     float glow = 0.25f + 0.25f * float(std::sin(6.0 * now));
-    if (tutHighlight == 2) FillRound(helpHintRect.Grown(6 * u), {0.35f, 1, 0.5f, glow + 0.35f}, 22 * u);
-    if (tutHighlight == 3 || FreeBay() == -1)
+    if (tutHighlight == HelpButton::Hint) FillRound(helpHintRect.Grown(6 * u), {0.35f, 1, 0.5f, glow + 0.35f}, 22 * u);
+    if (tutHighlight == HelpButton::ExtraBay || FreeBay() == -1)
         FillRound(helpBayRect.Grown(6 * u), {1, 0.75f, 0.2f, glow + 0.3f}, 22 * u);
 
     const PrefStore& prefs = platform.Prefs();

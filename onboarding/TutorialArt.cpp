@@ -34,7 +34,7 @@ std::optional<Rect> TarvaneGame::TutorialHole(const Rect& rHint, const Rect& rBa
     float u = Ui();
     const CameraView& v = guiView;
     switch (tutSpot) {
-        case 1: {
+        case TutorialSpot::Queue: {
             int n = std::min(int(queue.size()), QueueVisible());
             if (n <= 0) return std::nullopt;
             glm::vec2 lo = ScreenPoint(v, QueuePos(0)), hi = lo;
@@ -46,13 +46,13 @@ std::optional<Rect> TarvaneGame::TutorialHole(const Rect& rHint, const Rect& rBa
             float c = 0.55f * CellPixels();
             return Rect{lo.x - c, lo.y - 1.6f * c, hi.x - lo.x + 2 * c, hi.y - lo.y + 2.3f * c};
         }
-        case 2:
+        case TutorialSpot::OpenBays:
             return BaysHole();
-        case 3:
+        case TutorialSpot::HintButton:
             return rHint.Grown(4 * u);
-        case 4:
+        case TutorialSpot::BayButton:
             return rBay.Grown(4 * u);
-        case 5: {
+        case TutorialSpot::Vehicle: {
             if (!tutVehicle || tutVehicle->cells.empty()) return std::nullopt;
             glm::vec3 lift(0, 0.3f, 0);
             Rect r = Span(ScreenPoint(v, CellPos(tutVehicle->cells.front()) + lift),
@@ -78,12 +78,12 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     if (hole) DrawSpotlight(*hole, 0.58f);
 
     // 2. The hand taps at buttons and at the vehicle to send.
-    if (hole && (tutSpot == 3 || tutSpot == 4 || tutSpot == 5)) {
+    if (hole && (tutSpot == TutorialSpot::HintButton || tutSpot == TutorialSpot::BayButton || tutSpot == TutorialSpot::Vehicle)) {
         glm::vec2 c = hole->Center();
         float bob = std::abs(Sin(4 * now)) * 8 * u;
         float d = std::fmod(now, 1.3f) / 1.3f;
         float press = d > 0.55f && d < 0.9f ? Sin(Pi * (d - 0.55f) / 0.35f) : 0.0f;
-        if (tutSpot == 5) {
+        if (tutSpot == TutorialSpot::Vehicle) {
             // From below the vehicle, so the hand never covers the badge above it.
             DrawHand({c.x + 0.18f * hole->w, c.y + 0.3f * hole->h - bob}, u, press);
         } else if (Portrait()) {

@@ -78,7 +78,7 @@ float TarvaneGame::AccountStatus(float x, float y, float w) {
     return AccountText(x, y, w, *cloudMsg, 17 * Ui(), glm::vec4(cloudMsgCol, 1), true, true);
 }
 
-void TarvaneGame::AccountMode(int mode) {
+void TarvaneGame::AccountMode(AccountView mode) {
     accMode = mode;
     cloudMsg.reset();
     // A "¿SEGURO?" left over from before would make the next single press act.
@@ -92,23 +92,23 @@ void TarvaneGame::CloseAccount() {
 
 void TarvaneGame::AccountBack() {
     // Escape takes the window's own way out; the new key waits for "YA LA HE GUARDADO".
-    if (accMode == 1 || accMode == 2)
-        AccountMode(0);
-    else if (accMode == 0 || !revealKey)
+    if (accMode == AccountView::RecoverWithKey || accMode == AccountView::SupportTicket)
+        AccountMode(AccountView::Account);
+    else if (accMode == AccountView::Account || !revealKey)
         CloseAccount();
 }
 
 void TarvaneGame::DrawAccountPanel() {
     float u = Ui();
-    int mode = accMode == 3 && !revealKey ? 0 : accMode;
-    Rect card = Modal("CUENTA EN LA NUBE", mode == 2 ? 930.0f : 820.0f, {0.25f, 0.55f, 0.85f, 1});
+    AccountView mode = accMode == AccountView::NewKey && !revealKey ? AccountView::Account : accMode;
+    Rect card = Modal("CUENTA EN LA NUBE", mode == AccountView::SupportTicket ? 930.0f : 820.0f, {0.25f, 0.55f, 0.85f, 1});
     float x = card.x + 30 * u, w = card.w - 60 * u;
     float y = card.y + 84 * u;
     float gap = 12 * u;
     Rect bottom{x, card.y + card.h - 76 * u, w, 58 * u};
     const char* busyDots = "...";
 
-    if (mode == 0 && !CloudLinked()) {
+    if (mode == AccountView::Account && !CloudLinked()) {
         DrawCloudBadge({card.x + card.w / 2, y + 62 * u}, u, false);
         y += 124 * u;
         y +=
@@ -120,13 +120,13 @@ void TarvaneGame::DrawAccountPanel() {
         if (Button({x, y, w, 62 * u}, cloudBusy ? busyDots : "CREAR COPIA EN LA NUBE", Green, 21))
             CloudRegister();
         y += 62 * u + gap;
-        if (Button({x, y, w, 58 * u}, "RECUPERAR CON MI CLAVE", Blue, 19)) AccountMode(1);
+        if (Button({x, y, w, 58 * u}, "RECUPERAR CON MI CLAVE", Blue, 19)) AccountMode(AccountView::RecoverWithKey);
         y += 58 * u + gap;
-        if (Button({x, y, w, 58 * u}, "PERDÍ MI CLAVE / AYUDA", Orange, 18)) AccountMode(2);
+        if (Button({x, y, w, 58 * u}, "PERDÍ MI CLAVE / AYUDA", Orange, 18)) AccountMode(AccountView::SupportTicket);
         y += 58 * u + 18 * u;
         AccountStatus(x, y, w);
         if (Button(bottom, "CERRAR", Grey, 22)) CloseAccount();
-    } else if (mode == 0) {
+    } else if (mode == AccountView::Account) {
         const std::string id = CloudId(), code = CloudVerify();
         DrawCloudBadge({card.x + card.w / 2, y + 52 * u}, 0.85f * u, true);
         y += 104 * u;
@@ -158,7 +158,7 @@ void TarvaneGame::DrawAccountPanel() {
         y += 58 * u + gap;
         float half = (w - 10 * u) / 2;
         if (Button({x, y, half, 58 * u}, "AYUDA / TICKET", Orange, 16)) {
-            AccountMode(2);
+            AccountMode(AccountView::SupportTicket);
             tkId = id;
             tkCode = code;
             tkLevel = std::to_string(MaxLevel());
@@ -175,7 +175,7 @@ void TarvaneGame::DrawAccountPanel() {
         y += 58 * u + 18 * u;
         AccountStatus(x, y, w);
         if (Button(bottom, "CERRAR", Grey, 22)) CloseAccount();
-    } else if (mode == 1) {
+    } else if (mode == AccountView::RecoverWithKey) {
         y += AccountText(x, y, w,
                          "Escribe tu clave de recuperación. ATENCIÓN: se reemplazará el progreso de este "
                          "dispositivo por el de la cuenta.",
@@ -193,12 +193,12 @@ void TarvaneGame::DrawAccountPanel() {
         AccountStatus(x, y, w);
         float bw = 0.48f * w;
         if (Button({x, bottom.y, bw, bottom.h}, "ATRÁS", Grey, 20))
-            AccountMode(0);
+            AccountMode(AccountView::Account);
         else if (Button({x + w - bw, bottom.y, bw, bottom.h}, "PERDÍ MI CLAVE", Orange, 17)) {
-            AccountMode(2);
+            AccountMode(AccountView::SupportTicket);
             tkId = CloudId();
         }
-    } else if (mode == 2) {
+    } else if (mode == AccountView::SupportTicket) {
         y += AccountText(x, y, w,
                          "¿Perdiste tu clave? Cuéntanos y dinos cómo contactarte. Cuantos más datos de tu "
                          "cuenta aportes, más fácil será comprobar que es tuya.",
@@ -220,7 +220,7 @@ void TarvaneGame::DrawAccountPanel() {
         y += 110 * u + 16 * u;
         AccountStatus(x, y, w);
         if (Button({x, bottom.y, 0.38f * w, bottom.h}, "ATRÁS", Grey, 20))
-            AccountMode(0);
+            AccountMode(AccountView::Account);
         else if (Button({x + 0.42f * w, bottom.y, 0.58f * w, bottom.h},
                      cloudBusy ? "ENVIANDO..." : "ENVIAR TICKET", Green, 20))
             CloudTicket();

@@ -127,8 +127,8 @@ TEST_F(LevelEntry, EveryWayIntoALevelStartsItAlike) {
         EXPECT_EQ(Stored(KeyLevel), c.level);
         EXPECT_GE(game->MaxLevel(), c.level);
         // Its banner greets it from the start, and the menu's veil fades only where a menu was seen.
-        EXPECT_LT(game->levelBannerClock, 0.1f);
-        EXPECT_EQ(game->menuClock < 0.1f, c.fromMenu);
+        EXPECT_LT(game->LevelBannerClock(), 0.1f);
+        EXPECT_EQ(game->MenuClock() < 0.1f, c.fromMenu);
         // Back to the stored level behind the menu for the next case.
         platform.Prefs().SetInt(std::string(KeyMax), 6);
     }
@@ -200,7 +200,7 @@ TEST_F(LevelEntry, EveryWayBackToTheMenuShowsItAlike) {
             EXPECT_EQ(game->panel, *c.panel);
         }
         // The menu comes in afresh: its veil and entrance start over.
-        EXPECT_LT(game->menuClock, 0.1f);
+        EXPECT_LT(game->MenuClock(), 0.1f);
         game->panel = Panel::None;
         game->introOpen = false;
     }
