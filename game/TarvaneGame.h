@@ -20,6 +20,8 @@
 //   Tutorial and intro (onboarding/)  the guided first levels and the intro pages
 //   Accessibility (scene/, game/)     colour symbols, keyboard play and its focus ring
 //   Replays (game/Replay*.cpp)        recording every play, playing one back exactly
+//   Written only by their own part    (private) start-up and the interface clocks
+// Sound is GameAudio (audio/GameAudio.h), not a part of this class.
 #pragma once
 
 #include <array>
