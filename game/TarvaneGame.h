@@ -20,7 +20,7 @@
 //   Tutorial and intro (onboarding/)  the guided first levels and the intro pages
 //   Accessibility (scene/, game/)     colour symbols, keyboard play and its focus ring
 //   Replays (game/Replay*.cpp)        recording every play, playing one back exactly
-//   Written only by their own part    (private) start-up and the interface clocks
+//   Written only by their own part    (private) replay state, start-up, the interface clocks
 // Sound is GameAudio (audio/GameAudio.h), not a part of this class.
 #pragma once
 
@@ -1296,22 +1296,9 @@ public:
     // playback that makes the same actions at the same points repeats the game exactly.
     static constexpr int KeptLostReplays = 20;  // lost-level replays a development build keeps
     Replay replayRec;
-    bool replayRecording = false;
-    NodeHandle replayRoot;  // the level root the recording or playback belongs to
-    bool replayMenuSeen = true;
-    int64_t replayStartFrame = 0;
-    // The last point a play step passed, and the clock there: where an action made now lands.
-    bool replayPointSeen = false;
-    ReplayAt replayPrevAt = ReplayAt::Begin;
-    int32_t replayTaps = 0;
-    std::string replayLostPath;    // the file this recording's loss went to
     std::string replayRecordPath;  // --record: the file every level that ends is written to
     std::optional<ReplayResult> replayLast;  // how the last level ended
-    // Playback.
-    std::optional<Replay> replayPlay;
-    bool replayStarted = false;
-    size_t replayCursor = 0;
-    std::string replayError;  // why the playback stopped short
+    std::string replayError;                 // why the playback stopped short
     // Tick: the rules reached point `at` of this step.
     void ReplayPoint(ReplayAt at);
     // The entry points of the player's actions: taps (pointer, keys and the automatic player all
@@ -1321,7 +1308,6 @@ public:
     void ReplayLevelEnded();
     // NewLevel: the clock its routines start from.
     void ReplayLevelBuilt();
-    Replay::ClockAt replayBuiltAt, replayPrevClock;
     // Plays the replay from the next step on; the version is checked here, the level once built.
     bool StartPlayback(const Replay& r, std::string& error);
     bool PlaybackActive() const { return replayPlay.has_value(); }
@@ -1335,11 +1321,24 @@ public:
     std::string NewLostReplayPath() const;
 
 private:
+    // ---- Written only by their own part ----
+    // Recording and playback (game/Replay*.cpp).
     void BeginRecording();
     void PlaybackPoint(ReplayAt at);
     void PlayEvent(const ReplayEvent& e);
-
-    // ---- Written only by their own part ----
+    bool replayRecording = false;
+    NodeHandle replayRoot;  // the level root the recording or playback belongs to
+    bool replayMenuSeen = true;
+    int64_t replayStartFrame = 0;
+    // The last point a play step passed, and the clock there: where an action made now lands.
+    bool replayPointSeen = false;
+    ReplayAt replayPrevAt = ReplayAt::Begin;
+    Replay::ClockAt replayBuiltAt, replayPrevClock;
+    int32_t replayTaps = 0;
+    std::string replayLostPath;  // the file this recording's loss went to
+    std::optional<Replay> replayPlay;
+    bool replayStarted = false;
+    size_t replayCursor = 0;
     // Start-up (game/TarvaneGame.cpp).
     void Start();
     bool started = false;
