@@ -6,6 +6,7 @@
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
@@ -25,12 +26,6 @@ const std::array<glm::vec4, TarvaneGame::IntroPages> TarvaneGame::IntroHeader{
     {{0.22f, 0.5f, 0.85f, 1}, {0.9f, 0.5f, 0.14f, 1}, {0.2f, 0.65f, 0.38f, 1}, {0.55f, 0.35f, 0.88f, 1}}};
 const std::array<Icon, TarvaneGame::IntroPages> TarvaneGame::IntroIcon{Icon::Map, Icon::Play, Icon::Bay,
                                                                       Icon::Pass};
-
-namespace {
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
-}  // namespace
 
 void TarvaneGame::CheckIntro() {
     if (introChecked) return;

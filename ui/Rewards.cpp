@@ -6,17 +6,12 @@
 
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
 constexpr float TwoPi = 6.28318530717958647692f;
-float Cos(float a) {
-    return float(std::cos(double(a)));
-}
-float Sin(float a) {
-    return float(std::sin(double(a)));
-}
 glm::vec2 CentreOf(const ScreenRect& r) {
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
