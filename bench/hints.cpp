@@ -19,7 +19,7 @@ struct Setup {
         game = TarvaneGame::Boot(platform);
         Frame();
         game->level = level;
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
         game->inMenu = false;
         game->SetLevelBannerClock(99);
         for (int i = 0; i < 10; ++i) Frame();
@@ -33,9 +33,9 @@ struct Setup {
 // Off the plan, so the greedy choice looks at every vehicle of the lot.
 void BM_PickHintGreedy(benchmark::State& state) {
     Setup s(int(state.range(0)));
-    s.game->plan.clear();
+    s.game->board.plan.clear();
     for (auto _ : state) benchmark::DoNotOptimize(s.game->PickHint());
-    state.counters["vehicles"] = double(s.game->vehicles.size());
+    state.counters["vehicles"] = double(s.game->board.vehicles.size());
 }
 BENCHMARK(BM_PickHintGreedy)->Arg(5)->Arg(40)->Arg(510)->Unit(benchmark::kMicrosecond);
 

@@ -37,7 +37,7 @@ void BM_GenerationSpread(benchmark::State& state) {
         gen.clear();
         sim.clear();
         auto build = [&] {
-            game.NewLevel();
+            game.NewLevel(game.EffLevel());
             gen.push_back(game.genMs);
             sim.push_back(game.simMs);
             failed += !game.genOk;
@@ -56,7 +56,7 @@ void BM_GenerationSpread(benchmark::State& state) {
             platform.GetClock().SetLocal(
                 {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), 9, 0, 0});
             game.daily = true;
-            game.dailyEffLevel = TarvaneGame::DailyEffLevelFor(key);
+            game.dailyEffLevel = DailyEffLevelFor(key);
             build();
         }
     }
@@ -78,7 +78,7 @@ void BM_NewLevel(benchmark::State& state) {
     TarvaneGame game{platform};
     game.level = int(state.range(0));
     for (auto _ : state) {
-        game.NewLevel();
+        game.NewLevel(game.EffLevel());
         benchmark::DoNotOptimize(game.queue.size());
     }
 }

@@ -10,7 +10,7 @@ namespace {
 void BM_Cfg(benchmark::State& state) {
     int L = 1;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TarvaneGame::Cfg(L));
+        benchmark::DoNotOptimize(Cfg(L));
         L = L % 3000 + 1;
     }
 }
@@ -22,7 +22,7 @@ void BM_ChooseShape(benchmark::State& state) {
     int L = 1, shape = 0, W = 0, H = 0;
     std::vector<bool> m;
     for (auto _ : state) {
-        benchmark::DoNotOptimize(TarvaneGame::ChooseShape(TarvaneGame::ShapeFor(L), need, shape, W, H, m));
+        benchmark::DoNotOptimize(ChooseShape(ShapeFor(L), need, shape, W, H, m));
         L = L % 3000 + 1;
     }
 }

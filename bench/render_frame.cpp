@@ -20,7 +20,7 @@ void BM_BuildDrawList(benchmark::State& state) {
     platform.BeginFrame(1.0 / 60.0);
     game.Frame();
     game.level = int(state.range(0));
-    game.NewLevel();
+    game.NewLevel(game.EffLevel());
     game.inMenu = false;
     // A few frames so that the camera is fitted and the queue has walked in.
     for (int i = 0; i < 30; ++i) {

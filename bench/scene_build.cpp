@@ -38,7 +38,7 @@ void BM_SceneSpread(benchmark::State& state) {
         for (int level = 1; level <= 2000; ++level) {
             game.level = level;
             Stopwatch watch;
-            game.NewLevel();
+            game.NewLevel(game.EffLevel());
             wholeMs.push_back(watch.ElapsedMs());
             sceneMs.push_back(game.sceneMs);
             vehicleMs.push_back(game.vehicleMs);
@@ -64,7 +64,7 @@ void BM_SceneStats(benchmark::State& state) {
     HeadlessPlatform platform;
     TarvaneGame game{platform};
     game.level = int(state.range(0));
-    for (auto _ : state) game.NewLevel();
+    for (auto _ : state) game.NewLevel(game.EffLevel());
     size_t drawn = 0, triangles = 0;
     std::set<std::pair<uint64_t, uint64_t>> batches;
     game.scene.ForEach([&](NodeHandle h, const SceneNode& n) {

@@ -77,7 +77,7 @@ void TarvaneGame::CloudRecover(const std::string& key) {
         auto data = r.find("data");
         if (data != r.end() && data->is_object()) ApplyProfile(*data);
         CloudStoreLink(r);
-        NewLevel();
+        NewLevel(EffLevel());
         accMode = AccountView::Account;
         ShowMenu();
         inKey.clear();

@@ -6,8 +6,8 @@
 namespace tarvane {
 
 void TarvaneGame::AutoStep() {
-    if (state != State::Playing || planIndex >= int(plan.size())) return;
-    const VehicleRef& v = plan[size_t(planIndex)];
+    if (state != State::Playing || planIndex >= int(board.plan.size())) return;
+    const VehicleRef& v = board.plan[size_t(planIndex)];
     // Held by a mechanic for now: try the same entry again next time.
     if (v->hidden || v->settling || v->frozen || v->lockedBy || BarrierClosedOnRay(*v)) return;
     if (v->bay < 0 && !v->busy) {
@@ -25,11 +25,11 @@ bool TarvaneGame::ReservedBayClearing(const Vehicle& v, int bay) const {
     // last passenger is promised; here the bay frees once the last passenger has hopped in. A
     // vehicle sent in that moment would take an ordinary bay the plan kept for a later vehicle, so
     // it waits while the bay flagged for its colour is about to free.
-    if (bay < 0 || (bay < int(bayFixed.size()) && bayFixed[size_t(bay)] >= 0)) return false;
-    int open = std::min(unlocked, int(bays.size()));
-    for (int i = 0; i < open && i < int(bayFixed.size()); ++i) {
+    if (bay < 0 || (bay < int(board.bayFixed.size()) && board.bayFixed[size_t(bay)] >= 0)) return false;
+    int open = std::min(board.unlocked, int(bays.size()));
+    for (int i = 0; i < open && i < int(board.bayFixed.size()); ++i) {
         const VehicleRef& b = bays[size_t(i)];
-        if (bayFixed[size_t(i)] == v.color && b && b->reserved >= b->cap) return true;
+        if (board.bayFixed[size_t(i)] == v.color && b && b->reserved >= b->cap) return true;
     }
     return false;
 }
@@ -45,7 +45,7 @@ void TarvaneGame::AutoPlayTick() {
     } else if (state == State::Won) {
         if (panelClock > 1.2f) NextLevel();
     } else if (panelClock > 2.5f) {
-        NewLevel();
+        NewLevel(EffLevel());
     }
 }
 

@@ -5,11 +5,11 @@
 
 namespace tarvane {
 
-float TarvaneGame::Cx() const { return float(cols - 1) * Cell * 0.5f; }
+float TarvaneGame::Cx() const { return float(board.cols - 1) * Cell * 0.5f; }
 
-float TarvaneGame::LotRight() const { return float(cols - 1) * Cell + 0.8f; }
+float TarvaneGame::LotRight() const { return float(board.cols - 1) * Cell + 0.8f; }
 
-float TarvaneGame::LotTop() const { return float(rows - 1) * Cell + LotZ0 + 0.8f; }
+float TarvaneGame::LotTop() const { return float(board.rows - 1) * Cell + LotZ0 + 0.8f; }
 
 float TarvaneGame::BayGap() const {
     float span = std::max(LotRight() + 0.8f, 11.0f);
@@ -36,8 +36,8 @@ glm::vec3 TarvaneGame::QueuePos(int i) const {
 }
 
 glm::vec4 TarvaneGame::BayColor(int i) const {
-    if (i >= unlocked) return BayLocked;
-    int fixed = i >= 0 && i < int(bayFixed.size()) ? bayFixed[size_t(i)] : -1;
+    if (i >= board.unlocked) return BayLocked;
+    int fixed = i >= 0 && i < int(board.bayFixed.size()) ? board.bayFixed[size_t(i)] : -1;
     if (fixed < 0 || fixed >= int(Palette.size())) return BayOpen;
     glm::vec4 c = glm::mix(BayOpen, Palette[size_t(fixed)], 0.55f);
     c.a = 1.0f;
@@ -45,7 +45,7 @@ glm::vec4 TarvaneGame::BayColor(int i) const {
 }
 
 int TarvaneGame::FreeBay() const {
-    int open = std::min(unlocked, int(bays.size()));
+    int open = std::min(board.unlocked, int(bays.size()));
     for (int i = 0; i < open; ++i)
         if (!bays[size_t(i)]) return i;
     return -1;

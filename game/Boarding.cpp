@@ -37,7 +37,7 @@ void TarvaneGame::BoardStep() {
     int seats = SeatsOf(*front);
     // The vehicle with the most seats already promised goes first, then the one sent earlier.
     VehicleRef best;
-    int open = std::min(unlocked, int(bays.size()));
+    int open = std::min(board.unlocked, int(bays.size()));
     for (int i = 0; i < open; ++i) {
         const VehicleRef& b = bays[size_t(i)];
         if (!b || b->leaving || b->color != front->color || b->cap - b->reserved < seats) continue;
@@ -111,19 +111,19 @@ Task TarvaneGame::Depart(VehicleRef v) {
     std::vector<glm::vec3> way{p, {p.x, 0.0f, ExitZ}, {Cx() + 22.0f, 0.0f, ExitZ}};
     co_await FollowPath(v, way, v->scale, std::nullopt, 13.0f, 0.8f);
     if (!scene.Alive(v->root)) co_return;
-    vehicles.erase(std::remove(vehicles.begin(), vehicles.end(), v), vehicles.end());
+    board.vehicles.erase(std::remove(board.vehicles.begin(), board.vehicles.end(), v), board.vehicles.end());
     byBody.erase(v->hit);
     scene.Destroy(v->root);
 }
 
 bool TarvaneGame::ColorPending(int color) const {
-    return std::any_of(vehicles.begin(), vehicles.end(),
+    return std::any_of(board.vehicles.begin(), board.vehicles.end(),
                        [color](const VehicleRef& v) { return v->bay < 0 && v->color == color; });
 }
 
 void TarvaneGame::CheckLose(const Passenger& front) {
     int seats = SeatsOf(front);
-    int open = std::min(unlocked, int(bays.size()));
+    int open = std::min(board.unlocked, int(bays.size()));
     for (int i = 0; i < open; ++i) {
         const VehicleRef& b = bays[size_t(i)];
         if (b) {
@@ -131,7 +131,7 @@ void TarvaneGame::CheckLose(const Passenger& front) {
             if (b->reserved >= b->cap) return;
             if (b->color == front.color && b->cap - b->reserved >= seats) return;
         } else {
-            int fixed = i < int(bayFixed.size()) ? bayFixed[size_t(i)] : -1;
+            int fixed = i < int(board.bayFixed.size()) ? board.bayFixed[size_t(i)] : -1;
             // A vehicle of the colour still on the lot only helps if something can still move:
             // when nothing ever can, the front passenger can never board.
             if ((fixed < 0 || fixed == front.color) && ColorPending(front.color) && !Deadlocked()) return;
@@ -143,12 +143,12 @@ void TarvaneGame::CheckLose(const Passenger& front) {
 bool TarvaneGame::Deadlocked() const {
     // An advert may still open a bay; traffic lights and loaded belts change the lot with time.
     if (adActive) return false;
-    for (const auto& b : barriers)
+    for (const auto& b : board.barriers)
         if (b->need <= 0) return false;
-    for (const auto& belt : belts)
+    for (const auto& belt : board.belts)
         for (const Vehicle* v : belt->slots)
             if (v) return false;
-    for (const VehicleRef& v : vehicles) {
+    for (const VehicleRef& v : board.vehicles) {
         if (v->busy || v->settling) return false;
         if (v->bay >= 0) {
             // Still driving in, leaving, or about to leave once its promised seats are filled.

@@ -73,7 +73,7 @@ void TarvaneGame::HandleKeyboard() {
 bool TarvaneGame::Focusable(const Vehicle& v) const {
     if (v.bay >= 0 || v.hidden || v.cells.empty() || !scene.Alive(v.root)) return false;
     Int2 head = v.cells[0];
-    return InBounds(head) && occ[size_t(Idx(head))] == &v;
+    return board.InBounds(head) && board.occ[size_t(board.Idx(head))] == &v;
 }
 
 glm::vec3 TarvaneGame::VehicleCentre(const Vehicle& v) const {
@@ -89,7 +89,7 @@ std::vector<VehicleRef> TarvaneGame::FocusOrder() const {
         VehicleRef v;
     };
     std::vector<Entry> list;
-    for (const VehicleRef& v : vehicles) {
+    for (const VehicleRef& v : board.vehicles) {
         if (!Focusable(*v)) continue;
         Entry e{v->cells[0].y, v->cells[0].x, v};
         for (Int2 c : v->cells) {
@@ -190,7 +190,7 @@ void TarvaneGame::UpdateFocusRing() {
         // Its vehicle left or was tapped away: the ring goes to the nearest one still on the lot.
         VehicleRef best;
         float bestDist = 0;
-        for (const VehicleRef& w : vehicles) {
+        for (const VehicleRef& w : board.vehicles) {
             if (!Focusable(*w)) continue;
             glm::vec3 d = VehicleCentre(*w) - focusAt;
             float dist = d.x * d.x + d.z * d.z;

@@ -9,15 +9,15 @@
 namespace tarvane {
 
 void TarvaneGame::UnlockBay() {
-    if (unlocked >= int(bays.size())) return;
-    OnBayUnlocked(unlocked);
-    ++unlocked;
+    if (board.unlocked >= int(bays.size())) return;
+    OnBayUnlocked(board.unlocked);
+    ++board.unlocked;
     ++extraUsed;
 }
 
 void TarvaneGame::UseExtraBay() {
     ReplayAction(ReplayAct::ExtraBay);
-    if (state != State::Playing || unlocked >= int(bays.size())) return;
+    if (state != State::Playing || board.unlocked >= int(bays.size())) return;
     const std::string key(KeyBayTokens);
     PrefStore& prefs = platform.Prefs();
     int tokens = prefs.GetInt(key, 0);
@@ -37,7 +37,7 @@ void TarvaneGame::UseExtraBay() {
 
 void TarvaneGame::ContinueWithExtraBay() {
     ReplayAction(ReplayAct::Continue);
-    if (unlocked >= int(bays.size())) return;
+    if (board.unlocked >= int(bays.size())) return;
     RequestRewarded("continue", [this] {
         // The level goes on where it was lost; what the loss credited stays credited.
         SettleRewards();
@@ -58,7 +58,7 @@ void TarvaneGame::RequestRewarded(const std::string& placement, std::function<vo
 
 void TarvaneGame::Retry() {
     SettleRewards();
-    NewLevel();
+    NewLevel(EffLevel());
 }
 
 void TarvaneGame::NextLevel() {
@@ -73,7 +73,7 @@ void TarvaneGame::GoMenu(bool openMapAfter) {
     if (state == State::Won && !daily) level = LevelAfter(level);
     daily = false;
     SaveProfile();
-    NewLevel();
+    NewLevel(EffLevel());
     ShowMenu();
     // The level map opens over the menu, centred on the highest level reached.
     if (openMapAfter) OpenMap();
@@ -90,7 +90,7 @@ void TarvaneGame::PlayLevel(int n, LevelChoice choice) {
     level = std::clamp(n, 1, choice == LevelChoice::Any ? MaxLevelNumber : MaxLevel());
     LeaveMenu();
     SaveProfile();
-    NewLevel();
+    NewLevel(EffLevel());
 }
 
 void TarvaneGame::OpenOnLevel(int n) {

@@ -193,7 +193,7 @@ void TarvaneGame::PlaybackPoint(ReplayAt at) {
         settingsOpen = false;
         // The level's routines start from the clock of the build, the play from the start point.
         clock.Restore(r.built.time, r.built.unscaledTime, r.built.frame);
-        NewLevel();
+        NewLevel(EffLevel());
         clock.Restore(r.start.time, r.start.unscaledTime, r.start.frame);
         if (r.inMenu)
             ShowMenu();
@@ -226,8 +226,8 @@ void TarvaneGame::PlaybackPoint(ReplayAt at) {
 void TarvaneGame::PlayEvent(const ReplayEvent& e) {
     switch (e.act) {
         case ReplayAct::Tap: {
-            VehicleRef v = InBounds(e.cell) && size_t(Idx(e.cell)) < occ.size()
-                               ? RefOf(occ[size_t(Idx(e.cell))])
+            VehicleRef v = board.InBounds(e.cell) && size_t(board.Idx(e.cell)) < board.occ.size()
+                               ? RefOf(board.occ[size_t(board.Idx(e.cell))])
                                : nullptr;
             if (!v) {
                 replayError = "at step " + std::to_string(e.frame) + " the replay taps cell (" +

@@ -39,12 +39,12 @@ int IdOf(const Vehicle* v) {
 std::string TarvaneGame::LevelDigestNow() const {
     Fnv f;
     f.Int(EffLevel());
-    f.Int(cols);
-    f.Int(rows);
-    for (bool m : mask) f.Int(m);
-    f.Cells(obstacleCells);
-    f.Int(int64_t(vehicles.size()));
-    for (const VehicleRef& v : vehicles) {
+    f.Int(board.cols);
+    f.Int(board.rows);
+    for (bool m : board.mask) f.Int(m);
+    f.Cells(board.obstacleCells);
+    f.Int(int64_t(board.vehicles.size()));
+    for (const VehicleRef& v : board.vehicles) {
         f.Int(v->id);
         f.Int(v->type);
         f.Int(v->color);
@@ -57,7 +57,7 @@ std::string TarvaneGame::LevelDigestNow() const {
         f.Int(v->mystery);
         f.Int(v->planAt);
     }
-    for (const auto& b : belts) {
+    for (const auto& b : board.belts) {
         f.Int(b->y);
         f.Int(b->xa);
         f.Int(b->m);
@@ -66,23 +66,23 @@ std::string TarvaneGame::LevelDigestNow() const {
         f.Int(b->exitDir);
         for (const Vehicle* s : b->slots) f.Int(IdOf(s));
     }
-    for (const auto& g : garages) {
+    for (const auto& g : board.garages) {
         f.Int(g->cell.x);
         f.Int(g->cell.y);
         f.Int(g->dir);
         for (const Vehicle* s : g->items) f.Int(IdOf(s));
     }
-    for (const auto& b : barriers) {
+    for (const auto& b : board.barriers) {
         f.Int(b->cell.x);
         f.Int(b->cell.y);
         f.Float(b->phase);
         f.Int(b->need);
     }
-    for (int c : bayFixed) f.Int(c);
-    f.Int(unlocked);
+    for (int c : board.bayFixed) f.Int(c);
+    f.Int(board.unlocked);
     f.Int(int64_t(bays.size()));
     for (const PassengerRef& p : queue) f.Int(p->color + (p->vip ? 100 : 0));
-    for (const VehicleRef& v : plan) f.Int(v->id);
+    for (const VehicleRef& v : board.plan) f.Int(v->id);
     return HashHex(f.h);
 }
 
@@ -93,15 +93,15 @@ std::string TarvaneGame::StateHash() const {
     f.Int(bumps);
     f.Int(stars);
     f.Int(extraUsed);
-    f.Int(unlocked);
+    f.Int(board.unlocked);
     f.Int(openCounter);
     f.Int(hintsLeft);
     f.Float(levelTime);
     f.Double(platform.GetClock().Time());
     for (const PassengerRef& p : queue) f.Int(p->color + (p->vip ? 100 : 0));
     for (const VehicleRef& b : bays) f.Int(IdOf(b.get()));
-    f.Int(int64_t(vehicles.size()));
-    for (const VehicleRef& v : vehicles) {
+    f.Int(int64_t(board.vehicles.size()));
+    for (const VehicleRef& v : board.vehicles) {
         f.Int(v->id);
         f.Int(v->bay);
         f.Int(v->reserved);
@@ -122,10 +122,10 @@ std::string TarvaneGame::StateHash() const {
             f.Float(n->localPosition.z);
         }
     }
-    for (const auto& b : belts)
+    for (const auto& b : board.belts)
         for (const Vehicle* s : b->slots) f.Int(IdOf(s));
-    for (const auto& g : garages) f.Int(g->idx);
-    for (Vehicle* o : occ) f.Int(o == &ObstacleMark ? -2 : IdOf(o));
+    for (const auto& g : board.garages) f.Int(g->idx);
+    for (Vehicle* o : board.occ) f.Int(o == &ObstacleMark ? -2 : IdOf(o));
     return HashHex(f.h);
 }
 

@@ -13,7 +13,7 @@ glm::vec3 TarvaneGame::DirVec(int dir) const {
 
 VehicleRef TarvaneGame::RefOf(const Vehicle* v) const {
     if (!v || v == &ObstacleMark || v == &Marker) return nullptr;
-    for (const VehicleRef& r : vehicles)
+    for (const VehicleRef& r : board.vehicles)
         if (r.get() == v) return r;
     return nullptr;
 }
@@ -26,19 +26,19 @@ void TarvaneGame::Tip(const std::string& msg, float seconds) {
 bool TarvaneGame::PathClear(const Vehicle& v) const {
     if (v.cells.empty()) return false;
     Int2 d = Dirs[size_t(v.dir & 3)];
-    for (Int2 c = v.cells[0] + d; InBounds(c); c = c + d)
-        if (occ[size_t(Idx(c))]) return false;
+    for (Int2 c = v.cells[0] + d; board.InBounds(c); c = c + d)
+        if (board.occ[size_t(board.Idx(c))]) return false;
     return true;
 }
 
 bool TarvaneGame::BayTakes(const Vehicle& v, int i) const {
     if (bays[size_t(i)]) return false;
-    int fixed = i < int(bayFixed.size()) ? bayFixed[size_t(i)] : -1;
+    int fixed = i < int(board.bayFixed.size()) ? board.bayFixed[size_t(i)] : -1;
     return fixed < 0 || fixed == v.color;
 }
 
 bool TarvaneGame::HasBayFor(const Vehicle& v) const {
-    int open = std::min(unlocked, int(bays.size()));
+    int open = std::min(board.unlocked, int(bays.size()));
     for (int i = 0; i < open; ++i)
         if (BayTakes(v, i)) return true;
     return false;
@@ -47,10 +47,10 @@ bool TarvaneGame::HasBayFor(const Vehicle& v) const {
 int TarvaneGame::ChooseBay(const Vehicle& v) const {
     int best = -1;
     float bestCost = std::numeric_limits<float>::max();
-    int open = std::min(unlocked, int(bays.size()));
+    int open = std::min(board.unlocked, int(bays.size()));
     for (int i = 0; i < open; ++i) {
         if (!BayTakes(v, i)) continue;
-        int fixed = i < int(bayFixed.size()) ? bayFixed[size_t(i)] : -1;
+        int fixed = i < int(board.bayFixed.size()) ? board.bayFixed[size_t(i)] : -1;
         float cost = PathLength(BuildRoute(v, BayPos(i)));
         // A bay flagged for this colour beats any distance.
         if (fixed >= 0) cost -= 1000.0f;
@@ -102,7 +102,7 @@ void TarvaneGame::Tap(const VehicleRef& v) {
         return;
     }
     for (Int2 c : v->cells)
-        if (InBounds(c) && occ[size_t(Idx(c))] == v.get()) occ[size_t(Idx(c))] = nullptr;
+        if (board.InBounds(c) && board.occ[size_t(board.Idx(c))] == v.get()) board.occ[size_t(board.Idx(c))] = nullptr;
     LeaveMechanics(*v);
     ThawNeighbors(*v);
     UnlockLinked(*v);

@@ -8,8 +8,8 @@
 namespace tarvane {
 
 const glm::quat TarvaneGame::FlatRot = glm::angleAxis(glm::half_pi<float>(), glm::vec3(1.0f, 0.0f, 0.0f));
-Vehicle TarvaneGame::ObstacleMark;
-Vehicle TarvaneGame::Marker;
+Vehicle ObstacleMark;
+Vehicle Marker;
 
 std::unique_ptr<TarvaneGame> TarvaneGame::Boot(Platform& platform) {
     auto game = std::make_unique<TarvaneGame>(platform);
@@ -63,7 +63,7 @@ void TarvaneGame::Start() {
     LayoutHud();
     SetupCamera();
     // 8. The level to resume at, built behind the main menu.
-    NewLevel();
+    NewLevel(EffLevel());
     // The cloud copy: watch for changes, and send what the last run left unsent.
     CloudStart();
 }
@@ -76,12 +76,12 @@ void TarvaneGame::Tick() {
     // 2. A scene rebuild asked for by RefreshScene.
     if (pendingRefresh) {
         pendingRefresh = false;
-        NewLevel();
+        NewLevel(EffLevel());
     }
     // 3. The same lot again when the screen turned between portrait and landscape.
     if (Portrait() != lastPortrait) {
         lastPortrait = Portrait();
-        NewLevel();
+        NewLevel(EffLevel());
     }
     // 4. The camera follows the fit, the zoom and the pan.
     ApplyCamera();

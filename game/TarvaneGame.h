@@ -166,8 +166,8 @@ public:
     glm::vec3 CellPos(Int2 c) const;
     glm::vec3 BayPos(int i) const;
     glm::vec3 QueuePos(int i) const;
-    bool InBounds(Int2 c) const { return c.x >= 0 && c.x < cols && c.y >= 0 && c.y < rows; }
-    int Idx(Int2 c) const { return c.y * cols + c.x; }
+    bool InBounds(Int2 c) const { return c.x >= 0 && c.x < board.cols && c.y >= 0 && c.y < board.rows; }
+    int Idx(Int2 c) const { return c.y * board.cols + c.x; }
     glm::vec4 BayColor(int i) const;
     int FreeBay() const;
 
@@ -269,7 +269,7 @@ public:
     // the smallest grid of 4 to 12 rows; false when none does and a large square is used instead.
     static bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m);
     // The same, stored into shapeId, cols, rows and mask of the level.
-    bool ChooseShape(int preferred, int need) { return ChooseShape(preferred, need, shapeId, cols, rows, mask); }
+    bool ChooseShape(int preferred, int need) { return ChooseShape(preferred, need, board.shapeId, board.cols, board.rows, board.mask); }
     // True for a cell inside the grid whose mask entry is set.
     bool InMask(int x, int y) const;
 
@@ -326,7 +326,7 @@ public:
     std::optional<std::vector<int>> SimulateQueue(const VehicleList& specs, const LevelCfg& cfg);
     std::optional<std::vector<int>> SimulateQueueCore(const VehicleList& specs, LevelCfg cfg);
     // The grid as the mechanic line tests see it, over the occupancy o.
-    LineGrid Lines(const std::vector<Vehicle*>& o) const { return LineGrid{cols, rows, &o, &barrierAt}; }
+    LineGrid Lines(const std::vector<Vehicle*>& o) const { return LineGrid{board.cols, board.rows, &o, &board.barrierAt}; }
 
     // ---- Mechanics at play (mechanics/) ----
     // Garages and belts: a sent vehicle leaves its belt slot or its garage, which brings out the next.

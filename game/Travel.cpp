@@ -183,8 +183,8 @@ Task TarvaneGame::Bump(VehicleRef v) {
     int k = 0;
     Vehicle* blocker = nullptr;
     if (!v->cells.empty()) {
-        for (Int2 c = v->cells[0] + d; InBounds(c); c = c + d) {
-            blocker = occ[size_t(Idx(c))];
+        for (Int2 c = v->cells[0] + d; board.InBounds(c); c = c + d) {
+            blocker = board.occ[size_t(board.Idx(c))];
             if (blocker) break;
             ++k;
         }

@@ -9,12 +9,12 @@ bool TarvaneGame::GenerateLevel(const LevelCfg& c, int L) {
     // The packing reads the vehicle mix, so it is in place before the first attempt.
     vipRate = c.vip;
     vehMix = c.mix;
-    genQueue.clear();
-    genAttempts = 0;
+    board.plannedQueue.clear();
+    board.genAttempts = 0;
     float ratio = 3.0f * float(c.capMult);  // seats one lot cell is expected to carry
 
     for (int a = 0; a < GenAttempts; ++a) {
-        genAttempts = a + 1;
+        board.genAttempts = a + 1;
         // Later attempts drop the features that make packing and solving hardest.
         const int beltsA = a <= 7 ? c.belts : 0;
         const int obstaclesA = a <= 10 ? c.obstacles : 0;
@@ -25,19 +25,19 @@ bool TarvaneGame::GenerateLevel(const LevelCfg& c, int L) {
                    int(std::nearbyint(double(1.5f * float(c.garages))));
         need = std::max(need, 8);
         ChooseShape(c.shape, need);
-        occ.assign(size_t(cols * rows), nullptr);
-        reserved.clear();
-        belts.clear();
-        garages.clear();
-        barriers.clear();
-        barrierAt.clear();
-        fixedBayColors.clear();
+        board.occ.assign(size_t(board.cols * board.rows), nullptr);
+        board.reserved.clear();
+        board.belts.clear();
+        board.garages.clear();
+        board.barriers.clear();
+        board.barrierAt.clear();
+        board.fixedBayColors.clear();
 
         PlaceObstacles(obstaclesA);
         PlaceBelts(beltsA, L > 47);
         PlaceBarriers(barriersA, tollsA);
 
-        auto packed = FillShape(mask);
+        auto packed = FillShape(board.mask);
         if (!packed) continue;
         VehicleList specs = std::move(*packed);
         ConvertBelts(specs);
@@ -66,8 +66,8 @@ bool TarvaneGame::GenerateLevel(const LevelCfg& c, int L) {
         auto result = SimulateWithRelief(specs, c);
         if (!result) continue;
 
-        genQueue = std::move(*result);
-        vehicles = std::move(specs);
+        board.plannedQueue = std::move(*result);
+        board.vehicles = std::move(specs);
         return true;
     }
     return false;
@@ -95,8 +95,8 @@ std::optional<std::vector<int>> TarvaneGame::SimulateWithRelief(const VehicleLis
             result = SimulateQueue(specs, c);
         }
     }
-    if (!result && !fixedBayColors.empty()) {
-        fixedBayColors.clear();
+    if (!result && !board.fixedBayColors.empty()) {
+        board.fixedBayColors.clear();
         result = SimulateQueue(specs, c);
     }
     return result;

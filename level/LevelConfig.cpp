@@ -27,82 +27,82 @@ int32_t CapMultFor(int32_t target) {
 
 }  // namespace
 
-int TarvaneGame::DailyEffLevelFor(int dateKey) {
+int DailyEffLevelFor(int dateKey) {
     Rng rng(dateKey);
     return 6 + rng.Next(0, 24);
 }
 
 // ---- Base curves ----
 
-int TarvaneGame::ObstacleCount(int L) {
+int ObstacleCount(int L) {
     if (L < 8) return 0;
     if (L <= 14) return (L - 8) / 3 + 1;
     if (L <= 25) return (L - 15) / 4 + 2;
     return std::min((L - 26) / 6, 3) + 3;
 }
 
-int TarvaneGame::ObstacleKind(int L) {
+int ObstacleKind(int L) {
     return (L / 4) % 2;
 }
 
-int TarvaneGame::GarageCount(int L) {
+int GarageCount(int L) {
     if (L < 10 || L % 5 == 4) return 0;
     return L < 35 ? (L - 10) / 5 + 1 : 5;
 }
 
-int TarvaneGame::GarageDepth(int L) {
+int GarageDepth(int L) {
     return L < 20 ? 3 : 4;
 }
 
-int TarvaneGame::BeltCount(int L) {
+int BeltCount(int L) {
     if (L < 16 || L % 4 == 3) return 0;
     return L < 45 ? 1 : 2;
 }
 
-int TarvaneGame::IceCount(int L) {
+int IceCount(int L) {
     if (L < 22 || L % 6 == 0) return 0;
     return L < 54 ? (L - 22) / 8 + 1 : 4;
 }
 
-int TarvaneGame::LockCount(int L) {
+int LockCount(int L) {
     if (L < 29 || L % 7 == 0) return 0;
     return L < 59 ? (L - 29) / 10 + 1 : 3;
 }
 
-int TarvaneGame::BarrierCount(int L) {
+int BarrierCount(int L) {
     if (L < 34 || L % 4 == 1) return 0;
     return L < 70 ? (L - 34) / 12 + 1 : 3;
 }
 
-int TarvaneGame::FixedBayCount(int L) {
+int FixedBayCount(int L) {
     if (L < 24 || L % 5 == 0) return 0;
     return L < 40 ? 1 : 2;
 }
 
-float TarvaneGame::VipRate(int L) {
+float VipRate(int L) {
     if (L < 20) return 0;
     float step = 0.0008f * float(L - 20);
     return std::min(0.025f + step, 0.06f);
 }
 
-int TarvaneGame::TollCount(int L) {
+int TollCount(int L) {
     if (L < 38 || L % 5 == 1) return 0;
     return L < 80 ? (L - 38) / 14 + 1 : 3;
 }
 
-int TarvaneGame::FogCount(int L) {
+int FogCount(int L) {
     if (L < 14 || L % 4 == 3) return 0;
     return std::min((L - 14) / 5, 8) + 2;
 }
 
 // ---- Seeded helpers ----
 
-float TarvaneGame::Hash01(int L, int salt) {
+float Hash01(int L, int salt) {
     Rng rng(Wrap(int64_t(MulAdd(salt, 104729, 0)) + int64_t(MulAdd(L, 7919, 31))));
     return float(rng.Next(0, 10000)) / 10000.0f;
 }
 
-int TarvaneGame::MixFor(int L) {
+int MixFor(int L) {
     Rng rng(MulAdd(L, 131, 7));
     int r = rng.Next(0, 10);
     if (r <= 2) return 0;
@@ -114,13 +114,13 @@ int TarvaneGame::MixFor(int L) {
 
 // ---- Archetypes ----
 
-bool TarvaneGame::ArchFeasible(int a, int L) {
+bool ArchFeasible(int a, int L) {
     // Unknown numbers and the archetypes of any level (lowest level 1) are always allowed.
     if (a < 0 || a >= ArchCount || ArchMinLevel[size_t(a)] <= 1) return true;
     return L >= ArchMinLevel[size_t(a)];
 }
 
-int TarvaneGame::ArchPick(int L) {
+int ArchPick(int L) {
     Rng rng(MulAdd(L, 15485863, 17));
     int total = 0;
     for (int w : ArchWeight) total += w;
@@ -136,7 +136,7 @@ int TarvaneGame::ArchPick(int L) {
     return int(Arch::Mixto);
 }
 
-int TarvaneGame::ArchetypeOf(int L) {
+int ArchetypeOf(int L) {
     int a = ArchPick(L);
     // Two levels in a row never share the raw pick; the walk below may still land on it.
     if (L >= 25 && a == ArchPick(L - 1)) a = (a + 1) % ArchCount;
@@ -144,7 +144,7 @@ int TarvaneGame::ArchetypeOf(int L) {
     return a;
 }
 
-void TarvaneGame::ApplyArchetype(LevelCfg& c, int L) {
+void ApplyArchetype(LevelCfg& c, int L) {
     const int f = std::max(0, (L - 24) / 30);
     const LevelCfg before = c;
     c.garages = c.belts = c.ice = c.locks = c.barriers = c.fixedBays = c.tolls = c.fog = 0;
@@ -221,7 +221,7 @@ void TarvaneGame::ApplyArchetype(LevelCfg& c, int L) {
 
 // ---- The recipe ----
 
-LevelCfg TarvaneGame::Cfg(int L) {
+LevelCfg Cfg(int L) {
     if (L < 1) L = 1;
     LevelCfg c;
 
@@ -339,7 +339,7 @@ LevelCfg TarvaneGame::Cfg(int L) {
 
 // ---- Difficulty ----
 
-float TarvaneGame::DifficultyOf(const LevelCfg& c) {
+float DifficultyOf(const LevelCfg& c) {
     float d = float(c.target) / 120.0f;
     d = d + 0.5f * float(c.colors);
     d = d + 0.7f * float(c.garages);
@@ -355,7 +355,7 @@ float TarvaneGame::DifficultyOf(const LevelCfg& c) {
     return d;
 }
 
-int TarvaneGame::RatingOf(float d) {
+int RatingOf(float d) {
     int rating = 1;
     for (float threshold : {4.5f, 9.0f, 15.0f, 22.0f})
         if (d >= threshold) rating++;

@@ -53,7 +53,7 @@ static std::array<int32_t, ShapeCount> CycleOrder(int cycle) {
     return order;
 }
 
-int TarvaneGame::ShapeFor(int L) {
+int ShapeFor(int L) {
     if (L < 1) L = 1;
     const int k = L - 1;
     const int cycle = k / ShapeCount;
@@ -66,7 +66,7 @@ int TarvaneGame::ShapeFor(int L) {
     return order[size_t(i)];
 }
 
-bool TarvaneGame::InStar(float u, float v) {
+bool InStar(float u, float v) {
     const auto& c = StarCorners();
     bool inside = false;
     for (int k = 0, j = 9; k < 10; j = k++) {
@@ -82,7 +82,7 @@ bool TarvaneGame::InStar(float u, float v) {
     return inside;
 }
 
-bool TarvaneGame::InShape(int shape, float u, float v) {
+bool InShape(int shape, float u, float v) {
     const float au = std::fabs(u), av = std::fabs(v);
     const float r2 = u * u + v * v;
     switch (shape) {
@@ -146,7 +146,7 @@ bool TarvaneGame::InShape(int shape, float u, float v) {
     }
 }
 
-std::vector<bool> TarvaneGame::MakeMask(int shape, int W, int H) {
+std::vector<bool> MakeMask(int shape, int W, int H) {
     std::vector<bool> m(size_t(std::max(W, 0)) * size_t(std::max(H, 0)));
     for (int y = 0; y < H; y++) {
         for (int x = 0; x < W; x++) {
@@ -161,11 +161,11 @@ std::vector<bool> TarvaneGame::MakeMask(int shape, int W, int H) {
     return m;
 }
 
-int TarvaneGame::CountMask(const std::vector<bool>& m) {
+int CountMask(const std::vector<bool>& m) {
     return int(std::count(m.begin(), m.end(), true));
 }
 
-bool TarvaneGame::ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m) {
+bool ChooseShape(int preferred, int need, int& shape, int& W, int& H, std::vector<bool>& m) {
     // An unknown number would be the full grid anyway; keep the id one the banner can name.
     if (preferred < 0 || preferred >= ShapeCount) preferred = 0;
     for (int s : {preferred, 2, 1, 0}) {
@@ -192,9 +192,9 @@ bool TarvaneGame::ChooseShape(int preferred, int need, int& shape, int& W, int& 
 }
 
 bool TarvaneGame::InMask(int x, int y) const {
-    if (x < 0 || y < 0 || x >= cols || y >= rows) return false;
-    const size_t i = size_t(x) + size_t(y) * size_t(cols);
-    return i < mask.size() && mask[i];
+    if (x < 0 || y < 0 || x >= board.cols || y >= board.rows) return false;
+    const size_t i = size_t(x) + size_t(y) * size_t(board.cols);
+    return i < board.mask.size() && board.mask[i];
 }
 
 }  // namespace tarvane

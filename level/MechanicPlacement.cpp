@@ -19,25 +19,25 @@ T TakeAt(std::vector<T>& list, int i) {
 }  // namespace
 
 void TarvaneGame::PlaceBelts(int n, bool allowVertical) {
-    belts.clear();
+    board.belts.clear();
     if (n < 1) return;
     for (int k = 0; k < n; ++k) {
         for (int tryNo = 0; tryNo < 60; ++tryNo) {
             bool vertical = false;
-            if (allowVertical && rows >= 6) vertical = levelRng.Value() < 0.5f;
+            if (allowVertical && board.rows >= 6) vertical = levelRng.Value() < 0.5f;
             int m, xa, y, exitDir;
             if (vertical) {
-                m = levelRng.Range(4, rows - 1 < 6 ? rows : 7);
+                m = levelRng.Range(4, board.rows - 1 < 6 ? board.rows : 7);
                 if (m < 4) continue;
-                xa = levelRng.Range(1, std::max(cols - 1, 2));
-                y = levelRng.Range(0, rows - m + 1);
+                xa = levelRng.Range(1, std::max(board.cols - 1, 2));
+                y = levelRng.Range(0, board.rows - m + 1);
                 exitDir = levelRng.Value() < 0.5f ? 1 : 3;
             } else {
-                m = levelRng.Range(4, cols - 1 < 6 ? cols : 7);
+                m = levelRng.Range(4, board.cols - 1 < 6 ? board.cols : 7);
                 if (m < 4) continue;
-                y = levelRng.Range(2, std::max(rows - 1, 3));
+                y = levelRng.Range(2, std::max(board.rows - 1, 3));
                 exitDir = 2;
-                xa = levelRng.Range(0, cols - m + 1);
+                xa = levelRng.Range(0, board.cols - m + 1);
             }
             Belt probe;
             probe.y = y;
@@ -47,9 +47,9 @@ void TarvaneGame::PlaceBelts(int n, bool allowVertical) {
             bool fits = true;
             for (int s = 0; s < m && fits; ++s) {
                 const Int2 c = BeltCell(probe, s);
-                fits = InMask(c.x, c.y) && std::find(reserved.begin(), reserved.end(), c) == reserved.end();
+                fits = board.InMask(c.x, c.y) && std::find(board.reserved.begin(), board.reserved.end(), c) == board.reserved.end();
                 // Belts never touch side by side; diagonal contact is allowed.
-                for (const auto& b : belts)
+                for (const auto& b : board.belts)
                     for (int t = 0; t < b->m && fits; ++t) {
                         const Int2 o = BeltCell(*b, t);
                         fits = std::abs(o.x - c.x) + std::abs(o.y - c.y) >= 2;
@@ -57,9 +57,9 @@ void TarvaneGame::PlaceBelts(int n, bool allowVertical) {
                 cells.push_back(c);
             }
             if (!fits) continue;
-            reserved.insert(reserved.end(), cells.begin(), cells.end());
+            board.reserved.insert(board.reserved.end(), cells.begin(), cells.end());
             if (!ObstaclesKeepRays()) {
-                reserved.resize(reserved.size() - cells.size());
+                board.reserved.resize(board.reserved.size() - cells.size());
                 continue;
             }
             auto belt = std::make_shared<Belt>(probe);
@@ -67,45 +67,45 @@ void TarvaneGame::PlaceBelts(int n, bool allowVertical) {
             belt->exitDir = exitDir;
             belt->step = levelRng.Value() < 0.5f ? 1 : -1;
             belt->slots.assign(size_t(m), nullptr);
-            belts.push_back(std::move(belt));
+            board.belts.push_back(std::move(belt));
             break;
         }
     }
 }
 
 void TarvaneGame::PlaceBarriers(int timed, int tolls) {
-    barriers.clear();
-    barrierAt.clear();
+    board.barriers.clear();
+    board.barrierAt.clear();
     const int total = timed + tolls;
     if (total <= 0) return;
     std::vector<int> lotCells;
-    for (int i = 0; i < int(mask.size()); ++i)
-        if (mask[size_t(i)]) lotCells.push_back(i);
+    for (int i = 0; i < int(board.mask.size()); ++i)
+        if (board.mask[size_t(i)]) lotCells.push_back(i);
     if (lotCells.empty()) return;
     const int L = EffLevel();
     for (int k = 0; k < total; ++k) {
         for (int tryNo = 0; tryNo < 60; ++tryNo) {
             const int index = lotCells[size_t(levelRng.Range(0, int(lotCells.size())))];
-            const Int2 c{index % cols, index / cols};
-            if (std::find(reserved.begin(), reserved.end(), c) != reserved.end()) continue;
+            const Int2 c{index % board.cols, index / board.cols};
+            if (std::find(board.reserved.begin(), board.reserved.end(), c) != board.reserved.end()) continue;
             bool near = false;
-            for (const auto& b : barriers)
+            for (const auto& b : board.barriers)
                 if (std::abs(b->cell.x - c.x) + std::abs(b->cell.y - c.y) < 3) near = true;
             if (near) continue;
-            if (c.x == 0 || c.y == 0 || c.x == cols - 1 || c.y == rows - 1) continue;
+            if (c.x == 0 || c.y == 0 || c.x == board.cols - 1 || c.y == board.rows - 1) continue;
             auto b = std::make_shared<Barrier>();
             b->cell = c;
             b->phase = 5.0f * levelRng.Value();
             b->need = k < timed ? 0 : levelRng.Range(4, std::min(L / 12, 6) + 9);
-            barrierAt[c.x + c.y * cols] = b.get();
-            barriers.push_back(std::move(b));
+            board.barrierAt[c.x + c.y * board.cols] = b.get();
+            board.barriers.push_back(std::move(b));
             break;
         }
     }
 }
 
 void TarvaneGame::ConvertBelts(VehicleList& specs) {
-    for (const auto& belt : belts) {
+    for (const auto& belt : board.belts) {
         Belt& b = *belt;
         // Two slots start empty, so the belt has room to turn.
         const int fill = std::max(b.m - 2, 2);
@@ -123,22 +123,22 @@ void TarvaneGame::ConvertBelts(VehicleList& specs) {
             v->belt = &b;
             v->slot = s;
             b.slots[size_t(s)] = v.get();
-            occ[size_t(Idx(v->cells[0]))] = v.get();
+            board.occ[size_t(board.Idx(v->cells[0]))] = v.get();
             specs.push_back(std::move(v));
         }
         // The packing kept belt cells as reserved; the empty ones are now open road.
         for (int s = 0; s < b.m; ++s)
-            if (!b.slots[size_t(s)]) occ[size_t(Idx(BeltCell(b, s)))] = nullptr;
+            if (!b.slots[size_t(s)]) board.occ[size_t(board.Idx(BeltCell(b, s)))] = nullptr;
     }
 }
 
 void TarvaneGame::ConvertGarages(VehicleList& specs, int count, int depth) {
-    garages.clear();
+    board.garages.clear();
     if (count <= 0) return;
     std::vector<Vehicle*> cands;
     for (const auto& v : specs)
         if (v->len == 1 && !v->belt && !v->garage && !v->hidden) cands.push_back(v.get());
-    while (int(garages.size()) < count && !cands.empty()) {
+    while (int(board.garages.size()) < count && !cands.empty()) {
         Vehicle* front = TakeAt(cands, levelRng.Range(0, int(cands.size())));
         auto g = std::make_shared<Garage>();
         g->cell = front->cells[0];
@@ -158,14 +158,14 @@ void TarvaneGame::ConvertGarages(VehicleList& specs, int count, int depth) {
             g->items.push_back(v.get());
             specs.push_back(std::move(v));
         }
-        garages.push_back(std::move(g));
+        board.garages.push_back(std::move(g));
     }
 }
 
 void TarvaneGame::ConvertIce(VehicleList& specs, int n) {
     if (n <= 0) return;
     std::vector<Int2> beltCells;
-    for (const auto& b : belts)
+    for (const auto& b : board.belts)
         for (int s = 0; s < b->m; ++s) beltCells.push_back(BeltCell(*b, s));
     std::vector<Vehicle*> cands;
     for (const auto& v : specs) {
@@ -223,7 +223,7 @@ void TarvaneGame::ConvertFog(VehicleList& specs, int n) {
 }
 
 void TarvaneGame::PickFixedColors(const VehicleList& specs, int n, int colors) {
-    fixedBayColors.clear();
+    board.fixedBayColors.clear();
     if (n <= 0) return;
     std::vector<int> count(size_t(std::max(colors, 0)), 0);
     for (const auto& v : specs)
@@ -232,16 +232,16 @@ void TarvaneGame::PickFixedColors(const VehicleList& specs, int n, int colors) {
     for (int c = 0; c < colors; ++c)
         if (count[size_t(c)] >= 3) cands.push_back(c);
     for (int i = 0; i < n && !cands.empty(); ++i)
-        fixedBayColors.push_back(TakeAt(cands, levelRng.Range(0, int(cands.size()))));
+        board.fixedBayColors.push_back(TakeAt(cands, levelRng.Range(0, int(cands.size()))));
 }
 
 void TarvaneGame::AssignFixedBays() {
-    bayFixed.assign(bays.size(), -1);
+    board.bayFixed.assign(bays.size(), -1);
     std::vector<int> cands;
-    for (int i = 0; i < unlocked && i < int(bays.size()); ++i) cands.push_back(i);
-    for (int color : fixedBayColors) {
+    for (int i = 0; i < board.unlocked && i < int(bays.size()); ++i) cands.push_back(i);
+    for (int color : board.fixedBayColors) {
         if (cands.empty()) break;
-        bayFixed[size_t(TakeAt(cands, levelRng.Range(0, int(cands.size()))))] = color;
+        board.bayFixed[size_t(TakeAt(cands, levelRng.Range(0, int(cands.size()))))] = color;
     }
 }
 

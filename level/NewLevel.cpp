@@ -18,12 +18,12 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     ReplayLevelBuilt();
     scene.Destroy(root);
     root = scene.Create("Level");
-    vehicles.clear();
+    board.vehicles.clear();
     queue.clear();
     byBody.clear();
     baySlabs.clear();
     bayBarriers.clear();
-    plan.clear();
+    board.plan.clear();
     state = State::Playing;
     planIndex = 0;
     openCounter = 0;
@@ -55,19 +55,19 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     if (!genOk) {
         // Nothing of the failed attempts survives: an empty lot with no routines running.
         genMs = watch.ElapsedMs();
-        std::fill(occ.begin(), occ.end(), nullptr);
-        obstacleCells.clear();
-        reserved.clear();
-        belts.clear();
-        garages.clear();
-        barriers.clear();
-        barrierAt.clear();
-        fixedBayColors.clear();
-        bayFixed.clear();
+        std::fill(board.occ.begin(), board.occ.end(), nullptr);
+        board.obstacleCells.clear();
+        board.reserved.clear();
+        board.belts.clear();
+        board.garages.clear();
+        board.barriers.clear();
+        board.barrierAt.clear();
+        board.fixedBayColors.clear();
+        board.bayFixed.clear();
         bays.clear();
-        plan.clear();
-        unlocked = 0;
-        peakBays = 0;
+        board.plan.clear();
+        board.unlocked = 0;
+        board.peakBays = 0;
         totalPassengers = 0;
         LogLine("No se pudo generar el nivel " + std::to_string(level));
         SetupCamera();
@@ -75,9 +75,9 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     }
 
     // One bay more than the simulated player needed, plus the extra bays that can be opened later.
-    totalPassengers = int(genQueue.size());
-    unlocked = peakBays + int(fixedBayColors.size()) + 1;
-    bays.assign(size_t(unlocked + ExtraBays), nullptr);
+    totalPassengers = int(board.plannedQueue.size());
+    board.unlocked = board.peakBays + int(board.fixedBayColors.size()) + 1;
+    bays.assign(size_t(board.unlocked + ExtraBays), nullptr);
     AssignFixedBays();
     genMs = watch.ElapsedMs();
     ApplyTheme();
@@ -86,23 +86,23 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     GameAudio::SetZone(GameAudio::ZoneFor(level, daily));
 
     int frozen = 0, chained = 0, fogged = 0, vips = 0;
-    for (const auto& v : vehicles) {
+    for (const auto& v : board.vehicles) {
         frozen += v->frozen;
         chained += v->lockedBy != nullptr;
         fogged += v->mystery;
     }
-    for (int p : genQueue) vips += p >= 100;
+    for (int p : board.plannedQueue) vips += p >= 100;
     char line[512];
     std::snprintf(line, sizeof line,
                   "Nivel %d [%s %dx%d]: %d vehiculos, %d pasajeros, %d colores, %d obstaculos, %d garajes, "
                   "%d cintas, %d hielos, %d candados, %d semaforos, %d reservadas, %d VIP, %d niebla, "
                   "bahias minimas <= %d (%d intentos, %lld ms)",
-                  level, ShapeNameOf(shapeId), cols, rows, int(vehicles.size()), totalPassengers, c.colors,
-                  int(obstacleCells.size()), int(garages.size()), int(belts.size()), frozen, chained,
-                  int(barriers.size()), int(fixedBayColors.size()), vips, fogged, peakBays, genAttempts,
+                  level, ShapeNameOf(board.shapeId), board.cols, board.rows, int(board.vehicles.size()), totalPassengers, c.colors,
+                  int(board.obstacleCells.size()), int(board.garages.size()), int(board.belts.size()), frozen, chained,
+                  int(board.barriers.size()), int(board.fixedBayColors.size()), vips, fogged, board.peakBays, board.genAttempts,
                   static_cast<long long>(genMs));
     LogLine(line);
-    for (int p : genQueue) {
+    for (int p : board.plannedQueue) {
         auto passenger = std::make_shared<Passenger>();
         passenger->color = p % 100;
         passenger->vip = p >= 100;
@@ -119,8 +119,8 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
     sceneMs = sceneWatch.ElapsedMs();
 
     // The vehicles' scene objects; a garage's waiting vehicles stay out of sight until they come out.
-    VehicleList specs = std::move(vehicles);
-    vehicles.clear();
+    VehicleList specs = std::move(board.vehicles);
+    board.vehicles.clear();
     Stopwatch vehicleWatch;
     for (const auto& v : specs) CreateVehicleObject(v);
     for (const auto& v : specs)
@@ -138,7 +138,7 @@ void TarvaneGame::BuildLevel(const LevelCfg& c) {
 
     // The level's routines: the boarding loop, then one motor per belt.
     tasks.Start(BoardLoop());
-    for (const auto& b : belts) tasks.Start(BeltLoop(b));
+    for (const auto& b : board.belts) tasks.Start(BeltLoop(b));
 }
 
 }  // namespace tarvane

@@ -7,9 +7,9 @@ namespace tarvane {
 
 std::optional<std::vector<int>> TarvaneGame::SimulateQueue(const VehicleList& specs, const LevelCfg& cfg) {
     Stopwatch watch;
-    ResetGarages(garages);
+    ResetGarages(board.garages);
     auto result = SimulateQueueCore(specs, cfg);
-    ResetGarages(garages);
+    ResetGarages(board.garages);
     simMs += watch.ElapsedMs();
     return result;
 }
@@ -17,14 +17,14 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueue(const VehicleList& sp
 std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList& specs, LevelCfg cfg) {
     // Working state, by vehicle id (ids are list indices at this point).
     const size_t n = specs.size();
-    std::vector<Vehicle*> grid = occ;
+    std::vector<Vehicle*> grid = board.occ;
     std::vector<Vehicle*> remaining;
     std::vector<char> iced(n, 0), sent(n, 0);
     std::vector<int> filled(n, 0);
     std::vector<Vehicle*> atBays;
-    std::vector<Vehicle*> fixedOcc(fixedBayColors.size(), nullptr);
+    std::vector<Vehicle*> fixedOcc(board.fixedBayColors.size(), nullptr);
     int sentCount = 0, icedCount = 0, used = 0;
-    const int freeBays = cfg.maxBays - int(fixedBayColors.size());
+    const int freeBays = cfg.maxBays - int(board.fixedBayColors.size());
     for (const auto& v : specs) {
         v->simFixed = -1;
         if (!v->hidden) remaining.push_back(v.get());
@@ -33,15 +33,15 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList
             ++icedCount;
         }
     }
-    plan.clear();
-    peakBays = 0;
+    board.plan.clear();
+    board.peakBays = 0;
     std::vector<int> result;
-    const LineGrid lines = Lines(grid);
-    const bool anyBarrier = !barrierAt.empty();
+    const LineGrid lines = board.Lines(grid);
+    const bool anyBarrier = !board.barrierAt.empty();
 
     auto reservedBayFor = [&](const Vehicle* v) {
-        for (size_t i = 0; i < fixedBayColors.size(); ++i)
-            if (fixedBayColors[i] == v->color && !fixedOcc[i]) return int(i);
+        for (size_t i = 0; i < board.fixedBayColors.size(); ++i)
+            if (board.fixedBayColors[i] == v->color && !fixedOcc[i]) return int(i);
         return -1;
     };
     // A belt vehicle's way out. The other belts keep turning in step with this one, so a cell of
@@ -50,22 +50,22 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList
     std::vector<Vehicle*> laneGrid;
     auto BeltClear = [&](const Vehicle& v) {
         bool otherBelts = false;
-        for (const auto& b : belts)
+        for (const auto& b : board.belts)
             if (b.get() != v.belt)
                 for (const Vehicle* s : b->slots) otherBelts |= s && !sent[size_t(s->id)];
         if (!otherBelts) return BeltAnyClear(*v.belt, lines, sentCount);
         laneGrid = grid;
-        for (const auto& b : belts) {
+        for (const auto& b : board.belts) {
             if (b.get() == v.belt) continue;
             bool carries = false;
             for (const Vehicle* s : b->slots) carries |= s && !sent[size_t(s->id)];
             if (!carries) continue;
             for (int s = 0; s < b->m; ++s) {
-                Vehicle*& cell = laneGrid[size_t(Idx(BeltCell(*b, s)))];
+                Vehicle*& cell = laneGrid[size_t(board.Idx(BeltCell(*b, s)))];
                 if (!cell) cell = &Marker;
             }
         }
-        return BeltAnyClear(*v.belt, LineGrid{cols, rows, &laneGrid, &barrierAt}, sentCount);
+        return BeltAnyClear(*v.belt, LineGrid{board.cols, board.rows, &laneGrid, &board.barrierAt}, sentCount);
     };
     // Whether a vehicle could leave the lot now, bays aside. This only changes when a vehicle is
     // sent (the grid, the sent count, the ice and the keys change then), so it is kept between steps.
@@ -74,8 +74,8 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList
         if (v->lockedBy && !sent[size_t(v->lockedBy->id)]) return false;
         if (v->belt) return BeltClear(*v);
         const Int2 d = Dirs[size_t(v->dir)];
-        for (Int2 p = v->cells[0] + d; InBounds(p); p = p + d)
-            if (grid[size_t(Idx(p))]) return false;
+        for (Int2 p = v->cells[0] + d; board.InBounds(p); p = p + d)
+            if (grid[size_t(board.Idx(p))]) return false;
         return !(anyBarrier && TollBlocks(*v, lines, sentCount));
     };
     std::vector<Vehicle*> mobile, cands;
@@ -118,7 +118,7 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList
 
         if (send) {
             Vehicle* v = (*candList)[size_t(levelRng.Range(0, int(candList->size())))];
-            for (const Int2& c : v->cells) grid[size_t(Idx(c))] = nullptr;
+            for (const Int2& c : v->cells) grid[size_t(board.Idx(c))] = nullptr;
             std::erase(remaining, v);
             sent[size_t(v->id)] = 1;
             ++sentCount;
@@ -133,7 +133,7 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList
                 ++g.idx;
                 if (g.idx < int(g.items.size())) {
                     Vehicle* w = g.items[size_t(g.idx)];
-                    grid[size_t(Idx(g.cell))] = w;
+                    grid[size_t(board.Idx(g.cell))] = w;
                     remaining.push_back(w);
                 }
             }
@@ -148,9 +148,9 @@ std::optional<std::vector<int>> TarvaneGame::SimulateQueueCore(const VehicleList
             atBays.push_back(v);
             filled[size_t(v->id)] = 0;
             v->planAt = int(result.size());
-            v->openSeq = int(plan.size());
-            plan.push_back(specs[size_t(v->id)]);
-            peakBays = std::max(peakBays, used);
+            v->openSeq = int(board.plan.size());
+            board.plan.push_back(specs[size_t(v->id)]);
+            board.peakBays = std::max(board.peakBays, used);
             refreshMobile();
             continue;
         }

@@ -62,8 +62,8 @@ int TarvaneGame::Wt(const std::array<int, 9>& w, int t) {
 bool TarvaneGame::HasClearRay(Int2 c) const {
     for (const Int2& d : Dirs) {
         bool blocked = false;
-        for (Int2 p = c + d; InBounds(p); p = p + d) {
-            if (occ[size_t(Idx(p))]) {
+        for (Int2 p = c + d; board.InBounds(p); p = p + d) {
+            if (board.occ[size_t(board.Idx(p))]) {
                 blocked = true;
                 break;
             }
@@ -74,39 +74,39 @@ bool TarvaneGame::HasClearRay(Int2 c) const {
 }
 
 bool TarvaneGame::ObstaclesKeepRays() {
-    std::fill(occ.begin(), occ.end(), nullptr);
-    for (const Int2& c : reserved) occ[size_t(Idx(c))] = &ObstacleMark;
+    std::fill(board.occ.begin(), board.occ.end(), nullptr);
+    for (const Int2& c : board.reserved) board.occ[size_t(board.Idx(c))] = &ObstacleMark;
     bool ok = true;
-    for (int y = 0; y < rows && ok; ++y)
-        for (int x = 0; x < cols && ok; ++x) {
+    for (int y = 0; y < board.rows && ok; ++y)
+        for (int x = 0; x < board.cols && ok; ++x) {
             const Int2 c{x, y};
-            if (mask[size_t(Idx(c))] && !occ[size_t(Idx(c))] && !HasClearRay(c)) ok = false;
+            if (board.mask[size_t(board.Idx(c))] && !board.occ[size_t(board.Idx(c))] && !HasClearRay(c)) ok = false;
         }
-    std::fill(occ.begin(), occ.end(), nullptr);
+    std::fill(board.occ.begin(), board.occ.end(), nullptr);
     return ok;
 }
 
 void TarvaneGame::PlaceObstacles(int n) {
-    obstacleCells.clear();
+    board.obstacleCells.clear();
     if (n <= 0) return;
     std::vector<int> lotCells;
-    for (int i = 0; i < int(mask.size()); ++i)
-        if (mask[size_t(i)]) lotCells.push_back(i);
+    for (int i = 0; i < int(board.mask.size()); ++i)
+        if (board.mask[size_t(i)]) lotCells.push_back(i);
     if (lotCells.empty()) return;
     for (int k = 0; k < n; ++k) {
         for (int tryNo = 0; tryNo < 60; ++tryNo) {
             const int index = lotCells[size_t(levelRng.Range(0, int(lotCells.size())))];
-            const Int2 c{index % cols, index / cols};
+            const Int2 c{index % board.cols, index / board.cols};
             // Obstacles keep apart (Manhattan distance 3 or more), which also rules out a repeat.
             bool near = false;
-            for (const Int2& o : obstacleCells)
+            for (const Int2& o : board.obstacleCells)
                 if (std::abs(o.x - c.x) + std::abs(o.y - c.y) < 3) near = true;
             if (near) continue;
-            obstacleCells.push_back(c);
-            reserved.push_back(c);
+            board.obstacleCells.push_back(c);
+            board.reserved.push_back(c);
             if (ObstaclesKeepRays()) break;
-            obstacleCells.pop_back();
-            reserved.pop_back();
+            board.obstacleCells.pop_back();
+            board.reserved.pop_back();
         }
     }
 }
@@ -150,24 +150,24 @@ bool TarvaneGame::PackBits::ClearRay(Int2 c) const {
 }
 
 std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector<bool>& shapeMask) {
-    std::fill(occ.begin(), occ.end(), nullptr);
+    std::fill(board.occ.begin(), board.occ.end(), nullptr);
     std::vector<bool> free = shapeMask;
-    for (const Int2& c : reserved) {
-        free[size_t(Idx(c))] = false;
-        occ[size_t(Idx(c))] = &ObstacleMark;
+    for (const Int2& c : board.reserved) {
+        free[size_t(board.Idx(c))] = false;
+        board.occ[size_t(board.Idx(c))] = &ObstacleMark;
     }
     // Barrier cells stay free of vehicles but do not block straight lines.
-    for (const auto& b : barriers) free[size_t(Idx(b->cell))] = false;
+    for (const auto& b : board.barriers) free[size_t(board.Idx(b->cell))] = false;
 
     std::vector<int> cells;
     packBits = PackBits{};
     for (int i = 0; i < int(free.size()); ++i) {
-        const Int2 c{i % cols, i / cols};
+        const Int2 c{i % board.cols, i / board.cols};
         if (free[size_t(i)]) {
             cells.push_back(i);
             packBits.Set(packBits.rowFree, packBits.colFree, c, true);
         }
-        if (occ[size_t(i)]) packBits.Set(packBits.rowOcc, packBits.colOcc, c, true);
+        if (board.occ[size_t(i)]) packBits.Set(packBits.rowOcc, packBits.colOcc, c, true);
     }
 
     std::array<int, 9> weights = TypeWeights(EffLevel());
@@ -190,7 +190,7 @@ std::optional<TarvaneGame::VehicleList> TarvaneGame::FillShape(const std::vector
 
 bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::array<int, 9>& weights,
                            VehicleList& specs) {
-    const Int2 c{cellIndex % cols, cellIndex / cols};
+    const Int2 c{cellIndex % board.cols, cellIndex / board.cols};
     struct Candidate {
         int type, dir;
         Int2 front;
@@ -207,7 +207,7 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
                 bool fits = true;
                 for (int i = 0; i < len && fits; ++i) {
                     const Int2 p = f - step * i;
-                    fits = InBounds(p) && free[size_t(Idx(p))];
+                    fits = board.InBounds(p) && free[size_t(board.Idx(p))];
                 }
                 // The way out in front of it must be free at the moment it is placed.
                 if (fits && LineFree(packBits, f, d)) cands[count++] = {t, d, f};
@@ -249,8 +249,8 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
         auto mark = [&](bool on) {
             for (int i = 0; i < len; ++i) {
                 const Int2 p = body[size_t(i)];
-                occ[size_t(Idx(p))] = on ? &Marker : nullptr;
-                free[size_t(Idx(p))] = !on;
+                board.occ[size_t(board.Idx(p))] = on ? &Marker : nullptr;
+                free[size_t(board.Idx(p))] = !on;
                 b.Set(b.rowOcc, b.colOcc, p, on);
                 b.Set(b.rowFree, b.colFree, p, !on);
             }
@@ -274,7 +274,7 @@ bool TarvaneGame::TryPlace(int cellIndex, std::vector<bool>& free, const std::ar
             v->len = len;
             v->dir = cand.dir;
             v->cells.assign(body.begin(), body.begin() + len);
-            for (const Int2& p : v->cells) occ[size_t(Idx(p))] = v.get();
+            for (const Int2& p : v->cells) board.occ[size_t(board.Idx(p))] = v.get();
             specs.push_back(std::move(v));
             return true;
         }

@@ -15,12 +15,12 @@ bool TarvaneGame::BarrierOpen(const Barrier& b) const {
 }
 
 const Barrier* TarvaneGame::BarrierClosedOnRay(const Vehicle& v) const {
-    if (barriers.empty() || v.cells.empty()) return nullptr;
+    if (board.barriers.empty() || v.cells.empty()) return nullptr;
     Int2 d = Dirs[size_t(v.dir & 3)];
     // Vehicles on the way do not stop the scan: only barriers count here.
-    for (Int2 c = v.cells[0] + d; InBounds(c); c = c + d) {
-        auto it = barrierAt.find(Idx(c));
-        if (it != barrierAt.end() && it->second && !BarrierOpen(*it->second)) return it->second;
+    for (Int2 c = v.cells[0] + d; board.InBounds(c); c = c + d) {
+        auto it = board.barrierAt.find(board.Idx(c));
+        if (it != board.barrierAt.end() && it->second && !BarrierOpen(*it->second)) return it->second;
     }
     return nullptr;
 }

@@ -23,7 +23,7 @@ Task TarvaneGame::BeltLoop(std::shared_ptr<Belt> b) {
             int j = ((i + b->step) % b->m + b->m) % b->m;
             bool wrap = (b->step > 0 && j < i) || (b->step < 0 && j > i);
             for (Int2 c : v->cells)
-                if (InBounds(c) && occ[size_t(Idx(c))] == v) occ[size_t(Idx(c))] = nullptr;
+                if (board.InBounds(c) && board.occ[size_t(board.Idx(c))] == v) board.occ[size_t(board.Idx(c))] = nullptr;
             moved[size_t(j)] = v;
             Int2 to = BeltCell(*b, j);
             v->cells = {to};
@@ -32,7 +32,7 @@ Task TarvaneGame::BeltLoop(std::shared_ptr<Belt> b) {
         }
         // The grid moves at the start of the step, while the vehicles are still sliding.
         for (Vehicle* v : moved)
-            if (v && InBounds(v->cells[0])) occ[size_t(Idx(v->cells[0]))] = v;
+            if (v && board.InBounds(v->cells[0])) board.occ[size_t(board.Idx(v->cells[0]))] = v;
         b->slots = std::move(moved);
         b->slideT = 0;
         co_await WaitSeconds{BeltSlide};
@@ -93,7 +93,7 @@ Task TarvaneGame::Slide(VehicleRef v, Int2 to, bool wrap, std::shared_ptr<Belt> 
 
 void TarvaneGame::AnimateBeltChevrons() {
     const float dt = platform.GetClock().DeltaTime();
-    for (const auto& b : belts) {
+    for (const auto& b : board.belts) {
         if (b->chevrons.empty() || b->m <= 0) continue;
         float k = 0;
         if (b->slideT >= 0) {

@@ -24,7 +24,7 @@ void TarvaneGame::RevealNext(Garage& g) {
     Vehicle* w = g.items[size_t(g.idx)];
     w->hidden = false;
     // The new vehicle blocks the cell from its first moment, before it has popped out.
-    if (InBounds(g.cell)) occ[size_t(Idx(g.cell))] = w;
+    if (board.InBounds(g.cell)) board.occ[size_t(board.Idx(g.cell))] = w;
     if (SceneNode* r = scene.Get(w->root)) {
         if (SceneNode* vis = scene.Get(w->visual)) vis->localScale = glm::vec3(0.0f);
         r->active = true;

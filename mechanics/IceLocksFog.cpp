@@ -10,7 +10,7 @@ namespace tarvane {
 
 void TarvaneGame::ThawNeighbors(const Vehicle& left) {
     // Only the vehicle being sent thaws, and only what shares a side with it.
-    for (const VehicleRef& w : vehicles) {
+    for (const VehicleRef& w : board.vehicles) {
         if (!w->frozen || w.get() == &left || !Adjacent(w->cells, left.cells)) continue;
         w->frozen = false;
         tasks.Start(Thaw(w));
@@ -37,7 +37,7 @@ Task TarvaneGame::Thaw(VehicleRef f) {
 }
 
 void TarvaneGame::UnlockLinked(Vehicle& key) {
-    for (const VehicleRef& w : vehicles) {
+    for (const VehicleRef& w : board.vehicles) {
         if (w->lockedBy != &key) continue;
         w->lockedBy = nullptr;
         scene.Destroy(w->chainObj);
@@ -77,8 +77,8 @@ void TarvaneGame::AnimateLocksFogAndBarriers() {
     const double t = platform.GetClock().Time();
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     // Index loop: revealing starts tasks but never changes the vehicle list.
-    for (size_t i = 0; i < vehicles.size(); ++i) {
-        const VehicleRef v = vehicles[i];
+    for (size_t i = 0; i < board.vehicles.size(); ++i) {
+        const VehicleRef v = board.vehicles[i];
         if (!scene.Alive(v->root)) continue;
         // Fog lifts in the first frame the way out is clear, in every state, behind the menu too.
         if (v->mystery && !v->hidden && v->bay < 0 && PathClear(*v)) RevealMystery(v);

@@ -27,7 +27,7 @@ Int2 BeltCell(const Belt& b, int s) {
 }
 
 bool BeltAnyClear(const Belt& b, const LineGrid& grid, int departedCount) {
-    const Int2 d = TarvaneGame::Dirs[size_t(b.exitDir & 3)];
+    const Int2 d = Dirs[size_t(b.exitDir & 3)];
     for (int s = 0; s < b.m; ++s) {
         bool clear = true;
         for (Int2 c = BeltCell(b, s) + d; Inside(grid, c); c = c + d) {
@@ -43,7 +43,7 @@ bool BeltAnyClear(const Belt& b, const LineGrid& grid, int departedCount) {
 
 bool TollBlocks(const Vehicle& v, const LineGrid& grid, int departedCount) {
     if (v.cells.empty() || !grid.barrierAt || grid.barrierAt->empty()) return false;
-    const Int2 d = TarvaneGame::Dirs[size_t(v.dir & 3)];
+    const Int2 d = Dirs[size_t(v.dir & 3)];
     for (Int2 c = v.cells[0] + d; Inside(grid, c); c = c + d)
         if (TollAt(grid, c, departedCount)) return true;
     return false;

@@ -13,7 +13,7 @@ void TarvaneGame::StartDaily() {
     // The same level for every player on the same date.
     dailyEffLevel = DailyEffLevelFor(Today());
     LeaveMenu();
-    NewLevel();
+    NewLevel(EffLevel());
 }
 
 }  // namespace tarvane

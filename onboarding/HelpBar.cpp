@@ -35,7 +35,7 @@ void TarvaneGame::DrawHelpBar() {
     helpLabel = hints > 0 ? "PISTA  x" + std::to_string(hints) : "PISTA (ANUNCIO)";
     if (IconButton(helpHintRect, Icon::Hint, helpLabel, {0.2f, 0.6f, 0.38f, 1}, 22)) UseHint();
 
-    if (unlocked >= int(bays.size())) {
+    if (board.unlocked >= int(bays.size())) {
         // Every extra bay is open: the button stays, grey and deaf.
         bool input = g.InputEnabled();
         g.SetInputEnabled(false);

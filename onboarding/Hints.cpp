@@ -46,16 +46,16 @@ bool TarvaneGame::HintSendable(const Vehicle& v) const {
 VehicleRef TarvaneGame::PickHint() const {
     // The plan, while the vehicles sent so far are exactly its first ones.
     size_t k = 0;
-    while (k < plan.size() && plan[k]->bay >= 0) ++k;
+    while (k < board.plan.size() && board.plan[k]->bay >= 0) ++k;
     bool onPlan = true;
-    for (size_t i = k; i < plan.size() && onPlan; ++i) onPlan = plan[i]->bay < 0;
-    if (onPlan && k < plan.size() && HintSendable(*plan[k])) return plan[k];
+    for (size_t i = k; i < board.plan.size() && onPlan; ++i) onPlan = board.plan[i]->bay < 0;
+    if (onPlan && k < board.plan.size() && HintSendable(*board.plan[k])) return board.plan[k];
 
     // Otherwise the colour of the first waiting passenger no vehicle at a bay can take.
     const int wanted = UnservedColor();
     VehicleRef best;
     int bestScore = 0;
-    for (const VehicleRef& v : vehicles) {
+    for (const VehicleRef& v : board.vehicles) {
         if (!HintSendable(*v)) continue;
         int score = v->cap + (v->color == wanted ? 100 : 0);
         if (!best || score > bestScore) {

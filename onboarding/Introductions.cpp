@@ -57,18 +57,18 @@ bool TarvaneGame::IntroPresent(size_t i, const VehicleList& specs) const {
         return false;
     };
     auto anyBelt = [&](bool vertical) {
-        for (const auto& b : belts)
+        for (const auto& b : board.belts)
             if (b->vertical == vertical) return true;
         return false;
     };
     auto anyBarrier = [&](bool toll) {
-        for (const auto& b : barriers)
+        for (const auto& b : board.barriers)
             if ((b->need > 0) == toll) return true;
         return false;
     };
     switch (i) {
         case 0:
-            return !garages.empty();
+            return !board.garages.empty();
         case 1:
             return anyVehicle([](const Vehicle& v) { return v.type == 6; });
         case 2:
@@ -84,7 +84,7 @@ bool TarvaneGame::IntroPresent(size_t i, const VehicleList& specs) const {
         case 6:
             return anyVehicle([](const Vehicle& v) { return v.type == 8; });
         case 7:
-            return !fixedBayColors.empty();
+            return !board.fixedBayColors.empty();
         case 8:
             return anyVehicle([](const Vehicle& v) { return v.lockedBy != nullptr; });
         case 9:

@@ -129,7 +129,7 @@ VehicleRef TarvaneGame::TutorialPick() const {
     // once. Of those, the plan's earliest keeps the player closest to the proven solution.
     const int wanted = UnservedColor();
     if (wanted >= 0)
-        for (const VehicleRef& v : plan)
+        for (const VehicleRef& v : board.plan)
             if (v->color == wanted && HintSendable(*v)) return v;
     return PickHint();
 }

@@ -24,8 +24,8 @@ const glm::vec4 BubbleBottomCol{0.95f, 0.93f, 0.86f, 1};
 }  // namespace
 
 std::optional<Rect> TarvaneGame::BaysHole() const {
-    if (bays.empty() || unlocked <= 0) return std::nullopt;
-    int last = std::min(unlocked, int(bays.size())) - 1;
+    if (bays.empty() || board.unlocked <= 0) return std::nullopt;
+    int last = std::min(board.unlocked, int(bays.size())) - 1;
     glm::vec3 half(BayGap() / 2, 0, 1.6f);
     return Span(ScreenPoint(guiView, BayPos(0) - half), ScreenPoint(guiView, BayPos(last) + half)).Grown(8 * Ui());
 }
@@ -107,7 +107,7 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     msgStyle.anchor = TextAnchor2D::MiddleLeft;
     float th = g.MeasureText(tutText, msgStyle, tw).y;
     float bh = th + 28 * u + (tutButton ? 72 * u : 0);
-    float cy = guiView.WorldToScreen({float(cols - 1) * 0.6f, 0, 5.45f}).y;
+    float cy = guiView.WorldToScreen({float(board.cols - 1) * 0.6f, 0, 5.45f}).y;
     float by = BubbleTop(cy, bh, hudTopPx + 10 * u, H - hudBottomPx - bh - 10 * u);
     Rect bubble{bx, by, bw, bh};
     float bcy = by + bh / 2;

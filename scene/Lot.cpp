@@ -27,8 +27,8 @@ NodeHandle TarvaneGame::Plate(const glm::vec4& c, glm::vec3 pos, glm::vec3 size,
 }
 
 void TarvaneGame::BuildEnvironment() {
-    const float W = Cell * float(cols - 1);
-    const float top = Cell * float(rows - 1) + LotZ0 + 0.8f + 2.0f;
+    const float W = Cell * float(board.cols - 1);
+    const float top = Cell * float(board.rows - 1) + LotZ0 + 0.8f + 2.0f;
     const float right = W + 0.8f + 2.8f;
     const float roadL = -3.6f;
     MeshBatch batch;
@@ -51,18 +51,18 @@ void TarvaneGame::BuildEnvironment() {
     MeshBuilder& tilesA = batch.Flat("TilesA", TileA);
     MeshBuilder& tilesB = batch.Flat("TilesB", TileB);
     MeshBuilder& lotCurbs = batch.Flat("Curbs", CurbCol);
-    for (int y = 0; y < rows; ++y)
-        for (int x = 0; x < cols; ++x) {
-            if (!InMask(x, y)) continue;
+    for (int y = 0; y < board.rows; ++y)
+        for (int x = 0; x < board.cols; ++x) {
+            if (!board.InMask(x, y)) continue;
             glm::vec3 c(Cell * float(x), TileTop - 0.03f, Cell * float(y) + LotZ0);
             // Neighbouring tiles overlap a hair: a thin seam would flicker as a broken line of
             // asphalt pixels. The checkerboard alone shows the cells.
             ((x + y) % 2 == 0 ? tilesA : tilesB).Box(c, {1.204f, 0.06f, 1.204f});
             const float cy = TileTop + 0.03f;
-            if (!InMask(x - 1, y)) lotCurbs.Box({c.x - 0.6f, cy, c.z}, {0.1f, 0.1f, 1.2f});
-            if (!InMask(x + 1, y)) lotCurbs.Box({c.x + 0.6f, cy, c.z}, {0.1f, 0.1f, 1.2f});
-            if (!InMask(x, y - 1)) lotCurbs.Box({c.x, cy, c.z - 0.6f}, {1.2f, 0.1f, 0.1f});
-            if (!InMask(x, y + 1)) lotCurbs.Box({c.x, cy, c.z + 0.6f}, {1.2f, 0.1f, 0.1f});
+            if (!board.InMask(x - 1, y)) lotCurbs.Box({c.x - 0.6f, cy, c.z}, {0.1f, 0.1f, 1.2f});
+            if (!board.InMask(x + 1, y)) lotCurbs.Box({c.x + 0.6f, cy, c.z}, {0.1f, 0.1f, 1.2f});
+            if (!board.InMask(x, y - 1)) lotCurbs.Box({c.x, cy, c.z - 0.6f}, {1.2f, 0.1f, 0.1f});
+            if (!board.InMask(x, y + 1)) lotCurbs.Box({c.x, cy, c.z + 0.6f}, {1.2f, 0.1f, 0.1f});
         }
 
     // 4. Road paint: the feeder lanes, the exit road in yellow, and the two side roads. The dashes
@@ -103,11 +103,11 @@ void TarvaneGame::BuildEnvironment() {
         paint.Box({bp.x + bw / 2, -0.08f, bp.z}, {0.06f, 0.02f, 3.0f});
         paint.Box({bp.x, -0.08f, bp.z + 1.47f}, {bw, 0.02f, 0.06f});
         yellow.Box({bp.x, -0.07f, bp.z - 1.3f}, {0.6f * bw, 0.08f, 0.12f});
-        if (i < int(bayFixed.size()) && bayFixed[size_t(i)] >= 0) AddBayFlag(i, bp, bw);
+        if (i < int(board.bayFixed.size()) && board.bayFixed[size_t(i)] >= 0) AddBayFlag(i, bp, bw);
         NodeHandle gate = scene.Create("Barrier" + std::to_string(i), root);
         scene.Get(gate)->localPosition = {bp.x, 0.0f, bp.z + 1.2f};
         ShowMesh(gate, gateMesh, gateMat);
-        scene.Get(gate)->active = i >= unlocked;
+        scene.Get(gate)->active = i >= board.unlocked;
         bayBarriers.push_back(gate);
     }
 
@@ -132,7 +132,7 @@ void TarvaneGame::BuildEnvironment() {
 }
 
 void TarvaneGame::AddBayFlag(int i, glm::vec3 bp, float bw) {
-    glm::vec4 c = Palette[size_t(bayFixed[size_t(i)]) % Palette.size()];
+    glm::vec4 c = Palette[size_t(board.bayFixed[size_t(i)]) % Palette.size()];
     NodeHandle flag = scene.Create("BayFlag", root);
     scene.Get(flag)->localPosition = bp;
     MeshBuilder pole;

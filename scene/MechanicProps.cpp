@@ -35,8 +35,8 @@ void TarvaneGame::BuildObstacles(int kind) {
     MaterialRef grey[3] = {EnvMat(Rgb(0.42f, 0.4f, 0.42f)), EnvMat(Rgb(0.565f, 0.55f, 0.565f)),
                            EnvMat(Rgb(0.294f, 0.28f, 0.294f))};
     MaterialRef moss = EnvMat(Rgb(0.3f, 0.62f, 0.25f));
-    for (size_t i = 0; i < obstacleCells.size(); ++i) {
-        Int2 c = obstacleCells[i];
+    for (size_t i = 0; i < board.obstacleCells.size(); ++i) {
+        Int2 c = board.obstacleCells[i];
         Rng turn(int32_t(uint32_t(i) + 131u * uint32_t(c.x) + 977u * uint32_t(c.y)));
         NodeHandle o = scene.Create("Obstacle", all);
         SceneNode* n = scene.Get(o);
@@ -68,7 +68,7 @@ void TarvaneGame::BuildObstacles(int kind) {
 void TarvaneGame::BuildMechanicProps() {
     NodeHandle mech = scene.Create("Mechanics", root);
     MeshBatch batch;
-    for (const auto& g : garages) {
+    for (const auto& g : board.garages) {
         glm::vec3 c = CellPos(g->cell);
         batch.Flat("GarageSlab", Rgb(0.22f, 0.24f, 0.3f))
             .Box(c + glm::vec3(0, -0.1f, 0), {1.164f, 0.05f, 1.164f});
@@ -88,7 +88,7 @@ void TarvaneGame::BuildMechanicProps() {
             .Box(front + glm::vec3(0, 0.25f, 0), Across(g->dir, 0.84f, 0.46f, 0.16f));
     }
     MaterialRef chevMat = UnlitCol("beltchev", Rgb(1.0f, 0.85f, 0.2f));
-    for (const auto& b : belts) {
+    for (const auto& b : board.belts) {
         if (b->m <= 0) continue;
         glm::vec3 first = CellPos(BeltCell(*b, 0)), last = CellPos(BeltCell(*b, b->m - 1));
         glm::vec3 mid = (first + last) * 0.5f;
@@ -138,7 +138,7 @@ void TarvaneGame::BuildBarrierProps() {
     NodeHandle all = scene.Create("Barriers", root);
     MaterialRef pole = EnvMat(Rgb(0.15f, 0.15f, 0.18f));
     MaterialRef housing = EnvMat(Rgb(0.08f, 0.08f, 0.1f));
-    for (const auto& b : barriers) {
+    for (const auto& b : board.barriers) {
         NodeHandle at = scene.Create("Barrier", all);
         scene.Get(at)->localPosition = CellPos(b->cell);
         b->tileMat = OwnUnlit(*this, Rgb(0.45f, 0.85f, 0.52f), "BarrierTile");
@@ -160,7 +160,7 @@ void TarvaneGame::BuildBarrierProps() {
 }
 
 void TarvaneGame::AnimateBarriers() {
-    for (const auto& b : barriers) {
+    for (const auto& b : board.barriers) {
         if (!b->tileMat) continue;
         int open = BarrierOpen(*b) ? 1 : 0;
         if (open == b->last) continue;

@@ -6,7 +6,7 @@ namespace tarvane {
 void TarvaneGame::RestyleLevel(SkinCat changed) {
     // Trails are made at each trip's start and themes with the lot, so both show from then on.
     if (changed == SkinCat::Paint) {
-        for (const VehicleRef& v : vehicles) RestyleVehicle(*v);
+        for (const VehicleRef& v : board.vehicles) RestyleVehicle(*v);
     } else if (changed == SkinCat::Passenger) {
         for (const PassengerRef& p : queue) RestylePassenger(*p);
     }

@@ -179,7 +179,7 @@ void TarvaneGame::SyncSymbols() {
     if (on != symbolsOn || symbolsDirty) {
         symbolsOn = on;
         symbolsDirty = false;
-        for (const VehicleRef& v : vehicles)
+        for (const VehicleRef& v : board.vehicles)
             if (SceneNode* n = scene.Get(scene.FindChild(v->num, "Symbol"))) n->active = on && !v->mystery;
         for (NodeHandle h : passengerSymbols) ShowPassengerSymbol(h, on);
         return;

@@ -39,7 +39,7 @@ void TarvaneGame::CreateVehicleObject(const VehicleRef& v) {
     // The scale at which the vehicle fits its bay.
     v->bayScale = std::min({1.0f, 2.8f / length, 0.9f * BayGap() / (TypeWidth[size_t(v->type)] + 0.05f)});
     v->lastPos = centre;
-    vehicles.push_back(v);
+    board.vehicles.push_back(v);
     byBody[v->hit] = v;
 }
 
@@ -226,7 +226,7 @@ namespace {
 // Where the seat sticker sits along a model of this length. A one-cell vehicle's sticker sits
 // back and small enough to leave the arrow ahead of it clear.
 float StickerZ(const Vehicle& v, float length) {
-    return TarvaneGame::IsTrain(v.type) ? 0.05f * length : (v.len == 1 ? TarvaneGame::OneCellStickerZ : 0.0f);
+    return IsTrain(v.type) ? 0.05f * length : (v.len == 1 ? TarvaneGame::OneCellStickerZ : 0.0f);
 }
 }  // namespace
 
@@ -337,7 +337,7 @@ void TarvaneGame::AddTrail(Vehicle& v) {
 void TarvaneGame::AnimateVehicles() {
     SyncNumberFont();
     const double t = platform.GetClock().Time();
-    for (const VehicleRef& v : vehicles) {
+    for (const VehicleRef& v : board.vehicles) {
         SceneNode* r = scene.Get(v->root);
         if (!r) continue;
         glm::vec3 pos = scene.WorldPosition(v->root);

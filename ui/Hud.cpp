@@ -42,7 +42,7 @@ void TarvaneGame::DrawHudPills() {
     PillAt(hQueue, "EN COLA", value, Icon::People);
     std::snprintf(value, sizeof value, "%d", moves);
     PillAt(hMoves, "MOVS", value);
-    std::snprintf(value, sizeof value, "%d / %d", unlocked, int(bays.size()));
+    std::snprintf(value, sizeof value, "%d / %d", board.unlocked, int(bays.size()));
     PillAt(hBays, "BAHÍAS", value, Icon::Bay);
 }
 
@@ -165,11 +165,11 @@ void TarvaneGame::DrawDevButtons() {
     if (Button({x, y, w, h}, "Reset perfil (debug)", {0.35f, 0.2f, 0.2f, 1}, 14)) {
         // The cloud link goes too, so a blank profile never overwrites the account.
         DebugReset();
-        NewLevel();
+        NewLevel(EffLevel());
         return;
     }
     y -= step;
-    if (state == State::Playing && unlocked < int(bays.size()) &&
+    if (state == State::Playing && board.unlocked < int(bays.size()) &&
         Button({x, y, w, h}, "Desbloquear bahía (debug)", col, 14))
         UnlockBay();
     y -= step;
@@ -192,10 +192,10 @@ void TarvaneGame::DrawSceneBadges() {
     float s = std::clamp(d / 80, 0.5f, 0.9f);
     char text[32];
     int nb = int(bays.size());
-    for (int j = 0; j < std::min(unlocked, nb); ++j) {
+    for (int j = 0; j < std::min(board.unlocked, nb); ++j) {
         glm::vec3 at = BayPos(j) + glm::vec3(0, 0.05f, 1.15f);
         const VehicleRef& v = bays[size_t(j)];
-        int fixed = j < int(bayFixed.size()) ? bayFixed[size_t(j)] : -1;
+        int fixed = j < int(board.bayFixed.size()) ? board.bayFixed[size_t(j)] : -1;
         if ((!v || v->leaving) && fixed >= 0) {
             Badge(at, "SOLO", Palette[size_t(std::clamp(fixed, 0, int(Palette.size()) - 1))], s, std::nullopt,
                   true, symbolsOn ? fixed : -1);
@@ -207,10 +207,10 @@ void TarvaneGame::DrawSceneBadges() {
             Badge(at, text, chip, s, std::nullopt, true, symbolsOn ? v->color : -1);
         }
     }
-    int k = nb - unlocked;
+    int k = nb - board.unlocked;
     if (k > 0) {
         glm::vec3 mean(0);
-        for (int j = unlocked; j < nb; ++j) mean += BayPos(j);
+        for (int j = board.unlocked; j < nb; ++j) mean += BayPos(j);
         mean /= float(k);
         if (k == 1)
             std::snprintf(text, sizeof text, "BLOQ.");
@@ -234,7 +234,7 @@ void TarvaneGame::DrawSceneBadges() {
 void TarvaneGame::DrawGarageBadges() {
     if (inMenu) return;
     char text[16];
-    for (const auto& gp : garages) {
+    for (const auto& gp : board.garages) {
         const Garage& gr = *gp;
         int r = int(gr.items.size()) - gr.idx - 1;
         if (r <= 0) continue;
@@ -249,7 +249,7 @@ void TarvaneGame::DrawGarageBadges() {
 void TarvaneGame::DrawBarrierBadges() {
     if (inMenu) return;
     char text[16];
-    for (const auto& bp : barriers) {
+    for (const auto& bp : board.barriers) {
         const Barrier& b = *bp;
         if (b.need <= 0 || moves >= b.need) continue;
         std::snprintf(text, sizeof text, "%d", b.need - moves);
@@ -330,7 +330,7 @@ void TarvaneGame::DrawLevelBanner() {
         bannerInfoBuild = helpBuild;
         // The count of the level as built, not the recipe's target, which the plan seldom hits.
         char sub[160];
-        std::snprintf(sub, sizeof sub, "%s  -  %d pasajeros  -  %d colores", ShapeTitleOf(shapeId),
+        std::snprintf(sub, sizeof sub, "%s  -  %d pasajeros  -  %d colores", ShapeTitleOf(board.shapeId),
                       totalPassengers, cfg.colors);
         bannerInfo = sub;
         bannerMechs.clear();

@@ -162,7 +162,7 @@ void TarvaneGame::DrawResultPanel() {
         if (Button({bx + 2 * (third + 10 * u), by, third, 56 * u}, "MENÚ", grey, 17))
             return done([&] { GoMenu(false); });
     } else {
-        bool bayLeft = unlocked < int(bays.size());
+        bool bayLeft = board.unlocked < int(bays.size());
         if (bayLeft && (Button(wide, "+1 BAHÍA (ANUNCIO)", {0.88f, 0.55f, 0.12f, 1}, 22) || enter)) {
             enter = false;
             ContinueWithExtraBay();

@@ -120,7 +120,7 @@ void TarvaneGame::DrawSettings() {
         if (Button(next(), "REINICIAR NIVEL", {0.28f, 0.5f, 0.85f, 1}, 18)) {
             settingsOpen = false;
             closed = true;
-            NewLevel();
+            NewLevel(EffLevel());
         }
         if (!closed && Button(next(), "MENÚ PRINCIPAL", grey, 18)) {
             settingsOpen = false;

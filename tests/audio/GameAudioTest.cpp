@@ -201,7 +201,7 @@ TEST(GameAudioInGameTest, EachLevelPicksItsDistrictTrackAndTheDailyTheFirst) {
         game->level = level;
         game->inMenu = false;
         GameAudio::SetMusic(false);
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
     };
     for (const Case& c : cases) {
         play(c.level);

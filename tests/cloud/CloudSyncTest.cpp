@@ -158,7 +158,7 @@ TEST_F(CloudTest, ARequestOutlivesLevelChangesAndScreenTurns) {
     Link();
     game->CloudSaveNow(true);
     ASSERT_TRUE(game->cloudBusy);
-    game->NewLevel();
+    game->NewLevel(game->EffLevel());
     game->Retry();
     p.SetScreenSize(1280, 720);
     Step(1);

@@ -14,8 +14,8 @@ struct Board : ::testing::Test {
     TarvaneGame game{platform};
     void Bays(int count, int open) {
         game.bays.assign(size_t(count), nullptr);
-        game.bayFixed.assign(size_t(count), -1);
-        game.unlocked = open;
+        game.board.bayFixed.assign(size_t(count), -1);
+        game.board.unlocked = open;
     }
 };
 
@@ -25,10 +25,10 @@ TEST_F(Board, CellsSitOnTheLotFromRowZeroAway) {
     EXPECT_FLOAT_EQ(game.Cx(), 4.8f);
     EXPECT_FLOAT_EQ(game.LotRight(), 10.4f);
     EXPECT_FLOAT_EQ(game.LotTop(), 7 * 1.2f + 7.4f + 0.8f);
-    EXPECT_TRUE(game.InBounds({8, 7}));
-    EXPECT_FALSE(game.InBounds({9, 0}));
-    EXPECT_FALSE(game.InBounds({0, -1}));
-    EXPECT_EQ(game.Idx({2, 3}), 3 * 9 + 2);
+    EXPECT_TRUE(game.board.InBounds({8, 7}));
+    EXPECT_FALSE(game.board.InBounds({9, 0}));
+    EXPECT_FALSE(game.board.InBounds({0, -1}));
+    EXPECT_EQ(game.board.Idx({2, 3}), 3 * 9 + 2);
 }
 
 TEST_F(Board, BayGapSpreadsTheBaysOverTheLotUpToACap) {
@@ -43,7 +43,7 @@ TEST_F(Board, BayGapSpreadsTheBaysOverTheLotUpToACap) {
         {20, 20, 24.4f / 20},  // 19 x 1.2 + 0.8 + 0.8, shared by 20
     };
     for (const Case& c : cases) {
-        game.cols = c.cols;
+        game.board.cols = c.cols;
         Bays(c.bays, c.bays - 3);
         EXPECT_NEAR(game.BayGap(), c.gap, 1e-5f) << c.cols << " columns, " << c.bays << " bays";
     }
@@ -54,7 +54,7 @@ TEST_F(Board, BaysFormOneRowCentredUnderTheLotAndOpeningOneMovesNone) {
     ExpectNear(game.BayPos(0), {4.8f - 1.4f * 3.5f, 0, 2.7f});
     ExpectNear(game.BayPos(7), {4.8f + 1.4f * 3.5f, 0, 2.7f});
     glm::vec3 before = game.BayPos(5);
-    game.unlocked = 6;
+    game.board.unlocked = 6;
     ExpectNear(game.BayPos(5), before);
 }
 
@@ -82,20 +82,20 @@ TEST_F(Board, FreeBayIsTheLowestOpenFreeOne) {
     game.bays[1] = std::make_shared<Vehicle>();
     // Bays 3 to 5 are empty but locked.
     EXPECT_EQ(game.FreeBay(), -1);
-    game.unlocked = 4;
+    game.board.unlocked = 4;
     EXPECT_EQ(game.FreeBay(), 3);
 }
 
 TEST_F(Board, BayColoursShowLockedAndReservedBays) {
     Bays(5, 3);
-    game.bayFixed[1] = 2;  // green
+    game.board.bayFixed[1] = 2;  // green
     EXPECT_EQ(game.BayColor(0), game.BayOpen);
     glm::vec4 tinted = game.BayColor(1);
     glm::vec4 green = TarvaneGame::Palette[2];
     for (int c = 0; c < 3; ++c) EXPECT_NEAR(tinted[c], game.BayOpen[c] + (green[c] - game.BayOpen[c]) * 0.55f, 1e-5f);
     EXPECT_FLOAT_EQ(tinted.a, 1.0f);
     EXPECT_EQ(game.BayColor(3), game.BayLocked);
-    game.bayFixed[4] = 1;  // a locked bay shows locked even when reserved
+    game.board.bayFixed[4] = 1;  // a locked bay shows locked even when reserved
     EXPECT_EQ(game.BayColor(4), game.BayLocked);
 }
 

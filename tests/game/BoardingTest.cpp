@@ -65,9 +65,9 @@ TEST_F(Boarding, HopFillsAndAFullVehicleDepartsFreeingItsBay) {
     EXPECT_EQ(v->filled, 2);
     EXPECT_TRUE(v->leaving);
     EXPECT_EQ(game->bays[0], nullptr);
-    EXPECT_TRUE(game->vehicles.end() != std::find(game->vehicles.begin(), game->vehicles.end(), v));
+    EXPECT_TRUE(game->board.vehicles.end() != std::find(game->board.vehicles.begin(), game->board.vehicles.end(), v));
     Run(5.0);
-    EXPECT_TRUE(game->vehicles.end() == std::find(game->vehicles.begin(), game->vehicles.end(), v));
+    EXPECT_TRUE(game->board.vehicles.end() == std::find(game->board.vehicles.begin(), game->board.vehicles.end(), v));
     EXPECT_FALSE(game->scene.Alive(v->root));
     EXPECT_EQ(game->byBody.count(v->hit), 0u);
 }
@@ -105,7 +105,7 @@ TEST_F(Boarding, LoseTest) {
         Lot(5, 5, 2);
         if (c.bay0color >= 0) AtBay(0, 1, c.bay0color, c.bay0reserved);
         AtBay(1, 1, c.bay1color, c.bay1reserved);
-        game->bayFixed[0] = c.fixed0;
+        game->board.bayFixed[0] = c.fixed0;
         if (c.pendingOfColour) Add(1, 0, {2, 2}, 2);
         // A locked bay never counts, even though it is free.
         Add(1, 7, {4, 4}, 0);
@@ -126,7 +126,7 @@ TEST_F(Boarding, ALotWhereNothingCanEverMoveIsLost) {
     };
     const Case cases[] = {
         {"nothing can move", [](PlayLot&, const VehicleRef&) {}, true},
-        {"the blocker may take an ordinary bay", [](PlayLot& t, const VehicleRef&) { t.game->bayFixed[1] = -1; },
+        {"the blocker may take an ordinary bay", [](PlayLot& t, const VehicleRef&) { t.game->board.bayFixed[1] = -1; },
          false},
         {"the bay vehicle is still driving in", [](PlayLot&, const VehicleRef& v) { v->arrived = false; }, false},
         {"the bay vehicle leaves once its seats are filled",
@@ -137,8 +137,8 @@ TEST_F(Boarding, ALotWhereNothingCanEverMoveIsLost) {
          [](PlayLot& t, const VehicleRef&) {
              auto light = std::make_shared<Barrier>();
              light->cell = {2, 2};
-             t.game->barriers.push_back(light);
-             t.game->barrierAt[t.game->Idx(light->cell)] = light.get();
+             t.game->board.barriers.push_back(light);
+             t.game->board.barrierAt[t.game->board.Idx(light->cell)] = light.get();
          },
          false},
         {"a belt keeps turning",
@@ -148,7 +148,7 @@ TEST_F(Boarding, ALotWhereNothingCanEverMoveIsLost) {
              belt->m = 1;
              belt->slots = {rider.get()};
              rider->belt = belt.get();
-             t.game->belts.push_back(belt);
+             t.game->board.belts.push_back(belt);
          },
          false},
     };
@@ -156,7 +156,7 @@ TEST_F(Boarding, ALotWhereNothingCanEverMoveIsLost) {
         SCOPED_TRACE(c.name);
         Lot(3, 3, 2);
         auto atBay = AtBay(0, 1, 2, 1);     // green, one seat promised, nobody else to board it
-        game->bayFixed[1] = 0;              // the free bay is kept for red
+        game->board.bayFixed[1] = 0;              // the free bay is kept for red
         Add(1, 0, {1, 2}, 2);               // red, boxed in by
         Add(1, 1, {1, 1}, 2);               // blue, whose way is clear but which has no bay
         c.change(*this, atBay);
@@ -170,7 +170,7 @@ TEST_F(Boarding, ALotWhereNothingCanEverMoveIsLost) {
 TEST_F(Boarding, AnExtraBayContinuesALevelWhereNothingCouldMove) {
     Lot(3, 3, 2);
     AtBay(0, 1, 2, 1);
-    game->bayFixed[1] = 0;
+    game->board.bayFixed[1] = 0;
     auto red = Add(1, 0, {1, 2}, 2);
     auto blue = Add(1, 1, {1, 1}, 2);
     Queue({0});
@@ -217,7 +217,7 @@ TEST_F(Boarding, WinEndsTheLevelOnceWithItsResultLine) {
 TEST_F(Boarding, ExtraBayWithTokensOpensAtOnce) {
     platform.Prefs().SetInt(std::string(KeyBayTokens), 2);
     game->UseExtraBay();
-    EXPECT_EQ(game->unlocked, 3);
+    EXPECT_EQ(game->board.unlocked, 3);
     EXPECT_EQ(game->extraUsed, 1);
     EXPECT_EQ(platform.Prefs().GetInt(std::string(KeyBayTokens)), 1);
     EXPECT_FALSE(game->adActive);
@@ -229,18 +229,18 @@ TEST_F(Boarding, ExtraBayByAdvertOpensAfterTwoAndAHalfSeconds) {
     EXPECT_EQ(game->adPlacement, "extra_bay");
     // A second request during the advert is ignored.
     game->UseExtraBay();
-    game->RequestRewarded("hint", [this] { game->unlocked = 99; });
+    game->RequestRewarded("hint", [this] { game->board.unlocked = 99; });
     Run(2.4);
-    EXPECT_EQ(game->unlocked, 2);
+    EXPECT_EQ(game->board.unlocked, 2);
     Run(0.2);
-    EXPECT_EQ(game->unlocked, 3);
+    EXPECT_EQ(game->board.unlocked, 3);
     EXPECT_FALSE(game->adActive);
     EXPECT_EQ(game->extraUsed, 1);
     // Every extra bay open: nothing more to request.
     game->UnlockBay();
     game->UnlockBay();
     game->UnlockBay();
-    EXPECT_EQ(game->unlocked, 5);
+    EXPECT_EQ(game->board.unlocked, 5);
     game->UseExtraBay();
     EXPECT_FALSE(game->adActive);
 }
@@ -257,11 +257,11 @@ TEST_F(Boarding, ContinueAfterALoss) {
     EXPECT_EQ(game->adPlacement, "continue");
     Run(2.6);
     EXPECT_EQ(game->state, State::Playing);
-    EXPECT_EQ(game->unlocked, 3);
+    EXPECT_EQ(game->board.unlocked, 3);
     EXPECT_EQ(game->rewardXp, 0);
     EXPECT_EQ(game->queue.size(), 2u);
     // The level goes on: the red car is sent to the new bay and carries both passengers.
-    auto red = game->vehicles[2];
+    auto red = game->board.vehicles[2];
     game->Tap(red);
     EXPECT_EQ(red->bay, 2);
     Run(5.0);
@@ -278,7 +278,7 @@ TEST_F(Boarding, LostAgainAfterContinueWhenNothingCanTakeTheFront) {
     game->ContinueWithExtraBay();
     Run(2.7);
     // The new bay was opened, but no vehicle of the front's colour is left to send to it.
-    EXPECT_EQ(game->unlocked, 3);
+    EXPECT_EQ(game->board.unlocked, 3);
     EXPECT_EQ(game->state, State::Lost);
     auto results = std::count_if(log.begin(), log.end(),
                                  [](const std::string& l) { return l.rfind("[Resultado]", 0) == 0; });
@@ -289,7 +289,7 @@ TEST_F(Boarding, AutomaticPlayerSkipsAndWaits) {
     auto first = Add(1, 0, {1, 1}, 2);
     auto second = Add(1, 1, {3, 1}, 2);
     second->planAt = 1;  // only once one passenger has boarded
-    game->plan = {first, second};
+    game->board.plan = {first, second};
     Queue({0, 1});
     // A planned vehicle that is shaking at that moment is skipped, not tapped.
     first->busy = true;
@@ -308,10 +308,10 @@ TEST_F(Boarding, AutomaticPlayerSkipsAndWaits) {
 }
 
 TEST_F(Boarding, AutomaticPlayerWaitsForItsFlaggedBayAboutToFree) {
-    game->bayFixed[0] = 0;
+    game->board.bayFixed[0] = 0;
     auto leaving = AtBay(0, 0, 0, 2);  // every seat promised: it leaves once its passengers are in
     auto next = Add(1, 0, {2, 2}, 2);
-    game->plan = {next};
+    game->board.plan = {next};
     Queue({0});
     game->AutoStep();
     // It would take the ordinary bay 1, which the plan keeps for a later vehicle.
@@ -325,7 +325,7 @@ TEST_F(Boarding, AutomaticPlayerWaitsForItsFlaggedBayAboutToFree) {
 
 TEST_F(Boarding, AutomaticPlayerReplaysALostLevel) {
     game->level = 2;
-    game->NewLevel();
+    game->NewLevel(game->EffLevel());
     game->autoPlay = true;
     Frames(1);
     game->EndLevel(false);
@@ -342,7 +342,7 @@ TEST_F(Boarding, AutomaticPlayerReplaysALostLevel) {
 TEST_F(Boarding, AutomaticPlayerWinsARealLevel) {
     // A generated level, played through the tick with the automatic player.
     game->level = 3;
-    game->NewLevel();
+    game->NewLevel(game->EffLevel());
     game->autoPlay = true;
     ASSERT_GT(game->totalPassengers, 0);
     for (int i = 0; i < 60 * 120 && game->state == State::Playing; ++i) Frames(1);

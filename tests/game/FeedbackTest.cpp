@@ -45,8 +45,8 @@ TEST_F(Feedback, Taps) {
         light->cell = {2, 0};
         light->phase = 3.0f - float(platform.GetClock().Time());
         if (c.rule == 3) {
-            game->barriers.push_back(light);
-            game->barrierAt[game->Idx(light->cell)] = light.get();
+            game->board.barriers.push_back(light);
+            game->board.barrierAt[game->board.Idx(light->cell)] = light.get();
         }
         if (c.rule == 4) game->bays[0] = Add(1, 1, {4, 4}, 0, false);
         ClearSounds();
@@ -108,7 +108,7 @@ TEST_F(Feedback, MechanicsLettingGo) {
     next->hidden = true;
     front->garage = next->garage = g.get();
     g->items = {front.get(), next.get()};
-    game->garages.push_back(g);
+    game->board.garages.push_back(g);
     auto frozen = Add(1, 1, {2, 1}, 2);
     frozen->frozen = true;
     auto chained = Add(1, 1, {5, 5}, 0);
@@ -124,8 +124,8 @@ TEST_F(Feedback, MechanicsLettingGo) {
         {{"unlock", 0.35f, 1.3f}, {"unlock", 0.5f, 1.5f}, {"unlock", 0.6f, 1.2f}, {"tap", 1.0f, 1.0f}});
     // Fog lifts, with its own sound, in the first frame the way is clear.
     ClearSounds();
-    game->occ[size_t(game->Idx({1, 2}))] = nullptr;
-    game->occ[size_t(game->Idx({1, 1}))] = nullptr;
+    game->board.occ[size_t(game->board.Idx({1, 2}))] = nullptr;
+    game->board.occ[size_t(game->board.Idx({1, 1}))] = nullptr;
     Frames(1);
     ExpectHeard({{"unlock", 0.35f, 1.7f}});
     EXPECT_FALSE(fogged->mystery);

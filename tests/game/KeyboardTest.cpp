@@ -103,7 +103,7 @@ TEST_F(Keys, HintViewAndBayKeys) {
     // B spends a banked extra bay at once, or asks for the advert.
     platform.Prefs().SetInt(std::string(KeyBayTokens), 1);
     Press(Key::B);
-    EXPECT_EQ(g.unlocked, 3);
+    EXPECT_EQ(g.board.unlocked, 3);
     EXPECT_EQ(platform.Prefs().GetInt(std::string(KeyBayTokens), -1), 0);
     Press(Key::B);
     EXPECT_TRUE(g.adActive);
@@ -120,7 +120,7 @@ TEST_F(Keys, QuietUnderWindowsAndOutsideTheLevel) {
     for (Key k : {Key::Enter, Key::Plus, Key::B, Key::Right}) Press(k);
     EXPECT_EQ(v->bay, -1);
     EXPECT_EQ(g.zoom, 1.0f);
-    EXPECT_EQ(g.unlocked, 2);
+    EXPECT_EQ(g.board.unlocked, 2);
     Press(Key::Escape);
     ASSERT_FALSE(g.settingsOpen);
     // In the menu, nothing either.
@@ -147,15 +147,15 @@ TEST(KeyboardPlay, ALevelToItsEndByKeysAlone) {
     };
     frame();
     g.level = 3;
-    g.NewLevel();
+    g.NewLevel(g.EffLevel());
     g.inMenu = false;
     for (int i = 0; i < 40; ++i) frame();
-    ASSERT_FALSE(g.plan.empty());
+    ASSERT_FALSE(g.board.plan.empty());
     size_t next = 0;
     int presses = 0;
     for (int f = 0; f < 60 * 600 && g.state == State::Playing; ++f) {
-        if (next < g.plan.size()) {
-            const VehicleRef& v = g.plan[next];
+        if (next < g.board.plan.size()) {
+            const VehicleRef& v = g.board.plan[next];
             int boarded = g.totalPassengers - int(g.queue.size());
             int bay = boarded < v->planAt ? -1 : g.ChooseBay(*v);
             bool ready = g.Focusable(*v) && !v->busy && !v->settling && !v->frozen && !v->lockedBy &&
@@ -164,7 +164,7 @@ TEST(KeyboardPlay, ALevelToItsEndByKeysAlone) {
                 ++next;
             } else if (ready) {
                 // Tab round to it, then Enter.
-                for (size_t guard = 0; guard <= g.vehicles.size() && g.focused.lock() != v; ++guard) {
+                for (size_t guard = 0; guard <= g.board.vehicles.size() && g.focused.lock() != v; ++guard) {
                     platform.InjectKey(Key::Tab);
                     frame();
                     ++presses;
@@ -183,8 +183,8 @@ TEST(KeyboardPlay, ALevelToItsEndByKeysAlone) {
     SetLogSink(old);
     EXPECT_EQ(g.state, State::Won);
     EXPECT_TRUE(g.queue.empty());
-    EXPECT_EQ(g.moves, int(g.plan.size()));
-    EXPECT_GT(presses, int(g.plan.size()));
+    EXPECT_EQ(g.moves, int(g.board.plan.size()));
+    EXPECT_GT(presses, int(g.board.plan.size()));
 }
 
 }  // namespace

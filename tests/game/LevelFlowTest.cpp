@@ -134,13 +134,13 @@ TEST_F(LevelFlow, TheLastLevelIsFollowedByItself) {
 
 TEST_F(LevelFlow, AnAdvertPaysOutAfterItsLevelHasEnded) {
     game->PlayLevel(1);
-    int open = game->unlocked;
+    int open = game->board.unlocked;
     game->UseExtraBay();
     ASSERT_TRUE(game->adActive);
     game->EndLevel(true);
     Frames(60 * 2 + 40);
     EXPECT_FALSE(game->adActive);
-    EXPECT_EQ(game->unlocked, open + 1);
+    EXPECT_EQ(game->board.unlocked, open + 1);
     EXPECT_EQ(game->state, State::Won);
 }
 

@@ -33,21 +33,21 @@ struct PlayLot : ::testing::Test {
         g.tasks.StopAll();
         g.scene.Destroy(g.root);
         g.root = g.scene.Create("Level");
-        g.vehicles.clear();
+        g.board.vehicles.clear();
         g.queue.clear();
         g.byBody.clear();
-        g.plan.clear();
-        g.belts.clear();
-        g.garages.clear();
-        g.barriers.clear();
-        g.barrierAt.clear();
-        g.cols = cols;
-        g.rows = rows;
-        g.mask.assign(size_t(cols * rows), true);
-        g.occ.assign(size_t(cols * rows), nullptr);
-        g.bays.assign(size_t(open + TarvaneGame::ExtraBays), nullptr);
-        g.bayFixed.assign(g.bays.size(), -1);
-        g.unlocked = open;
+        g.board.plan.clear();
+        g.board.belts.clear();
+        g.board.garages.clear();
+        g.board.barriers.clear();
+        g.board.barrierAt.clear();
+        g.board.cols = cols;
+        g.board.rows = rows;
+        g.board.mask.assign(size_t(cols * rows), true);
+        g.board.occ.assign(size_t(cols * rows), nullptr);
+        g.bays.assign(size_t(open + ExtraBays), nullptr);
+        g.board.bayFixed.assign(g.bays.size(), -1);
+        g.board.unlocked = open;
         g.state = State::Playing;
         g.inMenu = false;
         g.moves = g.bumps = g.openCounter = g.extraUsed = g.planIndex = 0;
@@ -58,21 +58,21 @@ struct PlayLot : ::testing::Test {
     // A vehicle of this type whose head is at `head`, facing `dir`, its other cells behind it.
     VehicleRef Add(int type, int color, Int2 head, int dir, bool place = true) {
         auto v = std::make_shared<Vehicle>();
-        v->id = int(game->vehicles.size());
+        v->id = int(game->board.vehicles.size());
         v->type = type;
         v->color = color;
-        v->cap = TarvaneGame::TypeCap[size_t(type)];
-        v->len = TarvaneGame::TypeLen[size_t(type)];
+        v->cap = TypeCap[size_t(type)];
+        v->len = TypeLen[size_t(type)];
         v->dir = dir;
-        Int2 d = TarvaneGame::Dirs[size_t(dir)];
+        Int2 d = Dirs[size_t(dir)];
         for (int k = 0; k < v->len; ++k) v->cells.push_back(head - d * k);
         if (place)
-            for (Int2 c : v->cells) game->occ[size_t(game->Idx(c))] = v.get();
+            for (Int2 c : v->cells) game->board.occ[size_t(game->board.Idx(c))] = v.get();
         game->CreateVehicleObject(v);
         return v;
     }
 
-    void Obstacle(Int2 c) { game->occ[size_t(game->Idx(c))] = &TarvaneGame::ObstacleMark; }
+    void Obstacle(Int2 c) { game->board.occ[size_t(game->board.Idx(c))] = &ObstacleMark; }
 
     // Passengers by colour; a negative entry -c - 1 is a VIP of colour c.
     void Queue(std::vector<int> colors) {
@@ -133,7 +133,7 @@ struct PlayLot : ::testing::Test {
     const std::vector<int>& Pulses() { return platform.Vibrator().pulses; }
 
     glm::vec3 Pos(const VehicleRef& v) { return game->scene.Get(v->root)->localPosition; }
-    Vehicle* At(Int2 c) { return game->occ[size_t(game->Idx(c))]; }
+    Vehicle* At(Int2 c) { return game->board.occ[size_t(game->board.Idx(c))]; }
 };
 
 }  // namespace tarvane

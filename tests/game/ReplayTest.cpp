@@ -46,10 +46,10 @@ struct RecordedPlay {
         if (daily) {
             platform.GetClock().SetLocal({2026, 12, 24, 12, 0, 0});
             g.daily = true;
-            g.dailyEffLevel = TarvaneGame::DailyEffLevelFor(20261224);
+            g.dailyEffLevel = DailyEffLevelFor(20261224);
         }
         g.level = L;
-        g.NewLevel();
+        g.NewLevel(g.EffLevel());
         g.inMenu = false;
         g.autoPlay = true;
         Rng rng{int32_t(seed)};
@@ -67,8 +67,8 @@ struct RecordedPlay {
             if (g.state == State::Won) break;
             if (g.state != State::Playing) continue;
             // Now and then a tap of the player's own on any vehicle, sent or not.
-            if (rng.Next(40) == 0 && !g.vehicles.empty())
-                g.Tap(g.vehicles[size_t(rng.Next(int(g.vehicles.size())))]);
+            if (rng.Next(40) == 0 && !g.board.vehicles.empty())
+                g.Tap(g.board.vehicles[size_t(rng.Next(int(g.board.vehicles.size())))]);
             if (rng.Next(900) == 0) g.UseExtraBay();
             if (rng.Next(300) == 0) g.UseHint();
         }

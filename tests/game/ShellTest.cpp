@@ -80,7 +80,7 @@ TEST_F(Shell, TurningTheScreenRebuildsTheLevelOnce) {
     EXPECT_TRUE(platform.Scene().Alive(game->root));
     EXPECT_EQ(game->state, State::Playing);
     EXPECT_FLOAT_EQ(game->levelTime, 0.125f);  // reset, then this frame's time
-    EXPECT_EQ(game->tasks.Count(), 1u + game->belts.size());  // only the new level's boarding loop and belts
+    EXPECT_EQ(game->tasks.Count(), 1u + game->board.belts.size());  // only the new level's boarding loop and belts
     EXPECT_EQ(steps, 1);  // it ran once at its start and never again
 
     NodeHandle landscapeRoot = game->root;

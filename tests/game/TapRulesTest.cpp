@@ -46,8 +46,8 @@ TEST_F(TapRules, EachRuleInItsOrder) {
         light.phase = 3.0f - float(platform.GetClock().Time());  // red right now
         auto holder = std::make_shared<Barrier>(light);
         if (c.redLight) {
-            game->barriers.push_back(holder);
-            game->barrierAt[game->Idx(light.cell)] = holder.get();
+            game->board.barriers.push_back(holder);
+            game->board.barrierAt[game->board.Idx(light.cell)] = holder.get();
         }
         if (c.baysTaken) {
             game->bays[0] = Add(0, 3, {0, 4}, Away, false);
@@ -104,14 +104,14 @@ TEST_F(TapRules, WhatBlocksAPath) {
     EXPECT_TRUE(game->PathClear(*edge));
     // Cells outside the shape, empty belt cells and barriers do not block; an obstacle does.
     auto v = Add(1, 0, {0, 2}, Right);
-    game->mask[size_t(game->Idx({2, 2}))] = false;
+    game->board.mask[size_t(game->board.Idx({2, 2}))] = false;
     auto b = std::make_shared<Barrier>();
     b->cell = {3, 2};
     b->need = 99;
-    game->barriers.push_back(b);
-    game->barrierAt[game->Idx(b->cell)] = b.get();
+    game->board.barriers.push_back(b);
+    game->board.barrierAt[game->board.Idx(b->cell)] = b.get();
     edge->cells = {{4, 3}};
-    game->occ[size_t(game->Idx({4, 2}))] = nullptr;
+    game->board.occ[size_t(game->board.Idx({4, 2}))] = nullptr;
     EXPECT_TRUE(game->PathClear(*v));
     EXPECT_TRUE(game->BarrierClosedOnRay(*v));
     Obstacle({1, 2});
@@ -137,9 +137,9 @@ TEST_F(TapRules, BayChoice) {
     game->bays[1] = Add(0, 3, {0, 4}, Away, false);
     EXPECT_EQ(game->ChooseBay(*v), 2);
     // A bay flagged for another colour is skipped; one flagged for this colour wins a tie...
-    game->bayFixed[2] = 4;
+    game->board.bayFixed[2] = 4;
     EXPECT_EQ(game->ChooseBay(*v), 0);
-    game->bayFixed[3] = 0;
+    game->board.bayFixed[3] = 0;
     EXPECT_EQ(game->ChooseBay(*v), 3);
     // ...and beats a nearer free bay.
     game->bays[1] = nullptr;

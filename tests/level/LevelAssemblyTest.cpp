@@ -27,7 +27,7 @@ struct Assembly : ::testing::Test {
     void Build(int level) {
         game.level = level;
         game.daily = false;
-        game.NewLevel();
+        game.NewLevel(game.EffLevel());
     }
 };
 
@@ -43,7 +43,7 @@ TEST_F(Assembly, ALevelIsTheSameOnEveryBuildWhateverCameBefore) {
         HeadlessPlatform other;
         TarvaneGame fresh{other};
         fresh.level = level;
-        fresh.NewLevel();
+        fresh.NewLevel(fresh.EffLevel());
         EXPECT_EQ(Picture(fresh), first);
     }
 }
@@ -54,7 +54,7 @@ TEST_F(Assembly, DailyDatesOnOneEffectiveLevelGiveDifferentLevels) {
     int a = 0, b = 0;
     for (int day = 1; day <= 28 && !b; ++day) {
         const int key = 20260300 + day;
-        const int eff = TarvaneGame::DailyEffLevelFor(key);
+        const int eff = DailyEffLevelFor(key);
         if (firstDate.count(eff)) {
             a = firstDate[eff];
             b = key;
@@ -68,8 +68,8 @@ TEST_F(Assembly, DailyDatesOnOneEffectiveLevelGiveDifferentLevels) {
     for (int key : {a, b}) {
         platform.GetClock().SetLocal({key / 10000, key / 100 % 100, key % 100, 12, 0, 0});
         game.daily = true;
-        game.dailyEffLevel = TarvaneGame::DailyEffLevelFor(key);
-        game.NewLevel();
+        game.dailyEffLevel = DailyEffLevelFor(key);
+        game.NewLevel(game.EffLevel());
         ASSERT_TRUE(game.genOk);
         pictures[i++] = Picture(game);
     }
@@ -83,7 +83,7 @@ void ExpectPlanReplays(const TarvaneGame& g) {
     std::vector<const Vehicle*> atBays;
     size_t next = 0;
     for (size_t k = 0; k <= g.queue.size(); ++k) {
-        while (next < g.plan.size() && g.plan[next]->planAt == int(k)) atBays.push_back(g.plan[next++].get());
+        while (next < g.board.plan.size() && g.board.plan[next]->planAt == int(k)) atBays.push_back(g.board.plan[next++].get());
         if (k == g.queue.size()) break;
         const Passenger& p = *g.queue[k];
         const int seats = p.vip ? 2 : 1;
@@ -95,7 +95,7 @@ void ExpectPlanReplays(const TarvaneGame& g) {
         filled[best] += seats;
         if (filled[best] == best->cap) std::erase(atBays, best);
     }
-    EXPECT_EQ(next, g.plan.size());
+    EXPECT_EQ(next, g.board.plan.size());
     EXPECT_TRUE(atBays.empty());
 }
 
@@ -105,34 +105,34 @@ TEST_F(Assembly, ThePlanIsASolvedGame) {
         Build(level);
         ASSERT_TRUE(game.genOk);
         int seats = 0, vips = 0;
-        for (const auto& v : game.vehicles) seats += v->cap;
+        for (const auto& v : game.board.vehicles) seats += v->cap;
         for (const auto& p : game.queue) vips += p->vip;
         EXPECT_EQ(int(game.queue.size()), seats - vips);
         EXPECT_EQ(game.totalPassengers, int(game.queue.size()));
         // Every vehicle is planned exactly once, and openSeq is its place in the plan.
-        ASSERT_EQ(game.plan.size(), game.vehicles.size());
-        std::vector<int> seen(game.vehicles.size(), 0);
-        for (size_t i = 0; i < game.plan.size(); ++i) {
-            EXPECT_EQ(game.plan[i]->openSeq, int(i));
-            ++seen[size_t(game.plan[i]->id)];
+        ASSERT_EQ(game.board.plan.size(), game.board.vehicles.size());
+        std::vector<int> seen(game.board.vehicles.size(), 0);
+        for (size_t i = 0; i < game.board.plan.size(); ++i) {
+            EXPECT_EQ(game.board.plan[i]->openSeq, int(i));
+            ++seen[size_t(game.board.plan[i]->id)];
             if (i > 0) {
-                EXPECT_LE(game.plan[i - 1]->planAt, game.plan[i]->planAt);
+                EXPECT_LE(game.board.plan[i - 1]->planAt, game.board.plan[i]->planAt);
             }
         }
         EXPECT_TRUE(std::all_of(seen.begin(), seen.end(), [](int n) { return n == 1; }));
         ExpectPlanReplays(game);
         // One bay more than the simulation needed, plus the extra bays; reserved bays among the open ones.
-        const LevelCfg c = TarvaneGame::Cfg(level);
-        EXPECT_LE(game.peakBays + int(game.fixedBayColors.size()), c.maxBays);
-        EXPECT_EQ(game.unlocked, game.peakBays + int(game.fixedBayColors.size()) + 1);
-        EXPECT_EQ(int(game.bays.size()), game.unlocked + TarvaneGame::ExtraBays);
+        const LevelCfg c = Cfg(level);
+        EXPECT_LE(game.board.peakBays + int(game.board.fixedBayColors.size()), c.maxBays);
+        EXPECT_EQ(game.board.unlocked, game.board.peakBays + int(game.board.fixedBayColors.size()) + 1);
+        EXPECT_EQ(int(game.bays.size()), game.board.unlocked + ExtraBays);
         int reservedBays = 0;
-        for (size_t b = 0; b < game.bayFixed.size(); ++b)
-            if (game.bayFixed[b] >= 0) {
+        for (size_t b = 0; b < game.board.bayFixed.size(); ++b)
+            if (game.board.bayFixed[b] >= 0) {
                 ++reservedBays;
-                EXPECT_LT(int(b), game.unlocked);
+                EXPECT_LT(int(b), game.board.unlocked);
             }
-        EXPECT_EQ(reservedBays, int(game.fixedBayColors.size()));
+        EXPECT_EQ(reservedBays, int(game.board.fixedBayColors.size()));
     }
 }
 
@@ -142,34 +142,34 @@ TEST_F(Assembly, PackedLotsAreFullAndUnpackInReverseOrder) {
     for (int level = 1; level <= 240; level += 7) {
         SCOPED_TRACE(level);
         game.level = level;
-        const LevelCfg c = TarvaneGame::Cfg(level);
+        const LevelCfg c = Cfg(level);
         game.levelRng.Seed(level);
         game.capMult = c.capMult;
         game.vehMix = c.mix;
         game.ChooseShape(c.shape, std::max(8, c.target / 6));
-        game.occ.assign(size_t(game.cols * game.rows), nullptr);
-        game.reserved.clear();
+        game.board.occ.assign(size_t(game.board.cols * game.board.rows), nullptr);
+        game.board.reserved.clear();
         game.PlaceObstacles(c.obstacles);
         game.PlaceBelts(c.belts, level > 47);
         game.PlaceBarriers(c.barriers, c.tolls);
-        auto specs = game.FillShape(game.mask);
+        auto specs = game.FillShape(game.board.mask);
         ASSERT_TRUE(specs.has_value());
-        for (int i = 0; i < game.cols * game.rows; ++i) {
-            const Int2 cell{i % game.cols, i / game.cols};
-            if (!game.mask[size_t(i)]) {
-                EXPECT_EQ(game.occ[size_t(i)], nullptr);
+        for (int i = 0; i < game.board.cols * game.board.rows; ++i) {
+            const Int2 cell{i % game.board.cols, i / game.board.cols};
+            if (!game.board.mask[size_t(i)]) {
+                EXPECT_EQ(game.board.occ[size_t(i)], nullptr);
                 continue;
             }
-            const bool barrier = game.barrierAt.count(i) > 0;
-            EXPECT_NE(barrier, game.occ[size_t(i)] != nullptr) << cell.x << ',' << cell.y;
+            const bool barrier = game.board.barrierAt.count(i) > 0;
+            EXPECT_NE(barrier, game.board.occ[size_t(i)] != nullptr) << cell.x << ',' << cell.y;
         }
         for (size_t i = specs->size(); i-- > 0;) {
             const Vehicle& v = *(*specs)[i];
             EXPECT_EQ(v.id, int(i));
-            const Int2 d = TarvaneGame::Dirs[size_t(v.dir)];
-            for (Int2 p = v.cells[0] + d; game.InBounds(p); p = p + d)
-                ASSERT_EQ(game.occ[size_t(game.Idx(p))], nullptr) << "vehicle " << i << " is walled in";
-            for (const Int2& p : v.cells) game.occ[size_t(game.Idx(p))] = nullptr;
+            const Int2 d = Dirs[size_t(v.dir)];
+            for (Int2 p = v.cells[0] + d; game.board.InBounds(p); p = p + d)
+                ASSERT_EQ(game.board.occ[size_t(game.board.Idx(p))], nullptr) << "vehicle " << i << " is walled in";
+            for (const Int2& p : v.cells) game.board.occ[size_t(game.board.Idx(p))] = nullptr;
         }
     }
 }
@@ -182,7 +182,7 @@ TEST_F(Assembly, SummaryLineCountsWhatWasMade) {
         ASSERT_EQ(log.lines.size(), 1u);
         const std::string& line = log.lines[0];
         int frozen = 0, chained = 0, fogged = 0, vips = 0;
-        for (const auto& v : game.vehicles) {
+        for (const auto& v : game.board.vehicles) {
             frozen += v->frozen;
             chained += v->lockedBy != nullptr;
             fogged += v->mystery;
@@ -190,14 +190,14 @@ TEST_F(Assembly, SummaryLineCountsWhatWasMade) {
         for (const auto& p : game.queue) vips += p->vip;
         auto n = [](size_t k) { return std::to_string(k); };
         const std::string expected =
-            "Nivel " + n(size_t(level)) + " [" + ShapeNameOf(game.shapeId) + " " + n(size_t(game.cols)) +
-            "x" + n(size_t(game.rows)) + "]: " + n(game.vehicles.size()) + " vehiculos, " +
-            n(game.queue.size()) + " pasajeros, " + n(size_t(TarvaneGame::Cfg(level).colors)) + " colores, " +
-            n(game.obstacleCells.size()) + " obstaculos, " + n(game.garages.size()) + " garajes, " +
-            n(game.belts.size()) + " cintas, " + n(size_t(frozen)) + " hielos, " + n(size_t(chained)) +
-            " candados, " + n(game.barriers.size()) + " semaforos, " + n(game.fixedBayColors.size()) +
+            "Nivel " + n(size_t(level)) + " [" + ShapeNameOf(game.board.shapeId) + " " + n(size_t(game.board.cols)) +
+            "x" + n(size_t(game.board.rows)) + "]: " + n(game.board.vehicles.size()) + " vehiculos, " +
+            n(game.queue.size()) + " pasajeros, " + n(size_t(Cfg(level).colors)) + " colores, " +
+            n(game.board.obstacleCells.size()) + " obstaculos, " + n(game.board.garages.size()) + " garajes, " +
+            n(game.board.belts.size()) + " cintas, " + n(size_t(frozen)) + " hielos, " + n(size_t(chained)) +
+            " candados, " + n(game.board.barriers.size()) + " semaforos, " + n(game.board.fixedBayColors.size()) +
             " reservadas, " + n(size_t(vips)) + " VIP, " + n(size_t(fogged)) +
-            " niebla, bahias minimas <= " + n(size_t(game.peakBays)) + " (" + n(size_t(game.genAttempts)) +
+            " niebla, bahias minimas <= " + n(size_t(game.board.peakBays)) + " (" + n(size_t(game.board.genAttempts)) +
             " intentos, ";
         ASSERT_EQ(line.substr(0, expected.size()), expected);
         // Whole milliseconds, then the closing bracket.
@@ -214,7 +214,7 @@ TEST_F(Assembly, SummaryLineCountsWhatWasMade) {
 TEST_F(Assembly, LaterAttemptsDropFeaturesAndAcceptAnySeatCount) {
     // Far fewer seats than the smallest lot carries: the first nine attempts fail the seat check,
     // the tenth is taken as it comes, without belts, barriers, tolls and reserved bays.
-    LevelCfg c = TarvaneGame::Cfg(60);
+    LevelCfg c = Cfg(60);
     c.target = 10;
     c.capMult = 3;
     c.belts = 2;
@@ -225,32 +225,32 @@ TEST_F(Assembly, LaterAttemptsDropFeaturesAndAcceptAnySeatCount) {
     game.level = 60;
     game.BuildLevel(c);
     ASSERT_TRUE(game.genOk);
-    EXPECT_EQ(game.genAttempts, 10);
-    EXPECT_TRUE(game.belts.empty());
-    EXPECT_TRUE(game.barriers.empty());
-    EXPECT_TRUE(game.fixedBayColors.empty());
-    EXPECT_FALSE(game.obstacleCells.empty());
+    EXPECT_EQ(game.board.genAttempts, 10);
+    EXPECT_TRUE(game.board.belts.empty());
+    EXPECT_TRUE(game.board.barriers.empty());
+    EXPECT_TRUE(game.board.fixedBayColors.empty());
+    EXPECT_FALSE(game.board.obstacleCells.empty());
 }
 
 TEST_F(Assembly, FourteenFailedAttemptsLeaveAnEmptyLevel) {
     Build(30);  // a real level first, so that the failure must clear what it left
     ASSERT_TRUE(game.genOk);
-    LevelCfg c = TarvaneGame::Cfg(31);
+    LevelCfg c = Cfg(31);
     c.maxBays = 0;  // no bay at all: the simulated player can never send a vehicle
     game.level = 31;
     log.lines.clear();
     game.BuildLevel(c);
     EXPECT_FALSE(game.genOk);
-    EXPECT_EQ(game.genAttempts, 14);
+    EXPECT_EQ(game.board.genAttempts, 14);
     ASSERT_EQ(log.lines.size(), 1u);
     EXPECT_EQ(log.lines[0], "No se pudo generar el nivel 31");
-    EXPECT_TRUE(game.vehicles.empty());
+    EXPECT_TRUE(game.board.vehicles.empty());
     EXPECT_TRUE(game.queue.empty());
-    EXPECT_TRUE(game.plan.empty());
+    EXPECT_TRUE(game.board.plan.empty());
     EXPECT_TRUE(game.bays.empty());
-    EXPECT_TRUE(game.belts.empty() && game.garages.empty() && game.barriers.empty() &&
-                game.barrierAt.empty());
-    EXPECT_TRUE(std::all_of(game.occ.begin(), game.occ.end(), [](Vehicle* v) { return v == nullptr; }));
+    EXPECT_TRUE(game.board.belts.empty() && game.board.garages.empty() && game.board.barriers.empty() &&
+                game.board.barrierAt.empty());
+    EXPECT_TRUE(std::all_of(game.board.occ.begin(), game.board.occ.end(), [](Vehicle* v) { return v == nullptr; }));
     EXPECT_EQ(game.state, State::Playing);
     EXPECT_EQ(game.tasks.Count(), 0u);
     ASSERT_NE(game.scene.Get(game.root), nullptr);

@@ -89,7 +89,7 @@ TEST(LevelRecipe, LandmarksOfTheCurve) {
              EXPECT_EQ(c.arch, -1);
          }},
         {23, "no archetype before 24", [](const LevelCfg& c) { EXPECT_EQ(c.arch, -1); }},
-        {24, "first archetype", [](const LevelCfg& c) { EXPECT_EQ(c.arch, G::ArchetypeOf(24)); }},
+        {24, "first archetype", [](const LevelCfg& c) { EXPECT_EQ(c.arch, ArchetypeOf(24)); }},
         {31, "relief from 24 on is Despejado",
          [](const LevelCfg& c) {
              EXPECT_EQ(c.arch, int(Arch::Despejado));
@@ -121,7 +121,7 @@ TEST(LevelRecipe, LandmarksOfTheCurve) {
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.level) + ": " + k.what);
-        k.check(G::Cfg(k.level));
+        k.check(Cfg(k.level));
     }
 }
 
@@ -131,8 +131,8 @@ TEST(LevelRecipe, InvariantsOfEveryLevel) {
     std::set<int> archSeen;
     for (int L = 1; L <= 3000; L++) {
         SCOPED_TRACE(L);
-        const LevelCfg c = G::Cfg(L);
-        ASSERT_EQ(c, G::Cfg(L));
+        const LevelCfg c = Cfg(L);
+        ASSERT_EQ(c, Cfg(L));
         EXPECT_GE(c.target, 100);
         EXPECT_LE(c.target, 950);
         EXPECT_GE(c.colors, 4);
@@ -146,7 +146,7 @@ TEST(LevelRecipe, InvariantsOfEveryLevel) {
         EXPECT_LE(c.vip, 0.16f);
         EXPECT_GE(c.mixing, 0.3f);
         EXPECT_LE(c.mixing, 0.95f);
-        EXPECT_EQ(c.shape, G::ShapeFor(L));
+        EXPECT_EQ(c.shape, ShapeFor(L));
         EXPECT_EQ(c.boss, L >= 20 && L % 10 == 0);
         if (c.boss) {
             EXPECT_EQ(c.capMult, 2);
@@ -161,7 +161,7 @@ TEST(LevelRecipe, InvariantsOfEveryLevel) {
         if (L >= 24) {
             EXPECT_GE(c.arch, 0);
             EXPECT_LT(c.arch, ArchCount);
-            EXPECT_TRUE(G::ArchFeasible(c.arch, L));
+            EXPECT_TRUE(ArchFeasible(c.arch, L));
             archSeen.insert(c.arch);
         }
         if (L < 34) {
@@ -196,7 +196,7 @@ TEST(LevelRecipe, WholeRecipesOfPinnedLevels) {
         {1267, {950, 9, 5, 1, 3, 4, 0, 8, 4, 0, 0, 5, 0, 0, 0, 14, 7, 1, false, 0.1f, 0.95f}},
         {2147483647, {950, 9, 5, 9, 3, 4, 1, 0, 4, 0, 8, 0, 0, 2, 0, 0, 6, 2, false, 0.1f, 0.95f}},
     };
-    for (const auto& [level, want] : cases) EXPECT_EQ(G::Cfg(level), want) << "level " << level;
+    for (const auto& [level, want] : cases) EXPECT_EQ(Cfg(level), want) << "level " << level;
 }
 
 // Each archetype rewrites the mechanics of a recipe; thresholds hold lines back on early levels.
@@ -243,7 +243,7 @@ TEST(LevelRecipe, ArchetypeEffects) {
         c.garages = c.belts = c.ice = c.locks = c.barriers = c.fixedBays = c.tolls = c.fog = 7;
         c.vip = 0.05f;
         c.arch = int(k.arch);
-        G::ApplyArchetype(c, k.level);
+        ApplyArchetype(c, k.level);
         const Expect got{c.garages, c.belts, c.ice, c.locks,  c.barriers, c.fixedBays,
                          c.tolls,   c.fog,   c.vip, c.target, c.colors,   c.capMult};
         EXPECT_EQ(got.garages, k.e.garages);
@@ -266,26 +266,26 @@ TEST(LevelRecipe, ArchetypeChoice) {
     // The walk moves on past archetypes not yet allowed, and past the previous level's raw pick.
     for (int L = 24; L <= 400; L++) {
         SCOPED_TRACE(L);
-        const int a = G::ArchetypeOf(L);
-        EXPECT_TRUE(G::ArchFeasible(a, L));
-        const int pick = G::ArchPick(L);
-        EXPECT_TRUE(G::ArchFeasible(pick, L));
-        if (pick != G::ArchPick(L - 1)) {
+        const int a = ArchetypeOf(L);
+        EXPECT_TRUE(ArchFeasible(a, L));
+        const int pick = ArchPick(L);
+        EXPECT_TRUE(ArchFeasible(pick, L));
+        if (pick != ArchPick(L - 1)) {
             EXPECT_EQ(a, pick);
         } else {
             int next = (pick + 1) % ArchCount;
-            while (!G::ArchFeasible(next, L)) next = (next + 1) % ArchCount;
+            while (!ArchFeasible(next, L)) next = (next + 1) % ArchCount;
             EXPECT_EQ(a, next);
         }
     }
-    EXPECT_FALSE(G::ArchFeasible(int(Arch::Trafico), 33));
-    EXPECT_TRUE(G::ArchFeasible(int(Arch::Trafico), 34));
-    EXPECT_TRUE(G::ArchFeasible(int(Arch::Pocos), 1));
-    EXPECT_TRUE(G::ArchFeasible(99, 1));
+    EXPECT_FALSE(ArchFeasible(int(Arch::Trafico), 33));
+    EXPECT_TRUE(ArchFeasible(int(Arch::Trafico), 34));
+    EXPECT_TRUE(ArchFeasible(int(Arch::Pocos), 1));
+    EXPECT_TRUE(ArchFeasible(99, 1));
     // The archetypes of any level stay feasible whatever number they are asked about.
     for (Arch a : {Arch::Despejado, Arch::Mixto, Arch::Maraton, Arch::Pocos})
-        EXPECT_TRUE(G::ArchFeasible(int(a), 0));
-    EXPECT_TRUE(G::ArchFeasible(-1, -7));
+        EXPECT_TRUE(ArchFeasible(int(a), 0));
+    EXPECT_TRUE(ArchFeasible(-1, -7));
     EXPECT_STREQ(ArchNameOf(int(Arch::Hielo)), "Congelado");
     EXPECT_STREQ(ArchNameOf(int(Arch::Pocos)), "Pocos colores");
     EXPECT_STREQ(ArchNameOf(-1), "");
@@ -294,24 +294,24 @@ TEST(LevelRecipe, ArchetypeChoice) {
 TEST(LevelRecipe, SeededHelpersAreReproducibleAndSpread) {
     std::set<int> hashes, mixes;
     for (int L = 1; L <= 500; L++) {
-        const float h = G::Hash01(L, 5);
-        EXPECT_EQ(h, G::Hash01(L, 5));
+        const float h = Hash01(L, 5);
+        EXPECT_EQ(h, Hash01(L, 5));
         EXPECT_GE(h, 0.0f);
         EXPECT_LT(h, 1.0f);
         hashes.insert(int(h * 10000));
-        const int m = G::MixFor(L);
-        EXPECT_EQ(m, G::MixFor(L));
+        const int m = MixFor(L);
+        EXPECT_EQ(m, MixFor(L));
         mixes.insert(m);
     }
     EXPECT_GT(hashes.size(), 400u);
-    EXPECT_NE(G::Hash01(100, 5), G::Hash01(100, 6));
+    EXPECT_NE(Hash01(100, 5), Hash01(100, 6));
     EXPECT_EQ(mixes, (std::set<int>{0, 1, 2, 3, 4}));
     // Seeds of very large levels wrap instead of overflowing.
-    EXPECT_EQ(G::Hash01(2147483647, 2147483647), G::Hash01(2147483647, 2147483647));
+    EXPECT_EQ(Hash01(2147483647, 2147483647), Hash01(2147483647, 2147483647));
 }
 
 TEST(LevelRecipe, DifficultyAndRating) {
-    EXPECT_FLOAT_EQ(G::DifficultyOf(G::Cfg(1)), 100.0f / 120.0f + 2.0f);
+    EXPECT_FLOAT_EQ(DifficultyOf(Cfg(1)), 100.0f / 120.0f + 2.0f);
     LevelCfg c;
     c.target = 240;
     c.colors = 2;
@@ -327,10 +327,10 @@ TEST(LevelRecipe, DifficultyAndRating) {
     c.obstacles = 5;
     c.boss = true;
     // 2 + 1 + 0.7 + 1.2 + 0.6 + 1 + 1.6 + 1.2 + 1.5 + 1 + 1 + 2
-    EXPECT_NEAR(G::DifficultyOf(c), 14.8f, 1e-4f);
+    EXPECT_NEAR(DifficultyOf(c), 14.8f, 1e-4f);
     const std::pair<float, int> ratings[] = {{0.0f, 1},  {4.49f, 1},  {4.5f, 2},  {8.99f, 2}, {9.0f, 3},
                                              {15.0f, 4}, {21.99f, 4}, {22.0f, 5}, {100.0f, 5}};
-    for (auto [d, r] : ratings) EXPECT_EQ(G::RatingOf(d), r) << d;
+    for (auto [d, r] : ratings) EXPECT_EQ(RatingOf(d), r) << d;
 }
 
 TEST(LevelRecipe, DailyEffectiveLevel) {
@@ -339,8 +339,8 @@ TEST(LevelRecipe, DailyEffectiveLevel) {
     for (sys_days d = sys_days{2026y / January / 1}; d < sys_days{2027y / January / 1}; d += days{1}) {
         const year_month_day ymd{d};
         const int key = int(ymd.year()) * 10000 + int(unsigned(ymd.month())) * 100 + int(unsigned(ymd.day()));
-        const int eff = G::DailyEffLevelFor(key);
-        EXPECT_EQ(eff, G::DailyEffLevelFor(key));
+        const int eff = DailyEffLevelFor(key);
+        EXPECT_EQ(eff, DailyEffLevelFor(key));
         EXPECT_GE(eff, 6);
         EXPECT_LE(eff, 29);
         seen.insert(eff);
@@ -360,9 +360,9 @@ TEST(LevelRecipe, EffectiveLevelFollowsTheDailyFlag) {
 }
 
 TEST(LevelRecipe, LevelsBelowOneReadAsLevelOne) {
-    EXPECT_EQ(G::Cfg(0), G::Cfg(1));
-    EXPECT_EQ(G::Cfg(-5), G::Cfg(1));
-    EXPECT_EQ(G::ShapeFor(0), G::ShapeFor(1));
+    EXPECT_EQ(Cfg(0), Cfg(1));
+    EXPECT_EQ(Cfg(-5), Cfg(1));
+    EXPECT_EQ(ShapeFor(0), ShapeFor(1));
 }
 
 }  // namespace

@@ -18,10 +18,10 @@ struct HandLot {
     TarvaneGame::VehicleList specs;
 
     explicit HandLot(int cols, int rows, int seed = 1) {
-        game.cols = cols;
-        game.rows = rows;
-        game.mask.assign(size_t(cols * rows), true);
-        game.occ.assign(size_t(cols * rows), nullptr);
+        game.board.cols = cols;
+        game.board.rows = rows;
+        game.board.mask.assign(size_t(cols * rows), true);
+        game.board.occ.assign(size_t(cols * rows), nullptr);
         game.levelRng.Seed(seed);
     }
 
@@ -29,12 +29,12 @@ struct HandLot {
     Vehicle* Add(int type, int dir, Int2 head, int color) {
         auto v = std::make_shared<Vehicle>();
         v->type = type;
-        v->cap = TarvaneGame::TypeCap[size_t(type)];
-        v->len = TarvaneGame::TypeLen[size_t(type)];
+        v->cap = TypeCap[size_t(type)];
+        v->len = TypeLen[size_t(type)];
         v->dir = dir;
         v->color = color;
-        for (int i = 0; i < v->len; ++i) v->cells.push_back(head - TarvaneGame::Dirs[size_t(dir)] * i);
-        for (const Int2& c : v->cells) game.occ[size_t(game.Idx(c))] = v.get();
+        for (int i = 0; i < v->len; ++i) v->cells.push_back(head - Dirs[size_t(dir)] * i);
+        for (const Int2& c : v->cells) game.board.occ[size_t(game.board.Idx(c))] = v.get();
         v->id = int(specs.size());
         specs.push_back(v);
         return v.get();
@@ -51,25 +51,25 @@ struct HandLot {
 // Everything a player could tell apart between two builds: grid, vehicles, mechanics, bays, queue.
 inline std::string Picture(const TarvaneGame& g) {
     std::ostringstream o;
-    o << g.shapeId << ' ' << g.cols << 'x' << g.rows << " bays " << g.unlocked << '/' << g.bays.size()
+    o << g.board.shapeId << ' ' << g.board.cols << 'x' << g.board.rows << " bays " << g.board.unlocked << '/' << g.bays.size()
       << '\n';
-    for (bool m : g.mask) o << (m ? '#' : '.');
+    for (bool m : g.board.mask) o << (m ? '#' : '.');
     o << "\nobstacles";
-    for (const Int2& c : g.obstacleCells) o << ' ' << c.x << ',' << c.y;
-    for (const auto& v : g.vehicles) {
+    for (const Int2& c : g.board.obstacleCells) o << ' ' << c.x << ',' << c.y;
+    for (const auto& v : g.board.vehicles) {
         o << "\nv" << v->id << " t" << v->type << " c" << v->color << " cap" << v->cap << " d" << v->dir
           << " h" << v->hidden << " f" << v->frozen << " m" << v->mystery << " k"
           << (v->lockedBy ? v->lockedBy->id : -1) << " p" << v->planAt << '/' << v->openSeq << " @";
         for (const Int2& c : v->cells) o << ' ' << c.x << ',' << c.y;
     }
-    for (const auto& b : g.belts)
+    for (const auto& b : g.board.belts)
         o << "\nbelt " << b->xa << ',' << b->y << ' ' << b->m << ' ' << b->vertical << b->step;
-    for (const auto& b : g.barriers)
+    for (const auto& b : g.board.barriers)
         o << "\nbarrier " << b->cell.x << ',' << b->cell.y << ' ' << b->need << ' ' << b->phase;
-    for (const auto& gar : g.garages)
+    for (const auto& gar : g.board.garages)
         o << "\ngarage " << gar->cell.x << ',' << gar->cell.y << ' ' << gar->items.size();
     o << "\nfixed";
-    for (int f : g.bayFixed) o << ' ' << f;
+    for (int f : g.board.bayFixed) o << ' ' << f;
     o << "\nqueue ";
     for (const auto& p : g.queue) o << p->color + (p->vip ? 100 : 0) << ' ';
     return o.str();

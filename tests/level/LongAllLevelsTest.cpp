@@ -28,9 +28,9 @@ TEST_P(LongAllLevels, EveryLevelAndDailyChallengeIsGenerated) {
     int built = 0;
     for (int level = 1 + shard; level <= LastLevel; level += Shards) {
         game.level = level;
-        game.NewLevel();
+        game.NewLevel(game.EffLevel());
         ++built;
-        if (!game.genOk || game.queue.empty() || game.plan.size() != game.vehicles.size())
+        if (!game.genOk || game.queue.empty() || game.board.plan.size() != game.board.vehicles.size())
             failed.push_back("level " + std::to_string(level));
     }
     // The daily challenges of 2026, every date once over all shards.
@@ -43,9 +43,9 @@ TEST_P(LongAllLevels, EveryLevelAndDailyChallengeIsGenerated) {
         platform.GetClock().SetLocal(
             {int(date.year()), int(unsigned(date.month())), int(unsigned(date.day())), 9, 0, 0});
         game.daily = true;
-        game.dailyEffLevel = TarvaneGame::DailyEffLevelFor(key);
+        game.dailyEffLevel = DailyEffLevelFor(key);
         game.level = 1;
-        game.NewLevel();
+        game.NewLevel(game.EffLevel());
         ++built;
         if (!game.genOk || game.queue.empty()) failed.push_back("daily " + std::to_string(key));
     }

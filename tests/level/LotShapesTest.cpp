@@ -44,67 +44,67 @@ TEST(LotShapes, MembershipAtTellingPoints) {
         {22, 0.5f, 0.5f, true},   {22, 0.9f, 0, false},                                 // diagonal cross
     };
     for (const Case& c : cases)
-        EXPECT_EQ(G::InShape(c.shape, c.u, c.v), c.in) << "shape " << c.shape << " at " << c.u << ", " << c.v;
+        EXPECT_EQ(InShape(c.shape, c.u, c.v), c.in) << "shape " << c.shape << " at " << c.u << ", " << c.v;
 }
 
 TEST(LotShapes, EveryShapeIsAProperPartOfItsGrid) {
     for (int s = 2; s < ShapeCount; s++) {
-        const int n = G::CountMask(G::MakeMask(s, 12, 12));
+        const int n = CountMask(MakeMask(s, 12, 12));
         EXPECT_GT(n, 12) << ShapeName[size_t(s)];
         EXPECT_LT(n, 144) << ShapeName[size_t(s)];
     }
-    EXPECT_LT(G::CountMask(G::MakeMask(6, 12, 12)), 72);  // the star covers well under half
-    EXPECT_EQ(G::CountMask(G::MakeMask(0, 7, 5)), 35);
+    EXPECT_LT(CountMask(MakeMask(6, 12, 12)), 72);  // the star covers well under half
+    EXPECT_EQ(CountMask(MakeMask(0, 7, 5)), 35);
 }
 
 TEST(LotShapes, MaskIsRowMajorFromTheTerminal) {
     // The L on a wide grid: its foot runs along row 0, its stem up the left side.
     const int W = 10, H = 6;
-    const std::vector<bool> m = G::MakeMask(14, W, H);
+    const std::vector<bool> m = MakeMask(14, W, H);
     ASSERT_EQ(m.size(), size_t(W * H));
     EXPECT_TRUE(m[0 + (H - 1) * W]);
     EXPECT_FALSE(m[(W - 1) + (H - 1) * W]);
     EXPECT_TRUE(m[(W - 1) + 0 * W]);
     // The triangle narrows away from the terminal.
-    const std::vector<bool> t = G::MakeMask(4, 9, 9);
+    const std::vector<bool> t = MakeMask(4, 9, 9);
     const auto rowCount = [&](int y) { return std::count(t.begin() + y * 9, t.begin() + y * 9 + 9, true); };
     EXPECT_GT(rowCount(0), rowCount(8));
 }
 
 TEST(LotShapes, ShapeOrderOfTheLevels) {
-    for (int L = 1; L <= 23; L++) EXPECT_EQ(G::ShapeFor(L), ShapeOrder0[size_t(L - 1)]) << L;
-    EXPECT_STREQ(ShapeName[size_t(G::ShapeFor(1))], "Cuadrado");
-    EXPECT_STREQ(ShapeName[size_t(G::ShapeFor(4))], "Triangulo");
-    EXPECT_STREQ(ShapeName[size_t(G::ShapeFor(9))], "Corazon");
-    EXPECT_STREQ(ShapeName[size_t(G::ShapeFor(23))], "Equis");
+    for (int L = 1; L <= 23; L++) EXPECT_EQ(ShapeFor(L), ShapeOrder0[size_t(L - 1)]) << L;
+    EXPECT_STREQ(ShapeName[size_t(ShapeFor(1))], "Cuadrado");
+    EXPECT_STREQ(ShapeName[size_t(ShapeFor(4))], "Triangulo");
+    EXPECT_STREQ(ShapeName[size_t(ShapeFor(9))], "Corazon");
+    EXPECT_STREQ(ShapeName[size_t(ShapeFor(23))], "Equis");
     // The player reads them spelled in full.
-    EXPECT_STREQ(ShapeTitleOf(G::ShapeFor(9)), "Corazón");
+    EXPECT_STREQ(ShapeTitleOf(ShapeFor(9)), "Corazón");
 
     // Each block of 23 levels shows every shape once, and no shape twice in a row, seams included.
     const int blocks = 400;
     for (int b = 0; b < blocks; b++) {
         std::array<int, ShapeCount> seen{};
         for (int i = 0; i < ShapeCount; i++) {
-            const int s = G::ShapeFor(b * ShapeCount + i + 1);
+            const int s = ShapeFor(b * ShapeCount + i + 1);
             ASSERT_GE(s, 0);
             ASSERT_LT(s, ShapeCount);
             seen[size_t(s)]++;
         }
         for (int s = 0; s < ShapeCount; s++) EXPECT_EQ(seen[size_t(s)], 1) << "block " << b << " shape " << s;
     }
-    for (int L = 1; L < blocks * ShapeCount; L++) EXPECT_NE(G::ShapeFor(L), G::ShapeFor(L + 1)) << L;
+    for (int L = 1; L < blocks * ShapeCount; L++) EXPECT_NE(ShapeFor(L), ShapeFor(L + 1)) << L;
     // The first shuffled block as pcg32 deals it (seed 40507 + 11), and the first seam where the
     // shuffle dealt the previous block's last shape first (level 1265 closes on shape 1): the
     // first two entries swap and the block still shows every shape once.
     const std::array<int, ShapeCount> block1{18, 13, 22, 5, 0, 19, 12, 2, 20, 17, 7, 11,
                                              21, 4,  15, 1, 9, 16, 8,  3, 6,  10, 14};
-    for (int i = 0; i < ShapeCount; i++) EXPECT_EQ(G::ShapeFor(24 + i), block1[size_t(i)]) << 24 + i;
-    EXPECT_EQ(G::ShapeFor(1265), 1);
-    EXPECT_EQ(G::ShapeFor(1266), 20);
-    EXPECT_EQ(G::ShapeFor(1267), 1);
-    EXPECT_EQ(G::ShapeFor(1268), 16);
+    for (int i = 0; i < ShapeCount; i++) EXPECT_EQ(ShapeFor(24 + i), block1[size_t(i)]) << 24 + i;
+    EXPECT_EQ(ShapeFor(1265), 1);
+    EXPECT_EQ(ShapeFor(1266), 20);
+    EXPECT_EQ(ShapeFor(1267), 1);
+    EXPECT_EQ(ShapeFor(1268), 16);
     // Past the largest level the block number still computes.
-    EXPECT_EQ(G::ShapeFor(2147483647), G::ShapeFor(2147483647));
+    EXPECT_EQ(ShapeFor(2147483647), ShapeFor(2147483647));
 }
 
 TEST(LotShapes, ChooseShapeSizes) {
@@ -133,11 +133,11 @@ TEST(LotShapes, ChooseShapeSizes) {
         SCOPED_TRACE("preferred " + std::to_string(c.preferred) + " need " + std::to_string(c.need));
         int shape = -1, W = 0, H = 0;
         std::vector<bool> m;
-        EXPECT_EQ(G::ChooseShape(c.preferred, c.need, shape, W, H, m), c.fits);
+        EXPECT_EQ(ChooseShape(c.preferred, c.need, shape, W, H, m), c.fits);
         EXPECT_EQ(shape, c.shape);
         EXPECT_EQ(W, c.W);
         EXPECT_EQ(H, c.H);
-        EXPECT_EQ(m, G::MakeMask(shape, W, H));
+        EXPECT_EQ(m, MakeMask(shape, W, H));
     }
 }
 
@@ -147,15 +147,15 @@ TEST(LotShapes, ChooseShapeTakesTheFirstFitOnTheSmallestGrid) {
         return s == 1 ? std::min(int(std::nearbyint(1.6 * h)), 12) : h;
     };
     const auto fitsAt = [&](int s, int h, int need) {
-        return G::CountMask(G::MakeMask(s, widthFor(s, h), h)) >= need;
+        return CountMask(MakeMask(s, widthFor(s, h), h)) >= need;
     };
     for (int preferred = 0; preferred < ShapeCount; preferred++) {
         for (int need = 1; need <= 144; need += 5) {
             SCOPED_TRACE("preferred " + std::to_string(preferred) + " need " + std::to_string(need));
             int shape = -1, W = 0, H = 0;
             std::vector<bool> m;
-            ASSERT_TRUE(G::ChooseShape(preferred, need, shape, W, H, m));
-            EXPECT_GE(G::CountMask(m), need);
+            ASSERT_TRUE(ChooseShape(preferred, need, shape, W, H, m));
+            EXPECT_GE(CountMask(m), need);
             EXPECT_EQ(W, widthFor(shape, H));
             if (H > 4) {
                 EXPECT_FALSE(fitsAt(shape, H - 1, need));
@@ -174,21 +174,21 @@ TEST(LotShapes, TheGameKeepsTheChosenLotAndAnswersInMask) {
     HeadlessPlatform platform;
     TarvaneGame game{platform};
     EXPECT_TRUE(game.ChooseShape(2, 40));
-    EXPECT_EQ(game.shapeId, 2);
-    EXPECT_EQ(game.cols, 8);
-    EXPECT_EQ(game.rows, 8);
-    ASSERT_EQ(game.mask, G::MakeMask(2, 8, 8));
+    EXPECT_EQ(game.board.shapeId, 2);
+    EXPECT_EQ(game.board.cols, 8);
+    EXPECT_EQ(game.board.rows, 8);
+    ASSERT_EQ(game.board.mask, MakeMask(2, 8, 8));
     int inside = 0;
-    for (int y = 0; y < game.rows; y++)
-        for (int x = 0; x < game.cols; x++) inside += game.InMask(x, y);
-    EXPECT_EQ(inside, G::CountMask(game.mask));
-    EXPECT_FALSE(game.InMask(0, 0));  // a circle leaves its corners out
-    EXPECT_TRUE(game.InMask(4, 4));
+    for (int y = 0; y < game.board.rows; y++)
+        for (int x = 0; x < game.board.cols; x++) inside += game.board.InMask(x, y);
+    EXPECT_EQ(inside, CountMask(game.board.mask));
+    EXPECT_FALSE(game.board.InMask(0, 0));  // a circle leaves its corners out
+    EXPECT_TRUE(game.board.InMask(4, 4));
     for (auto [x, y] : {std::pair{-1, 4}, {4, -1}, {8, 4}, {4, 8}, {1000, 1000}})
-        EXPECT_FALSE(game.InMask(x, y));
+        EXPECT_FALSE(game.board.InMask(x, y));
     // A grid the mask does not cover answers false instead of reading past it.
-    game.cols = 20;
-    EXPECT_FALSE(game.InMask(19, 7));
+    game.board.cols = 20;
+    EXPECT_FALSE(game.board.InMask(19, 7));
 }
 
 }  // namespace

@@ -23,22 +23,22 @@ TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
     for (int level = 10; level <= 400; level += 3) {
         SCOPED_TRACE(level);
         g.level = level;
-        g.NewLevel();
+        g.NewLevel(g.EffLevel());
         ASSERT_TRUE(g.genOk);
-        const LevelCfg c = TarvaneGame::Cfg(level);
+        const LevelCfg c = Cfg(level);
         std::vector<Int2> beltCells;
-        for (const auto& b : g.belts) {
+        for (const auto& b : g.board.belts) {
             ++seen[0];
             seen[1] += b->vertical;
             EXPECT_TRUE(b->m >= 4 && b->m <= 6);
             if (b->vertical) {
-                EXPECT_TRUE(level > 47 && g.rows >= 6);
+                EXPECT_TRUE(level > 47 && g.board.rows >= 6);
             }
             int riders = 0;
             for (int s = 0; s < b->m; ++s) {
                 const Int2 cell = BeltCell(*b, s);
-                EXPECT_TRUE(g.InMask(cell.x, cell.y));
-                EXPECT_EQ(std::count(g.obstacleCells.begin(), g.obstacleCells.end(), cell), 0);
+                EXPECT_TRUE(g.board.InMask(cell.x, cell.y));
+                EXPECT_EQ(std::count(g.board.obstacleCells.begin(), g.board.obstacleCells.end(), cell), 0);
                 for (const Int2& o : beltCells) {
                     EXPECT_GE(Manhattan(o, cell), 2);
                 }
@@ -53,10 +53,10 @@ TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
             for (int s = 0; s < b->m; ++s) beltCells.push_back(BeltCell(*b, s));
             EXPECT_EQ(riders, std::max(b->m - 2, 2));
         }
-        for (const auto& b : g.barriers) {
+        for (const auto& b : g.board.barriers) {
             ++seen[2];
-            EXPECT_TRUE(b->cell.x > 0 && b->cell.y > 0 && b->cell.x < g.cols - 1 && b->cell.y < g.rows - 1);
-            for (const auto& o : g.barriers)
+            EXPECT_TRUE(b->cell.x > 0 && b->cell.y > 0 && b->cell.x < g.board.cols - 1 && b->cell.y < g.board.rows - 1);
+            for (const auto& o : g.board.barriers)
                 if (o != b) {
                     EXPECT_GE(Manhattan(o->cell, b->cell), 3);
                 }
@@ -64,9 +64,9 @@ TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
                 EXPECT_TRUE(b->need >= 4 && b->need < std::min(level / 12, 6) + 9) << b->need;
             }
             EXPECT_TRUE(b->phase >= 0 && b->phase <= 5);
-            EXPECT_EQ(g.occ[size_t(g.Idx(b->cell))], nullptr);
+            EXPECT_EQ(g.board.occ[size_t(g.board.Idx(b->cell))], nullptr);
         }
-        for (const auto& gar : g.garages) {
+        for (const auto& gar : g.board.garages) {
             ++seen[3];
             EXPECT_TRUE(int(gar->items.size()) >= 2 && int(gar->items.size()) <= c.garageDepth);
             for (size_t i = 0; i < gar->items.size(); ++i) {
@@ -79,11 +79,11 @@ TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
                     EXPECT_LE(v->type, 1);
                 }
             }
-            EXPECT_EQ(g.occ[size_t(g.Idx(gar->cell))], gar->items[0]);
+            EXPECT_EQ(g.board.occ[size_t(g.board.Idx(gar->cell))], gar->items[0]);
         }
-        for (const auto& v : g.vehicles) {
+        for (const auto& v : g.board.vehicles) {
             if (v->hidden) {
-                EXPECT_EQ(std::count(g.occ.begin(), g.occ.end(), v.get()), 0);
+                EXPECT_EQ(std::count(g.board.occ.begin(), g.board.occ.end(), v.get()), 0);
             }
             if (v->frozen) {
                 ++seen[4];
@@ -97,7 +97,7 @@ TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
                 ++seen[5];
                 EXPECT_TRUE(!v->belt && !v->garage && !v->hidden);
                 EXPECT_EQ(v->lockedBy->lockedBy, nullptr);  // a key is never chained itself
-                for (const auto& w : g.vehicles)
+                for (const auto& w : g.board.vehicles)
                     if (w != v) {
                         EXPECT_NE(w->lockedBy, v->lockedBy);
                     }  // one chained vehicle per key
@@ -106,9 +106,9 @@ TEST(MechanicPlacement, GeneratedLevelsKeepTheMechanicRules) {
                 EXPECT_FALSE(v->hidden);
             }
         }
-        for (int color : g.fixedBayColors) {
+        for (int color : g.board.fixedBayColors) {
             int n = 0;
-            for (const auto& v : g.vehicles) n += v->color == color;
+            for (const auto& v : g.board.vehicles) n += v->color == color;
             EXPECT_GE(n, 3);
         }
     }
@@ -135,10 +135,10 @@ TEST(MechanicPlacement, ReservedBaysOnlyForColoursWithThreeVehicles) {
     HandLot lot(4, 4);
     for (int i = 0; i < 8; ++i) lot.Add(0, 2, {i % 4, i / 4}, i % 4);  // two of each colour
     lot.game.PickFixedColors(lot.specs, 2, 4);
-    EXPECT_TRUE(lot.game.fixedBayColors.empty());
+    EXPECT_TRUE(lot.game.board.fixedBayColors.empty());
     lot.Add(0, 2, {0, 2}, 2);
     lot.game.PickFixedColors(lot.specs, 2, 4);
-    EXPECT_EQ(lot.game.fixedBayColors, std::vector<int>{2});
+    EXPECT_EQ(lot.game.board.fixedBayColors, std::vector<int>{2});
 }
 
 TEST(MechanicPlacement, ShortGridsGetNoVerticalBeltAndNoOrientationDraw) {
@@ -146,8 +146,8 @@ TEST(MechanicPlacement, ShortGridsGetNoVerticalBeltAndNoOrientationDraw) {
     auto place = [](bool allowVertical) {
         HandLot lot(9, 5, 77);
         lot.game.PlaceBelts(1, allowVertical);
-        EXPECT_EQ(lot.game.belts.size(), 1u);
-        const Belt& b = *lot.game.belts[0];
+        EXPECT_EQ(lot.game.board.belts.size(), 1u);
+        const Belt& b = *lot.game.board.belts[0];
         return std::vector<int>{
             b.xa, b.y, b.m, b.step, int(b.vertical), int(lot.game.levelRng.NextU32() & 0xffff)};
     };

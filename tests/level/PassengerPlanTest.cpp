@@ -13,9 +13,9 @@ TEST(PassengerPlan, OneCarGivesFourPassengersOfItsColour) {
     auto q = lot.game.SimulateQueue(lot.specs, lot.Cfg(3));
     ASSERT_TRUE(q);
     EXPECT_EQ(*q, (std::vector<int>{3, 3, 3, 3}));
-    EXPECT_EQ(lot.game.peakBays, 1);
-    ASSERT_EQ(lot.game.plan.size(), 1u);
-    EXPECT_EQ(lot.game.plan[0].get(), car);
+    EXPECT_EQ(lot.game.board.peakBays, 1);
+    ASSERT_EQ(lot.game.board.plan.size(), 1u);
+    EXPECT_EQ(lot.game.board.plan[0].get(), car);
     EXPECT_EQ(car->planAt, 0);
     EXPECT_EQ(car->openSeq, 0);
     EXPECT_EQ(car->simFixed, -1);
@@ -71,11 +71,11 @@ TEST(PassengerPlan, BaysLimitWhoMayBeSent) {
         lot.Add(1, 2, {1, 0}, 0);
         lot.Add(1, 2, {2, 0}, 1);
         lot.Add(1, 2, {3, 0}, 1);
-        lot.game.fixedBayColors = {1};
+        lot.game.board.fixedBayColors = {1};
         ASSERT_TRUE(lot.game.SimulateQueue(lot.specs, lot.Cfg(2, 1.0f)));
-        EXPECT_EQ(lot.game.peakBays, 1);
+        EXPECT_EQ(lot.game.board.peakBays, 1);
         // The first colour-1 car finds its reserved bay free; colour 0 never uses it.
-        for (const auto& v : lot.game.plan) {
+        for (const auto& v : lot.game.board.plan) {
             if (v->color == 1) {
                 EXPECT_EQ(v->simFixed, 0);
                 break;
@@ -90,7 +90,7 @@ TEST(PassengerPlan, BaysLimitWhoMayBeSent) {
     HandLot lot(6, 1);
     for (int x = 0; x < 6; ++x) lot.Add(0, 2, {x, 0}, x % 3);
     ASSERT_TRUE(lot.game.SimulateQueue(lot.specs, lot.Cfg(3, 0.95f)));
-    EXPECT_LE(lot.game.peakBays, 3);
+    EXPECT_LE(lot.game.board.peakBays, 3);
 }
 
 TEST(PassengerPlan, ATollBlocksItsLineUntilEnoughVehiclesLeft) {
@@ -99,7 +99,7 @@ TEST(PassengerPlan, ATollBlocksItsLineUntilEnoughVehiclesLeft) {
         Barrier toll;
         toll.cell = {2, 2};
         toll.need = 3;
-        lot.game.barrierAt[toll.cell.x + toll.cell.y * 5] = &toll;
+        lot.game.board.barrierAt[toll.cell.x + toll.cell.y * 5] = &toll;
         Vehicle* behind = lot.Add(1, 2, {2, 4}, 0);  // its way down passes the toll
         for (int x : {0, 1, 3, 4}) lot.Add(1, 2, {x, 0}, 1);
         ASSERT_TRUE(lot.game.SimulateQueue(lot.specs, lot.Cfg(5)));
@@ -116,7 +116,7 @@ TEST(PassengerPlan, BeltsAndGaragesReleaseTheirVehicles) {
     belt->m = 1;
     belt->exitDir = 2;
     belt->slots = {nullptr};
-    lot.game.belts.push_back(belt);
+    lot.game.board.belts.push_back(belt);
     Vehicle* blocker = lot.Add(1, 1, {0, 0}, 0);
     Vehicle* rider = lot.Add(0, 2, {0, 2}, 1);
     rider->belt = belt.get();
@@ -133,12 +133,12 @@ TEST(PassengerPlan, BeltsAndGaragesReleaseTheirVehicles) {
     lot.specs.push_back(back);
     garage->items = {front, back.get()};
     front->garage = back->garage = garage.get();
-    lot.game.garages.push_back(garage);
+    lot.game.board.garages.push_back(garage);
     auto q = lot.game.SimulateQueue(lot.specs, lot.Cfg(4));
     ASSERT_TRUE(q);
     EXPECT_LT(blocker->openSeq, rider->openSeq);
     EXPECT_LT(front->openSeq, back->openSeq);
-    EXPECT_EQ(lot.game.plan.size(), 4u);
+    EXPECT_EQ(lot.game.board.plan.size(), 4u);
     EXPECT_EQ(garage->idx, 0);  // the simulation leaves every garage as it found it
 }
 
@@ -177,14 +177,14 @@ TEST(PassengerPlan, ReliefStepsFreeTheLevelInOrder) {
         HandLot lot(4, 4);
         lot.Add(1, 2, {0, 0}, 0);
         lot.Add(1, 2, {1, 0}, 1);
-        lot.game.fixedBayColors = {1};
+        lot.game.board.fixedBayColors = {1};
         ASSERT_TRUE(lot.game.SimulateWithRelief(lot.specs, lot.Cfg(1)));
-        EXPECT_TRUE(lot.game.fixedBayColors.empty());
+        EXPECT_TRUE(lot.game.board.fixedBayColors.empty());
     }
     {  // nothing helps a lot that is walled in
         HandLot lot(3, 1);
         lot.Add(1, 1, {1, 0}, 0);
-        lot.game.occ[2] = &TarvaneGame::ObstacleMark;
+        lot.game.board.occ[2] = &ObstacleMark;
         EXPECT_FALSE(lot.game.SimulateWithRelief(lot.specs, lot.Cfg(3)));
     }
 }

@@ -17,7 +17,7 @@ struct Mechanics : PlayLot {
             if (i > 0) game->scene.Get(v->root)->active = false;
             g->items.push_back(v.get());
         }
-        game->garages.push_back(g);
+        game->board.garages.push_back(g);
         return g;
     }
     // A belt from row y of column 0, m cells long, along the row (or up the column when vertical),
@@ -37,7 +37,7 @@ struct Mechanics : PlayLot {
             v->slot = s;
             b->slots[size_t(s)] = v.get();
         }
-        game->belts.push_back(b);
+        game->board.belts.push_back(b);
         game->tasks.Start(game->BeltLoop(b));
         return b;
     }
@@ -46,8 +46,8 @@ struct Mechanics : PlayLot {
         b->cell = c;
         b->need = need;
         b->phase = phase;
-        game->barriers.push_back(b);
-        game->barrierAt[game->Idx(c)] = b.get();
+        game->board.barriers.push_back(b);
+        game->board.barrierAt[game->board.Idx(c)] = b.get();
         return b;
     }
 };
@@ -55,8 +55,8 @@ struct Mechanics : PlayLot {
 TEST_F(Mechanics, GarageRevealsItsNextVehicle) {
     Lot(5, 5, 3);
     auto g = MakeGarage({2, 2}, 3);
-    VehicleRef second = game->vehicles[1];
-    game->Tap(game->vehicles[0]);
+    VehicleRef second = game->board.vehicles[1];
+    game->Tap(game->board.vehicles[0]);
     // The next one blocks the cell at once but cannot be tapped until it has popped out.
     EXPECT_EQ(At({2, 2}), second.get());
     EXPECT_FALSE(second->hidden);
@@ -73,7 +73,7 @@ TEST_F(Mechanics, GarageRevealsItsNextVehicle) {
     EXPECT_GE(second->bay, 0);
     // The last one leaves the cell empty.
     Run(0.7);
-    game->Tap(game->vehicles[2]);
+    game->Tap(game->board.vehicles[2]);
     EXPECT_EQ(g->idx, 3);
     EXPECT_EQ(At({2, 2}), nullptr);
 }

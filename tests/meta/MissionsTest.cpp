@@ -52,7 +52,7 @@ TEST(MissionDraw, ADateGivesTheSameMissionsOnEveryBuild) {
             EXPECT_EQ(draw[size_t(i)].type, c.draw[size_t(i)].type) << c.date << " slot " << i;
             EXPECT_EQ(draw[size_t(i)].goal, c.draw[size_t(i)].goal) << c.date << " slot " << i;
         }
-        EXPECT_EQ(TarvaneGame::DailyEffLevelFor(c.date), c.dailyEffLevel) << c.date;
+        EXPECT_EQ(DailyEffLevelFor(c.date), c.dailyEffLevel) << c.date;
     }
 }
 
@@ -120,10 +120,10 @@ TEST_F(MissionsTest, StartDailyBuildsTheDateLevelOutOfTheMenu) {
     game->StartDaily();
     EXPECT_TRUE(game->daily);
     EXPECT_FALSE(game->inMenu);
-    EXPECT_EQ(game->dailyEffLevel, TarvaneGame::DailyEffLevelFor(20260310));
+    EXPECT_EQ(game->dailyEffLevel, DailyEffLevelFor(20260310));
     EXPECT_GE(game->dailyEffLevel, 6);
     EXPECT_LE(game->dailyEffLevel, 29);
-    EXPECT_FALSE(game->vehicles.empty());
+    EXPECT_FALSE(game->board.vehicles.empty());
     EXPECT_FALSE(game->DailyDoneToday());
     Prefs().SetInt("vrk.dailyDone", 20260310);
     EXPECT_TRUE(game->DailyDoneToday());

@@ -26,7 +26,7 @@ TEST_F(HelpBar, LabelsCountFreeAndBankedHintsAndTheBayTokens) {
     Frame();
     EXPECT_TRUE(Shows("PISTA (ANUNCIO)"));
     EXPECT_TRUE(Shows("BAHÍA (ANUNCIO)"));
-    while (game->unlocked < int(game->bays.size())) game->UnlockBay();
+    while (game->board.unlocked < int(game->bays.size())) game->UnlockBay();
     Frame();
     EXPECT_TRUE(Shows("SIN EXTRA"));
     Click("SIN EXTRA");

@@ -34,8 +34,8 @@ struct Hints : PlayLot {
         auto b = std::make_shared<Barrier>();
         b->cell = cell;
         b->phase = 3.0f - float(platform.GetClock().Time());  // red now, for 2.4 s
-        game->barriers.push_back(b);
-        game->barrierAt[game->Idx(cell)] = b.get();
+        game->board.barriers.push_back(b);
+        game->board.barrierAt[game->board.Idx(cell)] = b.get();
     }
 };
 
@@ -66,13 +66,13 @@ TEST_F(Hints, FollowsThePlanAndFallsBackWhenItsVehicleCannotGo) {
          'b'},
         {"no bay it may take",
          [](Hints& t, VehicleRef&, VehicleRef&) {
-             t.game->bayFixed[0] = 1;
-             t.game->bayFixed[1] = 1;
+             t.game->board.bayFixed[0] = 1;
+             t.game->board.bayFixed[1] = 1;
          },
          'b'},
         {"played out of order",
          [](Hints& t, VehicleRef&, VehicleRef& b) {
-             t.game->occ[size_t(t.game->Idx(b->cells[0]))] = nullptr;
+             t.game->board.occ[size_t(t.game->board.Idx(b->cells[0]))] = nullptr;
              b->bay = 0;
              t.game->bays[0] = b;
          },
@@ -85,7 +85,7 @@ TEST_F(Hints, FollowsThePlanAndFallsBackWhenItsVehicleCannotGo) {
         VehicleRef a = Add(1, 0, {0, 1}, Towards);
         VehicleRef b = Add(1, 1, {2, 1}, Towards);
         VehicleRef d = Add(2, 2, {4, 1}, Towards);
-        game->plan = {a, b};
+        game->board.plan = {a, b};
         Queue({1, 2, 0});
         c.setup(*this, a, b);
         VehicleRef want = c.want == 'a' ? a : c.want == 'b' ? b : d;
@@ -131,8 +131,8 @@ TEST_F(Hints, SeatsThenTheEarlierVehicleBreakTies) {
     EXPECT_EQ(game->PickHint(), first);  // the wanted colour beats the larger bus
     game->queue.clear();
     EXPECT_EQ(game->PickHint(), bus);  // nothing wanted: the most seats
-    game->occ[size_t(game->Idx(bus->cells[0]))] = nullptr;
-    game->occ[size_t(game->Idx(bus->cells[1]))] = nullptr;
+    game->board.occ[size_t(game->board.Idx(bus->cells[0]))] = nullptr;
+    game->board.occ[size_t(game->board.Idx(bus->cells[1]))] = nullptr;
     bus->bay = 0;
     EXPECT_EQ(game->PickHint(), first);  // equal seats: the earlier in the list
     first->frozen = true;
@@ -198,7 +198,7 @@ TEST_F(Hints, AnAdvertThatEndsAfterANewLevelPaysNothing) {
     game->hintsLeft = 0;
     game->UseHint();
     ASSERT_TRUE(game->adActive);
-    game->NewLevel();  // a screen turn rebuilds the level while the advert runs
+    game->NewLevel(game->EffLevel());  // a screen turn rebuilds the level while the advert runs
     EXPECT_EQ(game->hintsLeft, 2);
     Run(2.6);
     EXPECT_FALSE(game->adActive);
@@ -260,7 +260,7 @@ TEST_F(Hints, ANewLevelForgetsTheHint) {
     Frames(1);
     NodeHandle old = game->hintObj;
     game->hintsLeft = 0;
-    game->NewLevel();
+    game->NewLevel(game->EffLevel());
     EXPECT_FALSE(game->scene.Alive(old));
     EXPECT_TRUE(game->hintObj.IsNone());
     EXPECT_EQ(game->HintVehicle(), nullptr);
@@ -272,8 +272,8 @@ TEST_F(Hints, TheFrameHidesWhileARedLightHoldsTheVehicle) {
     Queue({0});
     auto b = std::make_shared<Barrier>();
     b->cell = {0, 0};
-    game->barriers.push_back(b);
-    game->barrierAt[game->Idx(b->cell)] = b.get();
+    game->board.barriers.push_back(b);
+    game->board.barrierAt[game->board.Idx(b->cell)] = b.get();
     b->phase = 1.6f - float(platform.GetClock().Time());  // green for one more second
     game->UseHint();
     Run(0.5);
@@ -291,7 +291,7 @@ TEST_F(Hints, AFailedLevelBuildResetsTheHelp) {
     game->UseHint();
     game->hintsLeft = 0;
     Frames(1);
-    LevelCfg c = TarvaneGame::Cfg(31);
+    LevelCfg c = Cfg(31);
     c.maxBays = 0;  // no bay at all: every attempt fails
     game->BuildLevel(c);
     ASSERT_FALSE(game->genOk);

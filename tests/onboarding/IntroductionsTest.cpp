@@ -14,13 +14,13 @@ namespace {
 struct Intros : PlayLot {
     Intros() {
         platform.Prefs().DeleteAll();
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
     }
     // Builds a level, plays one frame of it and answers the key of the introduction it showed.
     std::string Play(int L, bool inMenu = false) {
         game->level = L;
         game->inMenu = inMenu;
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
         std::string key = game->introPendingKey;
         Frames(1);
         if (!key.empty() && game->introPendingKey.empty()) return key;
@@ -90,7 +90,7 @@ TEST_F(Intros, SeenOnlyWhenShownDuringPlay) {
     EXPECT_EQ(Stored("vrk.intro.garage"), 0);
     EXPECT_TRUE(game->tipMsg.empty());
     // A rebuild (a screen turn) keeps it waiting.
-    game->NewLevel();
+    game->NewLevel(game->EffLevel());
     EXPECT_EQ(game->introPendingKey, "vrk.intro.garage");
     // Play begins: shown at once, and seen from then on.
     game->inMenu = false;
@@ -107,7 +107,7 @@ TEST_F(Intros, EveryBossLevelIntroducesItselfOnce) {
     for (const std::string& key : MechanicKeys()) platform.Prefs().SetInt(key, 1);
     std::vector<int> bosses;
     for (int L = 1; L < 200 && bosses.size() < 2; ++L)
-        if (TarvaneGame::Cfg(L).boss) bosses.push_back(L);
+        if (Cfg(L).boss) bosses.push_back(L);
     ASSERT_EQ(bosses.size(), 2u);
     for (int L : bosses) {
         EXPECT_EQ(Play(L), "vrk.intro.boss" + std::to_string(L));
@@ -119,9 +119,9 @@ TEST_F(Intros, EveryBossLevelIntroducesItselfOnce) {
 TEST_F(Intros, AFailedBuildDropsTheWaitingIntroduction) {
     game->level = 20;
     game->inMenu = true;
-    game->NewLevel();
+    game->NewLevel(game->EffLevel());
     ASSERT_FALSE(game->introPendingKey.empty());
-    LevelCfg c = TarvaneGame::Cfg(20);
+    LevelCfg c = Cfg(20);
     c.maxBays = 0;
     game->BuildLevel(c);
     ASSERT_FALSE(game->genOk);

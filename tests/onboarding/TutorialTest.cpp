@@ -245,7 +245,7 @@ TEST_F(TutorialTest, ARebuiltLevelForgetsTheStepAndTheVehicleEvenWhenTheBuildFai
     ASSERT_TRUE(game->tutVehicle);
     game->tutTimer = 3;
     // A recipe that no attempt can satisfy: not a single bay for the passengers.
-    LevelCfg broken = TarvaneGame::Cfg(1);
+    LevelCfg broken = Cfg(1);
     broken.maxBays = 0;
     game->BuildLevel(broken);
     ASSERT_FALSE(game->genOk);

@@ -97,7 +97,7 @@ struct Layout {
         platform.BeginFrame(1.0 / 60);
         game->Frame();
         game->level = 1;
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
         game->inMenu = false;
         platform.BeginFrame(1.0 / 60);
         game->Frame();

@@ -76,7 +76,7 @@ int NearestColor(glm::vec3 px, const std::vector<int>& colors) {
 // The colours of the level's vehicles.
 std::vector<int> LevelColors(const TarvaneGame& g) {
     std::vector<int> colors;
-    for (const VehicleRef& v : g.vehicles)
+    for (const VehicleRef& v : g.board.vehicles)
         if (std::find(colors.begin(), colors.end(), v->color) == colors.end()) colors.push_back(v->color);
     return colors;
 }
@@ -105,7 +105,7 @@ std::vector<glm::vec3> TopPoints(const TarvaneGame& g, const Vehicle& v) {
 // A lock's chain runs over the roofs between its padlock and key: whether a screen point lies
 // within a few pixels of one.
 bool NearChain(const TarvaneGame& g, const Twin& twin, glm::vec2 at) {
-    for (const VehicleRef& v : g.vehicles) {
+    for (const VehicleRef& v : g.board.vehicles) {
         const SceneNode* chain = g.scene.Get(v->chainObj);
         if (!chain || !chain->line) continue;
         const auto& pts = chain->line->points;
@@ -141,7 +141,7 @@ TEST_F(LotRender, BaysAndTheWholeLotOnEveryScreenShape) {
                 covered |= at.x >= r.x && at.x < r.x + r.width && at.y >= r.y && at.y < r.y + r.height;
             if (covered) continue;
             glm::vec3 px = shot.At(at);
-            if (i < g.unlocked)
+            if (i < g.board.unlocked)
                 EXPECT_GT(px.b, px.r) << "open bay " << i;
             else
                 EXPECT_GT(px.r, px.b + 0.08f) << "closed bay " << i;
@@ -179,7 +179,7 @@ TEST_F(LotRender, VehiclesAndGemsShowTheirColoursWhereTheyStand) {
     const std::vector<int> colors = LevelColors(g);
     ASSERT_GE(colors.size(), 3u);
     int vehicles = 0;
-    for (const VehicleRef& v : g.vehicles) {
+    for (const VehicleRef& v : g.board.vehicles) {
         int own = 0, coloured = 0;
         for (glm::vec3 p : TopPoints(g, *v)) {
             glm::vec2 at = twin.Screen(p);
@@ -196,7 +196,7 @@ TEST_F(LotRender, VehiclesAndGemsShowTheirColoursWhereTheyStand) {
         EXPECT_GE(own * 2, coloured) << "vehicle " << v->id << " of colour " << v->color << ": " << own
                                      << " of " << coloured << " coloured points";
     }
-    EXPECT_GE(vehicles, int(g.vehicles.size()) - 4);
+    EXPECT_GE(vehicles, int(g.board.vehicles.size()) - 4);
     int gems = 0;
     for (const PassengerRef& p : g.queue) {
         const SceneNode* gem = g.scene.Get(g.scene.FindChild(p->gem, "GemColor"));
@@ -218,7 +218,7 @@ TEST_F(LotRender, ATapSendsTheVehicleUnderItAndADragDoesNot) {
     Twin twin(w, h, level);
     TarvaneGame& g = *twin.game;
     std::vector<VehicleRef> free;
-    for (const VehicleRef& v : g.vehicles)
+    for (const VehicleRef& v : g.board.vehicles)
         if (g.PathClear(*v) && !UnderUi(g, twin.Screen(g.scene.WorldPosition(v->root)))) free.push_back(v);
     ASSERT_GE(free.size(), 2u);
     VehicleRef sent = free[0], dragged = free[1];
@@ -273,7 +273,7 @@ TEST_F(LotRender, ChainsShowTheirLockColour) {
     Shot shot = Take(w, h, level);
     ASSERT_EQ(shot.width, w);
     int chains = 0;
-    for (const VehicleRef& v : g.vehicles) {
+    for (const VehicleRef& v : g.board.vehicles) {
         const SceneNode* chain = g.scene.Get(v->chainObj);
         if (!chain || !chain->line) continue;
         // The lock colours go round the chains in the order of the vehicles.
@@ -308,7 +308,7 @@ TEST_F(LotRender, EveryPaintShowsOnEveryBodyColour) {
     // it): its roof points that nothing hides.
     std::map<int, std::vector<glm::vec2>> roofs;
     std::map<int, size_t> best;
-    for (const VehicleRef& v : g.vehicles) {
+    for (const VehicleRef& v : g.board.vehicles) {
         if (v->mystery || v->frozen || v->hidden) continue;
         std::vector<glm::vec2> pts;
         for (glm::vec3 p : TopPoints(g, *v)) {
@@ -320,7 +320,7 @@ TEST_F(LotRender, EveryPaintShowsOnEveryBodyColour) {
         size_t score = (pts.size() >= 30 ? 1000 : 0) + 10 * size_t(v->len) + pts.size() / 10;
         if (score > best[v->color]) best[v->color] = score, roofs[v->color] = pts;
     }
-    ASSERT_EQ(roofs.size(), TarvaneGame::Palette.size()) << "the level shows every body colour: " << roofs.size() << " of " << g.vehicles.size();
+    ASSERT_EQ(roofs.size(), TarvaneGame::Palette.size()) << "the level shows every body colour: " << roofs.size() << " of " << g.board.vehicles.size();
     const std::vector<std::string> paints{"paint_classic", "paint_gloss", "paint_two", "paint_neon", "paint_ice"};
     std::vector<Shot> shots;
     for (const std::string& paint : paints) {
@@ -370,7 +370,7 @@ TEST_F(LotRender, EveryArrowShowsWholeWithItsDarkRim) {
     const glm::vec3 rim(0, 0, 0.58f);
     std::set<int> types, colors;
     int checked = 0;
-    for (const VehicleRef& v : g.vehicles) {
+    for (const VehicleRef& v : g.board.vehicles) {
         const SceneNode* arrow = g.scene.Get(v->arrow);
         // Left out: what covers a roof on purpose (fog, ice, padlocks, keys) and vehicles on belts,
         // which move while the game runs up to its screenshot.

@@ -96,7 +96,7 @@ struct Twin {
         platform.BeginFrame(1.0 / 60);
         game->Frame();
         game->level = level;
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
         game->inMenu = false;
         for (int i = 0; i < 3; ++i) {
             platform.BeginFrame(1.0 / 60);

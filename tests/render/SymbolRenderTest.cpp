@@ -96,7 +96,7 @@ TEST_F(SymbolRender, StickersCarryTheirSymbolOnlyWhenOn) {
     platform.BeginFrame(1.0 / 60);
     game->Frame();
     game->level = level;
-    game->NewLevel();
+    game->NewLevel(game->EffLevel());
     game->inMenu = false;
     for (int i = 0; i < 3; ++i) {
         platform.BeginFrame(1.0 / 60);
@@ -105,7 +105,7 @@ TEST_F(SymbolRender, StickersCarryTheirSymbolOnlyWhenOn) {
     SetLogSink(old);
     const TarvaneGame& g = *game;
     std::vector<glm::vec2> marks;
-    for (const VehicleRef& v : g.vehicles) {
+    for (const VehicleRef& v : g.board.vehicles) {
         // The moon's middle is open: it would show the tag's colour there.
         if (TarvaneGame::SymbolOf(v->color) == TarvaneGame::Symbol::Moon) continue;
         NodeHandle mark = g.scene.FindChild(g.scene.FindChild(v->num, "Symbol"), "SymbolMark");

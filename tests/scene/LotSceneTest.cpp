@@ -18,7 +18,7 @@ struct LotScene : PlayLot {
         game->daily = isDaily;
         if (isDaily) game->dailyEffLevel = 12;
         game->level = n;
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
         Frames(1);
     }
     NodeHandle Find(const std::string& path) { return game->scene.FindChild(game->root, path); }
@@ -124,7 +124,7 @@ TEST_F(LotScene, TheSunAndTheSkyComeBackAfterANight) {
 TEST_F(LotScene, TilesCoverTheShapeAndCurbsItsEdge) {
     // A plus sign of five cells on a 3 x 3 grid: twelve outer sides, no inner curbs.
     Lot(3, 3, 2);
-    game->mask = {false, true, false, true, true, true, false, true, false};
+    game->board.mask = {false, true, false, true, true, true, false, true, false};
     game->ApplyTheme();
     game->BuildEnvironment();
     const Mesh* a = MeshOf("TilesA");
@@ -147,7 +147,7 @@ TEST_F(LotScene, TilesCoverTheShapeAndCurbsItsEdge) {
 
 TEST_F(LotScene, BaysShowGatesFlagsAndOpenWhenUnlocked) {
     Lot(6, 5, 2);
-    game->bayFixed = {-1, 3, -1, -1, -1};
+    game->board.bayFixed = {-1, 3, -1, -1, -1};
     game->ApplyTheme();
     game->BuildEnvironment();
     ASSERT_EQ(game->baySlabs.size(), 5u);
@@ -218,12 +218,12 @@ TEST_F(LotScene, NightLightsTheLampsAndTheWindows) {
 
 TEST_F(LotScene, MechanicPropsStandWhereTheRulesLookForThem) {
     Build(45);  // garages, belts, ice, locks and a traffic light
-    ASSERT_FALSE(game->belts.empty());
-    for (const auto& b : game->belts) EXPECT_EQ(b->chevrons.size(), size_t(2 * b->m));
-    EXPECT_EQ(Count("Obstacle"), int(game->obstacleCells.size()));
+    ASSERT_FALSE(game->board.belts.empty());
+    for (const auto& b : game->board.belts) EXPECT_EQ(b->chevrons.size(), size_t(2 * b->m));
+    EXPECT_EQ(Count("Obstacle"), int(game->board.obstacleCells.size()));
     ASSERT_TRUE(game->scene.Alive(Find("Mechanics/GarageWall")));
     int chains = 0;
-    for (const auto& v : game->vehicles) {
+    for (const auto& v : game->board.vehicles) {
         if (v->frozen) {
             EXPECT_TRUE(game->scene.Alive(v->ice));
         }
@@ -253,7 +253,7 @@ TEST_F(LotScene, BarrierTilesAndLampsShowTheirState) {
     auto toll = std::make_shared<Barrier>();
     toll->cell = {3, 3};
     toll->need = 2;
-    game->barriers = {light, toll};
+    game->board.barriers = {light, toll};
     game->BuildBarrierProps();
     Frames(1);
     auto rgb = [](const MaterialRef& m) { return glm::vec3(m->Color()); };

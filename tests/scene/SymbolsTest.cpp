@@ -112,7 +112,7 @@ TEST_F(Symbols, TagsShowOnlyWhenOnAndNeverThroughFog) {
     EXPECT_GT(rim.r - rim.b, 0.5f);
 
     // The fog lifts when the way clears, and the symbol comes with the colour.
-    g.occ[size_t(g.Idx({2, 2}))] = nullptr;
+    g.board.occ[size_t(g.board.Idx({2, 2}))] = nullptr;
     ASSERT_TRUE(RunUntil([&] { return !fogged->mystery; }, 2.0));
     Frames(1);
     EXPECT_TRUE(g.scene.ActiveInHierarchy(tag(fogged)));

@@ -34,7 +34,7 @@ TEST_F(VehicleNodes, SkeletonOfAVehicle) {
         float fit = 0.9f * game->BayGap() / (TarvaneGame::TypeWidth[size_t(c.type)] + 0.05f);
         EXPECT_FLOAT_EQ(v->bayScale, std::min({1.0f, 2.8f / c.length, fit}));
         EXPECT_EQ(game->byBody.at(v->hit), v);
-        EXPECT_EQ(game->vehicles.back(), v);
+        EXPECT_EQ(game->board.vehicles.back(), v);
     }
 }
 
@@ -75,7 +75,7 @@ TEST_F(VehicleNodes, BumpLeavesASlidingBeltVehicleOnItsWay) {
     rider->belt = belt.get();
     rider->slot = 2;
     belt->slots[2] = rider.get();
-    game->belts.push_back(belt);
+    game->board.belts.push_back(belt);
     game->tasks.Start(game->BeltLoop(belt));
     Run(3.6);
     ASSERT_TRUE(RunUntil([&] { return rider->settling; }, 0.1));

@@ -267,7 +267,7 @@ TEST_F(VehicleLook, TrailsFollowTheEquippedTrail) {
         EXPECT_FLOAT_EQ(t.colorCurve.back().color.a, 0.0f);
         EXPECT_FLOAT_EQ(Evaluate(t.widthCurve, 0.5f), 0.5f);
         game->scene.Destroy(w->root);
-        for (Int2 cell : w->cells) game->occ[size_t(game->Idx(cell))] = nullptr;
+        for (Int2 cell : w->cells) game->board.occ[size_t(game->board.Idx(cell))] = nullptr;
     }
 }
 

@@ -69,7 +69,7 @@ TEST_F(Winding, EveryOpaqueMeshFacesOutwards) {
     // locks, a traffic light and a reserved bay.
     for (int level : {1, 15, 25, 35, 40, 45}) {
         game->level = level;
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
         Frames(2);
         CheckScene("level " + std::to_string(level));
     }

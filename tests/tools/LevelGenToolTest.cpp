@@ -48,14 +48,14 @@ TEST(LevelGenTool, GenPrintsTheSummaryOfEachLevel) {
         if (*daily) {
             platform.GetClock().SetLocal({2026, 12, 23, 12, 0, 0});
             game.daily = true;
-            game.dailyEffLevel = TarvaneGame::DailyEffLevelFor(20261223);
+            game.dailyEffLevel = DailyEffLevelFor(20261223);
         }
         std::istringstream lines(r.out);
         std::string line;
         int level = 19;
         for (; std::getline(lines, line); ++level) {
             game.level = level;
-            game.NewLevel();
+            game.NewLevel(game.EffLevel());
             EXPECT_EQ(WithoutTime(line), WithoutTime(last));
             EXPECT_EQ(line.rfind("Nivel " + std::to_string(level) + " [", 0), 0u) << line;
         }
@@ -80,15 +80,15 @@ TEST(LevelGenTool, DumpDescribesTheGeneratedLevel) {
     HeadlessPlatform platform;
     TarvaneGame g{platform};
     g.level = 28;
-    g.NewLevel();
+    g.NewLevel(g.EffLevel());
     SetLogSink(old);
     EXPECT_EQ(j["ok"], true);
-    EXPECT_EQ(j["attempts"], g.genAttempts);
-    EXPECT_EQ(j["mask"].size(), g.mask.size());
-    ASSERT_EQ(j["vehicles"].size(), g.vehicles.size());
-    for (size_t i = 0; i < g.vehicles.size(); ++i) {
+    EXPECT_EQ(j["attempts"], g.board.genAttempts);
+    EXPECT_EQ(j["mask"].size(), g.board.mask.size());
+    ASSERT_EQ(j["vehicles"].size(), g.board.vehicles.size());
+    for (size_t i = 0; i < g.board.vehicles.size(); ++i) {
         const auto& v = j["vehicles"][i];
-        const Vehicle& w = *g.vehicles[i];
+        const Vehicle& w = *g.board.vehicles[i];
         EXPECT_EQ(v["id"], w.id);
         EXPECT_EQ(v["color"], w.color);
         EXPECT_EQ(v["cells"][0], (std::vector<int>{w.cells[0].x, w.cells[0].y}));
@@ -98,7 +98,7 @@ TEST(LevelGenTool, DumpDescribesTheGeneratedLevel) {
     }
     std::vector<int> queue, plan;
     for (const auto& p : g.queue) queue.push_back(p->color + (p->vip ? 100 : 0));
-    for (const auto& v : g.plan) plan.push_back(v->id);
+    for (const auto& v : g.board.plan) plan.push_back(v->id);
     EXPECT_EQ(j["queue"].get<std::vector<int>>(), queue);
     EXPECT_EQ(j["plan"].get<std::vector<int>>(), plan);
     EXPECT_EQ(j["bays"], g.bays.size());
@@ -109,7 +109,7 @@ TEST(LevelGenTool, DumpDescribesTheGeneratedLevel) {
     const auto daily = nlohmann::ordered_json::parse(d.out);
     EXPECT_EQ(daily["level"], 3);
     EXPECT_EQ(daily["daily"], true);
-    EXPECT_EQ(daily["effLevel"], TarvaneGame::DailyEffLevelFor(20261223));
+    EXPECT_EQ(daily["effLevel"], DailyEffLevelFor(20261223));
 }
 
 }  // namespace

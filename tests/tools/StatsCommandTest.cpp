@@ -73,16 +73,16 @@ TEST(StatsCommand, CsvAndChartDescribeTheBuiltLevelsAndTheirPlay) {
         ASSERT_EQ(f.size() + (rows[size_t(i)].back() == ',' ? 1 : 0), header.size()) << rows[size_t(i)];
         const int level = 18 + i;
         game->level = level;
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
         EXPECT_EQ(f[column("level")], std::to_string(level));
-        EXPECT_EQ(f[column("vehicles")], std::to_string(game->vehicles.size()));
+        EXPECT_EQ(f[column("vehicles")], std::to_string(game->board.vehicles.size()));
         EXPECT_EQ(f[column("passengers")], std::to_string(game->queue.size()));
-        EXPECT_EQ(f[column("open_bays")], std::to_string(game->unlocked));
-        EXPECT_EQ(f[column("plan_bays")], std::to_string(game->peakBays));
-        EXPECT_EQ(f[column("garages")], std::to_string(game->garages.size()));
+        EXPECT_EQ(f[column("open_bays")], std::to_string(game->board.unlocked));
+        EXPECT_EQ(f[column("plan_bays")], std::to_string(game->board.peakBays));
+        EXPECT_EQ(f[column("garages")], std::to_string(game->board.garages.size()));
         EXPECT_EQ(f[column("result")], "won");
         // Every vehicle leaves the lot by a tap, so a won level took at least one tap each.
-        EXPECT_GE(std::stoi(f[column("taps")]), int(game->vehicles.size()));
+        EXPECT_GE(std::stoi(f[column("taps")]), int(game->board.vehicles.size()));
         EXPECT_GT(std::stoi(f[column("frames")]), 0);
         EXPECT_EQ(f[column("boss")], level == 20 ? "1" : "0");
         EXPECT_EQ(f[column("relief")], level == 21 ? "1" : "0");

@@ -47,7 +47,7 @@ TEST(TarvaneLevelsTool, CfgPrintsEachRecipeOnItsOwnLine) {
     int L = 19;
     for (; std::getline(lines, line); L++) {
         const auto j = nlohmann::ordered_json::parse(line);
-        const LevelCfg c = TarvaneGame::Cfg(L);
+        const LevelCfg c = Cfg(L);
         std::vector<std::string> keys;
         for (const auto& item : j.items()) keys.push_back(item.key());
         EXPECT_EQ(keys, (std::vector<std::string>{"level", "target", "colors", "maxBays", "shape", "capMult",
@@ -61,8 +61,8 @@ TEST(TarvaneLevelsTool, CfgPrintsEachRecipeOnItsOwnLine) {
         EXPECT_EQ(j["boss"], c.boss);
         EXPECT_FLOAT_EQ(j["vip"].get<float>(), c.vip);
         EXPECT_EQ(j["shapeName"], ShapeName[size_t(c.shape)]);
-        EXPECT_FLOAT_EQ(j["difficulty"].get<float>(), TarvaneGame::DifficultyOf(c));
-        EXPECT_EQ(j["rating"], TarvaneGame::RatingOf(TarvaneGame::DifficultyOf(c)));
+        EXPECT_FLOAT_EQ(j["difficulty"].get<float>(), DifficultyOf(c));
+        EXPECT_EQ(j["rating"], RatingOf(DifficultyOf(c)));
     }
     EXPECT_EQ(L, 22);
     // Short decimals stay short: 0.025 and not 0.02500000037252903.
@@ -78,7 +78,7 @@ TEST(TarvaneLevelsTool, DailyPrintsTheDatesEffectiveLevelAndMissions) {
             missions += std::string(missions.empty() ? "" : ",") + "{\"type\":" + std::to_string(m.type) +
                         ",\"goal\":" + std::to_string(m.goal) + "}";
         EXPECT_EQ(r.out, "{\"date\":" + std::to_string(key) + ",\"dailyEffLevel\":" +
-                             std::to_string(TarvaneGame::DailyEffLevelFor(key)) + ",\"missions\":[" + missions + "]}\n");
+                             std::to_string(DailyEffLevelFor(key)) + ",\"missions\":[" + missions + "]}\n");
     }
 }
 

@@ -66,7 +66,7 @@ TEST_P(LabelFit, ANewPlayersFirstScreensAndALevelsScreens) {
     Run(12, "tutorial");
     for (int lvl = 1; lvl <= 3; ++lvl) game->CompleteTutorial(lvl);
     game->level = 12;
-    game->NewLevel();
+    game->NewLevel(game->EffLevel());
     Run(4, "level 12");
     game->EndLevel(true);
     Run(5, "won");

@@ -52,7 +52,7 @@ TEST_F(MenuTest, TheDailyButtonPlaysTheDaysLevelAndThenShowsItDone) {
     Tap("RETO DIARIO\nUn nivel nuevo cada día");
     EXPECT_TRUE(game->daily);
     EXPECT_FALSE(game->inMenu);
-    EXPECT_EQ(game->EffLevel(), TarvaneGame::DailyEffLevelFor(game->Today()));
+    EXPECT_EQ(game->EffLevel(), DailyEffLevelFor(game->Today()));
     game->EndLevel(true);
     Frames(5);
     game->NextLevel();  // after the daily challenge the game goes back to the menu

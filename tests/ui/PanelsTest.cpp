@@ -264,9 +264,9 @@ TEST_F(PanelTest, TheGarageNeverRebuildsTheLevelWaitingBehindTheMenu) {
     SetInt(KeyBayTokens, 1);
     game->UseExtraBay();
     const NodeHandle level = game->root;
-    const int unlocked = game->unlocked, bays = int(game->bays.size());
+    const int unlocked = game->board.unlocked, bays = int(game->bays.size());
     ASSERT_EQ(Int(KeyBayTokens), 0);
-    const std::vector<VehicleRef> vehicles = game->vehicles;
+    const std::vector<VehicleRef> vehicles = game->board.vehicles;
     const std::vector<PassengerRef> queue = game->queue;
     game->GrantSkin("paint_gloss");
     game->GrantSkin("acc_cap");
@@ -301,16 +301,16 @@ TEST_F(PanelTest, TheGarageNeverRebuildsTheLevelWaitingBehindTheMenu) {
     Frames(2);
     EXPECT_FALSE(game->inMenu);
     EXPECT_EQ(game->root, level);
-    EXPECT_EQ(game->unlocked, unlocked);
+    EXPECT_EQ(game->board.unlocked, unlocked);
     EXPECT_EQ(int(game->bays.size()), bays);
-    EXPECT_TRUE(game->vehicles == vehicles) << "the same vehicle records";
+    EXPECT_TRUE(game->board.vehicles == vehicles) << "the same vehicle records";
     EXPECT_TRUE(game->queue == queue) << "the same passengers";
     EXPECT_EQ(Int(KeyBayTokens), 0);
     // The equipped paint and cap were put on in place; the tried-on ones are nowhere.
     EXPECT_EQ(game->Equipped(SkinCat::Paint), "paint_gloss");
     EXPECT_EQ(game->Equipped(SkinCat::Passenger), "acc_cap");
     int glossy = 0;
-    for (const VehicleRef& v : game->vehicles)
+    for (const VehicleRef& v : game->board.vehicles)
         game->ForEachBelow(v->modelT, [&](SceneNode& n) {
             if (!n.mesh) return;
             for (const MaterialRef& m : n.mesh->materials) {

@@ -56,7 +56,7 @@ TEST_F(UiGame, ResultScreenTimings) {
 TEST_F(UiGame, NothingOnTheResultCardOverlaps) {
     for (bool won : {true, false}) {
         SCOPED_TRACE(won ? "won" : "lost");
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
         Frames(2);
         platform.Prefs().SetInt(std::string(KeyMax), 5);  // a replay: the half-pay line shows
         game->moves = game->bumps = 0;
@@ -166,7 +166,7 @@ TEST_F(UiGame, WonResultButtons) {
 }
 
 TEST_F(UiGame, LostResultContinuesThroughTheAdvert) {
-    int unlocked = game->unlocked;
+    int unlocked = game->board.unlocked;
     Lose();
     Seconds(TarvaneGame::LossPause + 1.0);
     Click("+1 BAHÍA (ANUNCIO)");
@@ -178,10 +178,10 @@ TEST_F(UiGame, LostResultContinuesThroughTheAdvert) {
     Seconds(2.5);
     EXPECT_FALSE(game->adActive);
     EXPECT_EQ(game->state, State::Playing);
-    EXPECT_EQ(game->unlocked, unlocked + 1);
+    EXPECT_EQ(game->board.unlocked, unlocked + 1);
 
     // With every bay open the wide place stays empty; REINTENTAR and MENU work.
-    game->unlocked = int(game->bays.size());
+    game->board.unlocked = int(game->bays.size());
     Lose();
     Seconds(TarvaneGame::LossPause + 1.0);
     EXPECT_FALSE(Shows("+1 BAHÍA (ANUNCIO)"));
@@ -236,7 +236,7 @@ TEST_F(UiGame, UiRectsHoldTheButtonsOfTheLastPass) {
     // Portrait level with development tools: three zoom buttons, the menu button, the hint and
     // extra-bay buttons and the folded development buttons; open, their five (one bay still
     // locked).
-    ASSERT_LT(game->unlocked, int(game->bays.size()));
+    ASSERT_LT(game->board.unlocked, int(game->bays.size()));
     EXPECT_EQ(game->uiRects.size(), 7u);
     Click("DEV");
     EXPECT_EQ(game->uiRects.size(), 12u);
@@ -396,7 +396,7 @@ TEST_F(UiGame, StarsPopOneByOneAtTheirTimes) {
     };
     for (int earned = 1; earned <= 3; ++earned) {
         SCOPED_TRACE(earned);
-        game->NewLevel();
+        game->NewLevel(game->EffLevel());
         Frame();
         platform.Audio().ClearCalls();
         Win();

@@ -7,8 +7,8 @@
 namespace tarvane::levels {
 
 nlohmann::ordered_json CfgJson(int level) {
-    const LevelCfg c = TarvaneGame::Cfg(level);
-    const float difficulty = TarvaneGame::DifficultyOf(c);
+    const LevelCfg c = Cfg(level);
+    const float difficulty = DifficultyOf(c);
     nlohmann::ordered_json j;
     j["level"] = level;
     j["target"] = c.target;
@@ -34,7 +34,7 @@ nlohmann::ordered_json CfgJson(int level) {
     j["mixing"] = JsonFloat(c.mixing);
     j["shapeName"] = ShapeNameOf(c.shape);
     j["difficulty"] = JsonFloat(difficulty);
-    j["rating"] = TarvaneGame::RatingOf(difficulty);
+    j["rating"] = RatingOf(difficulty);
     return j;
 }
 

@@ -13,7 +13,7 @@ int RunDaily(const Args& args) {
     if (!ParseDateKey(args[0], dateKey)) return BadArguments("not a calendar date YYYYMMDD: '" + args[0] + "'");
     nlohmann::ordered_json j;
     j["date"] = dateKey;
-    j["dailyEffLevel"] = TarvaneGame::DailyEffLevelFor(dateKey);
+    j["dailyEffLevel"] = DailyEffLevelFor(dateKey);
     // The three missions every player draws that day, so that coming days can be previewed.
     j["missions"] = nlohmann::ordered_json::array();
     for (const MissionDraw& m : DrawMissions(dateKey)) j["missions"].push_back({{"type", m.type}, {"goal", m.goal}});

@@ -28,20 +28,20 @@ nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
     j["effLevel"] = g.EffLevel();
     j["daily"] = g.daily;
     j["ok"] = g.genOk;
-    j["attempts"] = g.genAttempts;
-    j["shape"] = g.shapeId;
-    j["shapeName"] = ShapeNameOf(g.shapeId);
-    j["cols"] = g.cols;
-    j["rows"] = g.rows;
+    j["attempts"] = g.board.genAttempts;
+    j["shape"] = g.board.shapeId;
+    j["shapeName"] = ShapeNameOf(g.board.shapeId);
+    j["cols"] = g.board.cols;
+    j["rows"] = g.board.rows;
     Json mask = Json::array();
-    for (bool m : g.mask) mask.push_back(m ? 1 : 0);
+    for (bool m : g.board.mask) mask.push_back(m ? 1 : 0);
     j["mask"] = mask;
     Json obstacles = Json::array();
-    for (const Int2& c : g.obstacleCells) obstacles.push_back(CellJson(c));
+    for (const Int2& c : g.board.obstacleCells) obstacles.push_back(CellJson(c));
     j["obstacles"] = obstacles;
 
     Json vehicles = Json::array();
-    for (const auto& v : g.vehicles) {
+    for (const auto& v : g.board.vehicles) {
         Json o;
         o["id"] = v->id;
         o["type"] = v->type;
@@ -56,9 +56,9 @@ nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
         o["frozen"] = v->frozen;
         o["lockedBy"] = v->lockedBy ? v->lockedBy->id : -1;
         o["mystery"] = v->mystery;
-        o["belt"] = IndexOf(g.belts, v->belt);
+        o["belt"] = IndexOf(g.board.belts, v->belt);
         o["slot"] = v->belt ? v->slot : -1;
-        o["garage"] = IndexOf(g.garages, v->garage);
+        o["garage"] = IndexOf(g.board.garages, v->garage);
         o["planAt"] = v->planAt;
         o["openSeq"] = v->openSeq;
         vehicles.push_back(o);
@@ -66,7 +66,7 @@ nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
     j["vehicles"] = vehicles;
 
     Json belts = Json::array();
-    for (const auto& b : g.belts) {
+    for (const auto& b : g.board.belts) {
         Json o;
         o["y"] = b->y;
         o["xa"] = b->xa;
@@ -82,7 +82,7 @@ nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
     j["belts"] = belts;
 
     Json garages = Json::array();
-    for (const auto& gar : g.garages) {
+    for (const auto& gar : g.board.garages) {
         Json items = Json::array();
         for (const Vehicle* v : gar->items) items.push_back(v->id);
         garages.push_back(Json{{"cell", CellJson(gar->cell)}, {"dir", gar->dir}, {"items", items}});
@@ -90,21 +90,21 @@ nlohmann::ordered_json LevelJson(const TarvaneGame& g) {
     j["garages"] = garages;
 
     Json barriers = Json::array();
-    for (const auto& b : g.barriers)
+    for (const auto& b : g.board.barriers)
         barriers.push_back(
             Json{{"cell", CellJson(b->cell)}, {"phase", JsonFloat(b->phase)}, {"need", b->need}});
     j["barriers"] = barriers;
 
-    j["fixedBayColors"] = g.fixedBayColors;
-    j["bayFixed"] = g.bayFixed;
-    j["unlocked"] = g.unlocked;
+    j["fixedBayColors"] = g.board.fixedBayColors;
+    j["bayFixed"] = g.board.bayFixed;
+    j["unlocked"] = g.board.unlocked;
     j["bays"] = int(g.bays.size());
-    j["peakBays"] = g.peakBays;
+    j["peakBays"] = g.board.peakBays;
     Json queue = Json::array();
     for (const auto& p : g.queue) queue.push_back(p->color + (p->vip ? 100 : 0));
     j["queue"] = queue;
     Json plan = Json::array();
-    for (const auto& v : g.plan) plan.push_back(v->id);
+    for (const auto& v : g.board.plan) plan.push_back(v->id);
     j["plan"] = plan;
     j["cfg"] = CfgJson(g.EffLevel());
     return j;

@@ -8,13 +8,13 @@ LevelBuilder::LevelBuilder(int dateKey, bool dataOnly) {
     if (dateKey > 0) {
         platform.GetClock().SetLocal({dateKey / 10000, dateKey / 100 % 100, dateKey % 100, 12, 0, 0});
         game->daily = true;
-        game->dailyEffLevel = TarvaneGame::DailyEffLevelFor(dateKey);
+        game->dailyEffLevel = DailyEffLevelFor(dateKey);
     }
 }
 
 void LevelBuilder::Build(int level) {
     game->level = level;
-    game->NewLevel();
+    game->NewLevel(game->EffLevel());
 }
 
 void StepFrame(LevelBuilder& b) {

@@ -40,13 +40,13 @@ bool IsRelief(int L) {
 LevelStats Measure(const TarvaneGame& g) {
     LevelStats s;
     s.level = g.level;
-    s.cols = g.cols;
-    s.rows = g.rows;
-    s.cells = TarvaneGame::CountMask(g.mask);
-    s.vehicles = int(g.vehicles.size());
+    s.cols = g.board.cols;
+    s.rows = g.board.rows;
+    s.cells = CountMask(g.board.mask);
+    s.vehicles = int(g.board.vehicles.size());
     s.passengers = int(g.queue.size());
     std::set<int> colors;
-    for (const VehicleRef& v : g.vehicles) {
+    for (const VehicleRef& v : g.board.vehicles) {
         colors.insert(v->color);
         s.ice += v->frozen;
         s.locks += v->lockedBy != nullptr;
@@ -54,17 +54,17 @@ LevelStats Measure(const TarvaneGame& g) {
     }
     for (const PassengerRef& p : g.queue) s.vips += p->vip;
     s.colors = int(colors.size());
-    s.openBays = g.unlocked;
-    s.planBays = g.peakBays;
-    s.reservedBays = int(g.fixedBayColors.size());
-    s.garages = int(g.garages.size());
-    s.belts = int(g.belts.size());
-    for (const auto& b : g.barriers) (b->need > 0 ? s.tolls : s.lights)++;
-    s.obstacles = int(g.obstacleCells.size());
-    s.planLength = int(g.plan.size());
-    const LevelCfg c = TarvaneGame::Cfg(g.EffLevel());
-    s.difficulty = TarvaneGame::DifficultyOf(c);
-    s.rating = TarvaneGame::RatingOf(s.difficulty);
+    s.openBays = g.board.unlocked;
+    s.planBays = g.board.peakBays;
+    s.reservedBays = int(g.board.fixedBayColors.size());
+    s.garages = int(g.board.garages.size());
+    s.belts = int(g.board.belts.size());
+    for (const auto& b : g.board.barriers) (b->need > 0 ? s.tolls : s.lights)++;
+    s.obstacles = int(g.board.obstacleCells.size());
+    s.planLength = int(g.board.plan.size());
+    const LevelCfg c = Cfg(g.EffLevel());
+    s.difficulty = DifficultyOf(c);
+    s.rating = RatingOf(s.difficulty);
     s.boss = c.boss;
     s.relief = !g.daily && IsRelief(g.level);
     s.arch = ArchNameOf(c.arch);
