@@ -10,7 +10,6 @@
 #include <emscripten.h>
 #endif
 
-#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "platform/CommandLine.h"
 #include "platform/FixedStep.h"
@@ -100,15 +99,7 @@ bool GameRun::Frame() {
     if (frames == 1) {
         // The first frame opened the menu over the stored level. --level N plays level N at
         // once; the automatic player leaves the menu by itself.
-        if (cl.level > 0) {
-            game->level = cl.level;
-            game->NewLevel(game->EffLevel());
-            game->inMenu = false;
-            // No menu was shown, so nothing fades in from it; the new level's banner greets.
-            game->lastInMenu = false;
-            game->menuClock = 1;
-            GameAudio::SetMusic(false);
-        }
+        if (cl.level > 0) game->OpenOnLevel(cl.level);
         game->autoPlay = cl.autoplay;
         // The result screen without playing the level through (render tests).
         if (cl.end >= 0) game->EndLevel(cl.end == 1);

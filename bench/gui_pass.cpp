@@ -91,7 +91,7 @@ struct Setup {
 
 void BM_GuiPassHud(benchmark::State& state) {
     Setup s;
-    s.game->levelBannerClock = 99;
+    s.game->SetLevelBannerClock(99);
     s.Frame();
     long long before = allocations.load();
     for (auto _ : state) {
@@ -105,7 +105,7 @@ BENCHMARK(BM_GuiPassHud)->Unit(benchmark::kMillisecond);
 // Whole frames (tick, tasks and pass) of the level HUD while nothing moves.
 void BM_FrameHudSteady(benchmark::State& state) {
     Setup s;
-    s.game->levelBannerClock = 99;
+    s.game->SetLevelBannerClock(99);
     s.Frame();
     long long before = allocations.load();
     for (auto _ : state) s.Frame();

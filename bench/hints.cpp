@@ -21,7 +21,7 @@ struct Setup {
         game->level = level;
         game->NewLevel(game->EffLevel());
         game->inMenu = false;
-        game->levelBannerClock = 99;
+        game->SetLevelBannerClock(99);
         for (int i = 0; i < 10; ++i) Frame();
     }
     void Frame() {

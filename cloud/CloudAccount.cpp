@@ -27,7 +27,7 @@ void TarvaneGame::OpenAccount() {
     cloudMsg.reset();
     panel = Panel::Account;
     settingsOpen = false;
-    accMode = revealKey ? 3 : 0;
+    accMode = revealKey ? AccountView::NewKey : AccountView::Account;
     confirmRegen = confirmUnlink = false;
 }
 
@@ -51,7 +51,7 @@ void TarvaneGame::CloudRegister() {
         CloudStoreLink(r);
         revealKey = Str(r, "recoveryKey");
         cloudMsg.reset();
-        accMode = 3;
+        accMode = AccountView::NewKey;
         cloudLastSave = platform.GetClock().UtcSeconds();
     });
 }
@@ -78,8 +78,8 @@ void TarvaneGame::CloudRecover(const std::string& key) {
         if (data != r.end() && data->is_object()) ApplyProfile(*data);
         CloudStoreLink(r);
         NewLevel(EffLevel());
-        accMode = 0;
-        inMenu = true;
+        accMode = AccountView::Account;
+        ShowMenu();
         inKey.clear();
         CloudMsg("¡Cuenta recuperada! Progreso restaurado.", true);
     });
@@ -99,7 +99,7 @@ void TarvaneGame::CloudRegenerate() {
         }
         revealKey = Str(r, "recoveryKey");
         cloudMsg.reset();
-        accMode = 3;
+        accMode = AccountView::NewKey;
         confirmRegen = false;
     });
 }
@@ -132,7 +132,7 @@ void TarvaneGame::CloudTicket() {
             return;
         }
         tkMsg.clear();
-        accMode = 0;
+        accMode = AccountView::Account;
         CloudMsg("Ticket enviado. Te contestaremos por el medio de contacto indicado.", true);
     });
 }
@@ -163,7 +163,7 @@ void TarvaneGame::PasteKey() {
 
 void TarvaneGame::ConfirmKeySaved() {
     revealKey.reset();
-    accMode = 0;
+    accMode = AccountView::Account;
     cloudMsg.reset();
 }
 

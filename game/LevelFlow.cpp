@@ -62,16 +62,10 @@ void TarvaneGame::Retry() {
 }
 
 void TarvaneGame::NextLevel() {
+    // After the daily challenge the way on is the menu.
+    if (daily) return GoMenu(false);
     SettleRewards();
-    if (daily) {
-        daily = false;
-        inMenu = true;
-        GameAudio::SetMusic(true);
-    } else {
-        level = LevelAfter(level);
-        SaveProfile();
-    }
-    NewLevel(EffLevel());
+    PlayLevel(LevelAfter(level), LevelChoice::Any);
 }
 
 void TarvaneGame::GoMenu(bool openMapAfter) {
@@ -80,20 +74,36 @@ void TarvaneGame::GoMenu(bool openMapAfter) {
     daily = false;
     SaveProfile();
     NewLevel(EffLevel());
-    inMenu = true;
-    GameAudio::SetMusic(true);
+    ShowMenu();
     // The level map opens over the menu, centred on the highest level reached.
     if (openMapAfter) OpenMap();
 }
 
-void TarvaneGame::PlayLevel(int n) {
+void TarvaneGame::ShowMenu() {
+    inMenu = true;
+    GameAudio::SetMusic(true);
+}
+
+void TarvaneGame::PlayLevel(int n, LevelChoice choice) {
     daily = false;
-    panel = Panel::None;
-    level = n <= 0 ? 1 : std::min(n, MaxLevel());
-    inMenu = false;
-    GameAudio::SetMusic(false);
+    settingsOpen = false;
+    level = std::clamp(n, 1, choice == LevelChoice::Any ? MaxLevelNumber : MaxLevel());
+    LeaveMenu();
     SaveProfile();
     NewLevel(EffLevel());
+}
+
+void TarvaneGame::OpenOnLevel(int n) {
+    PlayLevel(n, LevelChoice::Any);
+    // No menu was seen before it, so no veil fades from one; the level's banner greets.
+    lastInMenu = false;
+    menuClock = 1;
+}
+
+void TarvaneGame::LeaveMenu() {
+    inMenu = false;
+    panel = Panel::None;
+    GameAudio::SetMusic(false);
 }
 
 }  // namespace tarvane

@@ -195,7 +195,10 @@ void TarvaneGame::PlaybackPoint(ReplayAt at) {
         clock.Restore(r.built.time, r.built.unscaledTime, r.built.frame);
         NewLevel(EffLevel());
         clock.Restore(r.start.time, r.start.unscaledTime, r.start.frame);
-        inMenu = r.inMenu;
+        if (r.inMenu)
+            ShowMenu();
+        else
+            LeaveMenu();
         replayRoot = root;
         replayStartFrame = r.start.frame;
         replayStarted = true;
@@ -246,10 +249,10 @@ void TarvaneGame::PlayEvent(const ReplayEvent& e) {
             ContinueWithExtraBay();
             return;
         case ReplayAct::Play:
-            inMenu = false;
+            LeaveMenu();
             return;
         case ReplayAct::Menu:
-            inMenu = true;
+            ShowMenu();
             return;
     }
 }

@@ -110,8 +110,8 @@ void TarvaneGame::Tick() {
     AnimateQueue();
     AnimateVehicles();
     // 13. Mechanics: belt chevrons, then fog, locks and keys.
-    AnimateMechanics();
-    AnimateMechanics2();
+    AnimateBeltChevrons();
+    AnimateLocksFogAndBarriers();
     // 14. The pointer, which may tap a vehicle.
     ReplayPoint(ReplayAt::Pointer);
     HandlePointer();

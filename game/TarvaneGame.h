@@ -19,8 +19,9 @@
 //   Hints and help (onboarding/)      hints, mechanic introductions, the in-level help bar
 //   Tutorial and intro (onboarding/)  the guided first levels and the intro pages
 //   Accessibility (scene/, game/)     colour symbols, keyboard play and its focus ring
-//   Audio (audio/)                    music and sound effects
 //   Replays (game/Replay*.cpp)        recording every play, playing one back exactly
+//   Written only by their own part    (private) replay state, start-up, the interface clocks
+// Sound is GameAudio (audio/GameAudio.h), not a part of this class.
 #pragma once
 
 #include <array>
@@ -186,7 +187,6 @@ public:
     int totalPassengers = 0;
     int planIndex = 0;
 
-
     // ---- Calendar ----
     // year * 10000 + month * 100 + day.
     static int DateKey(const LocalDateTime& date) { return date.year * 10000 + date.month * 100 + date.day; }
@@ -228,8 +228,8 @@ public:
     Task UnlockFx(NodeHandle lockT);
     void RevealMystery(const VehicleRef& v);
     // Per frame: belt chevrons; then fog reveal and the lock and key props.
-    void AnimateMechanics();
-    void AnimateMechanics2();
+    void AnimateBeltChevrons();
+    void AnimateLocksFogAndBarriers();
 
     // ---- Play rules (game/) ----
     // Taps and travel.
@@ -296,11 +296,26 @@ public:
     // The help tick: pays out a finished advert, runs the tutorial and keeps the hint frame.
     void UpdateHelp();
 
-    // Level flow and the automatic player.
+    // Level flow and the automatic player. Every way into a level goes through PlayLevel and every
+    // way back to the menu through GoMenu, so a level start or a return to the menu is alike from
+    // any button, the command line or a replay.
     void Retry();
     void NextLevel();
+    // Back to the menu from a level: its rewards are settled, a won campaign level moves on, the
+    // daily challenge ends, and the player's level is stored and built afresh behind the menu.
     void GoMenu(bool openMapAfter);
-    void PlayLevel(int n);
+    // The menu over the level as it stands (the pause window's way out), which JUGAR resumes.
+    void ShowMenu();
+    // Which levels a start may ask for: those the player has reached (the menu, the map, the result
+    // screen), or any level of the game (the development buttons and --level).
+    enum class LevelChoice : int32_t { Reached = 0, Any = 1 };
+    // Plays level n of the campaign afresh: the daily challenge and any window end, n is stored as
+    // the player's level and built, and its banner greets.
+    void PlayLevel(int n, LevelChoice choice = LevelChoice::Reached);
+    // --level: the game opens on level n, with no menu seen before it to fade from.
+    void OpenOnLevel(int n);
+    // Back from the menu to the level behind it, as it stands.
+    void LeaveMenu();
     void AutoStep();
     // The bay flagged for v's colour is held by a vehicle about to leave, while v would take `bay`.
     bool ReservedBayClearing(const Vehicle& v, int bay) const;
@@ -374,8 +389,8 @@ public:
     static TextureRef ShadowTex();  // a soft round blob, 32 x 32
     static TextureRef RingTex();    // a rounded-square outline, 64 x 64
     // A node under the level root showing the builder's mesh in EnvMat(color); none when empty.
-    NodeHandle AddMesh(const MB& mb, const glm::vec4& color, const std::string& name);
-    void AttachMesh(NodeHandle parent, const MB& mb, const glm::vec4& color, const std::string& name);
+    NodeHandle AddMesh(const MeshBuilder& mb, const glm::vec4& color, const std::string& name);
+    void AttachMesh(NodeHandle parent, const MeshBuilder& mb, const glm::vec4& color, const std::string& name);
     // Gives node a mesh part with one material; shadows switches casting and receiving together.
     MeshPart& ShowMesh(NodeHandle node, MeshRef mesh, MaterialRef mat, bool shadows = true);
     // A cached 8-sided cone at pos under parent, casting no shadow.
@@ -383,7 +398,7 @@ public:
     // A square quad of this diameter, facing along the parent's z axis, lift units towards -z.
     NodeHandle FlatDisc(const std::string& name, NodeHandle parent, float diameter, MaterialRef mat, float lift);
     // The gold ring on the ground under a VIP passenger.
-    void Disc3Ring(const Passenger& p, const glm::vec4& gold);
+    void AddVipRing(const Passenger& p, const glm::vec4& gold);
     // Material factories; every one but MakeMat and an uncached GreyMat copy is shared by key.
     MaterialRef MakeMat(const glm::vec4& color);
     static void SetColor(Material& m, const glm::vec4& color);
@@ -649,7 +664,7 @@ public:
     static bool CloudTravels(std::string_view key);
 
     // Account operations.
-    int accMode = 0;  // 0 account, 1 recover with key, 2 support ticket, 3 the new recovery key
+    AccountView accMode = AccountView::Account;
     std::string inKey;
     std::string tkId, tkContact, tkCode, tkLevel, tkCreated, tkMsg;
     bool confirmRegen = false, confirmUnlink = false;
@@ -683,7 +698,7 @@ public:
     // The status line: cloudMsg in its colour, when there is one; returns its height.
     float AccountStatus(float x, float y, float w);
     // To another mode of the window, with the message and both confirmations cleared.
-    void AccountMode(int mode);
+    void AccountMode(AccountView mode);
     // "CERRAR": back to the settings window the account window was opened from.
     void CloseAccount();
     // Escape over the window: "ATRÁS" in the recover and ticket modes, "CERRAR" in the main one.
@@ -699,15 +714,15 @@ public:
     TextureRef rounded, circleTex, starTex;
     static inline TextureRef gradTex, wedgeTex, vignetteTex, triTex, circRingTex;
     void EnsureGui();
-    void EnsureUi2();
+    void EnsureRampTextures();
     // The toolkit's named shapes: "rounded", "circle", "star", "grad", "wedge", "vignette", "tri",
     // "ring", "outline"; null for any other name.
     static TextureRef BakeUiShape(std::string_view name);
     static float EaseOutBack(float t);
     static float EaseOutCubic(float t);
     float MenuIn(float delay) const;
-    // Txt's font size: max(8, size rounded to the nearest, halves to even).
-    static float TxtSize(float size);
+    // DrawLabel's font size: max(8, size rounded to the nearest, halves to even).
+    static float LabelFontSize(float size);
     // The size tags of a rich-text label scaled by k.
     static std::string ScaleSizeTags(std::string_view s, float k);
     static constexpr float LabelRoom = 0.94f;
@@ -721,31 +736,31 @@ public:
     };
     bool recordLabels = false;
     std::vector<LabelFit> labelFits;
-    void Txt(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
+    void DrawLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
              TextAnchor2D anchor = TextAnchor2D::MiddleCenter);
-    void TxtW(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
+    void DrawWrappedLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
               TextAnchor2D anchor = TextAnchor2D::MiddleCenter);
     // Text that comes from outside the game (server messages, pasted text): never read as tags.
-    void TxtPlain(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
+    void DrawPlainLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
                   TextAnchor2D anchor = TextAnchor2D::MiddleCenter, bool wrap = false);
     void Fill(const Rect& r, const glm::vec4& c);
-    void FillR(const Rect& r, const glm::vec4& c, float radius);
-    void FillRC(const Rect& r, const glm::vec4& c, const Corners& radii);
-    void GradR(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, float radius);
-    void GradRC(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, const Corners& radii);
+    void FillRound(const Rect& r, const glm::vec4& c, float radius);
+    void FillRoundCorners(const Rect& r, const glm::vec4& c, const Corners& radii);
+    void GradientRound(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, float radius);
+    void GradientRoundCorners(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, const Corners& radii);
     void Disc(glm::vec2 center, float radius, const glm::vec4& c);
     void StarIcon(glm::vec2 center, float size, const glm::vec4& c);
     void CoinIcon(glm::vec2 center, float radius);
-    bool Btn(const Rect& r, std::string_view label, const glm::vec4& col, float fontSize);
-    bool IconButton(const Rect& r, Ico ico, std::string_view label, const glm::vec4& col, float fs);
-    bool NavButton(const Rect& r, Ico ico, std::string_view label, const glm::vec4& tint, bool dot);
+    bool Button(const Rect& r, std::string_view label, const glm::vec4& col, float fontSize);
+    bool IconButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& col, float fs);
+    bool NavButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& tint, bool dot);
     bool Toggle(const Rect& r, std::string_view label, bool value);
     std::string Field(const Rect& r, const std::string& value, std::string_view hint, int max, bool multi);
-    void PillAt(const Rect& r, std::string_view label, std::string_view value, std::optional<Ico> icon = std::nullopt);
+    void PillAt(const Rect& r, std::string_view label, std::string_view value, std::optional<Icon> icon = std::nullopt);
     // symbol: a palette colour whose symbol the chip carries, or -1.
     void Badge(glm::vec3 world, std::string_view txt, std::optional<glm::vec4> chip, float scale,
                std::optional<glm::vec4> bg, bool compact, int symbol = -1);
-    void DrawIcon(Ico id, const Rect& r, const glm::vec4& c);
+    void DrawIcon(Icon id, const Rect& r, const glm::vec4& c);
     // Records a button's rectangle (on screen) for the pointer handling of the next frame.
     void AddUiRect(const Rect& r);
     CameraView guiView;    // the camera as this GUI pass sees it, for the scene badges
@@ -755,12 +770,11 @@ public:
     int bannerInfoBuild = -1;
 
     // Panel frame, modal and painters.
-    float modalClock = 1;
     bool modalActive = false;
     glm::mat3 modalOldMatrix{1.0f};
     static inline bool uiTexLoaded = false;
     static inline TextureRef uiBgTex, chestClosedTex, chestOpenTex, passRibbonTex;
-    void PanelFrame(const Rect& pr, std::string_view title, const glm::vec4& header, Ico icon, float headerH,
+    void PanelFrame(const Rect& pr, std::string_view title, const glm::vec4& header, Icon icon, float headerH,
                     float titleSize);
     Rect Modal(std::string_view title, float height, const glm::vec4& header);
     void EndModal();
@@ -789,10 +803,13 @@ public:
     std::string toast;
     double toastUntil = 0;
     static constexpr double ToastSeconds = 3.5;
-    int lastModalKey = -1;
-    float menuClock = 0;
-    bool lastInMenu = true;
-    float levelBannerClock = 99;
+    // The interface clocks, which only the screen root and the level flow move: seconds since the
+    // menu came in or went (its entrance and the veil) and since the level's banner started.
+    float MenuClock() const { return menuClock; }
+    float LevelBannerClock() const { return levelBannerClock; }
+    // Tests and benchmarks: the banner as it stands this many seconds into the level (past 2.6 s
+    // it has gone).
+    void SetLevelBannerClock(float seconds) { levelBannerClock = seconds; }
     float lvlBanner = 0;
     int bannerLevel = 0;
     float coinPulse = 0, xpPulse = 0;
@@ -827,7 +844,6 @@ public:
     void DrawSettings();
     void DrawAdOverlay();
     void DrawFadeOverlay();
-    // Seams of screens still to come; they draw nothing yet.
     // Escape and Enter, as desktop players expect.
     void HandleKeys();
 
@@ -842,7 +858,7 @@ public:
     void DrawLossMoment();
 
     // Reward animations and particles.
-    std::vector<Flyer2> rewardFlyers;
+    std::vector<RewardFlyer> rewardFlyers;
     std::vector<Ripple> ripples;
     std::vector<Popup> popups;
     std::vector<Confetto> confetti;
@@ -977,8 +993,8 @@ public:
     int helpBuild = 0;
     // The help bar's hint and extra-bay buttons as last laid out (the tutorial points at them).
     Rect helpHintRect, helpBayRect;
-    // The in-level button the tutorial pulses: 0 none, 2 the hint button, 3 the extra-bay button.
-    int tutHighlight = 0;
+    // The in-level button the tutorial pulses.
+    HelpButton tutHighlight = HelpButton::None;
     // The introduction found for the level being played; it is shown, and only then counts as
     // seen, in the first frame of play. A rebuild of the level finds the same one again.
     std::string introPendingKey, introPendingText;
@@ -1025,7 +1041,7 @@ public:
     int tutStep = 0;                  // step of level 1's script, 0 to 4
     float tutTimer = 0;               // game seconds in the current step
     std::string_view tutText;         // this frame's message; empty hides the overlay
-    int tutSpot = 0;                  // 0 none, 1 queue, 2 open bays, 3 hint button, 4 bay button, 5 vehicle
+    TutorialSpot tutSpot = TutorialSpot::None;
     // tutHighlight, the button to pulse, lives with the help bar that draws it.
     bool tutButton = false;           // the bubble shows tutButtonLabel
     std::string_view tutButtonLabel = "SIGUIENTE";
@@ -1071,7 +1087,7 @@ public:
     static const std::array<const char*, IntroPages> IntroTitle;
     static const std::array<const char*, IntroPages> IntroText;
     static const std::array<glm::vec4, IntroPages> IntroHeader;
-    static const std::array<Ico, IntroPages> IntroIcon;
+    static const std::array<Icon, IntroPages> IntroIcon;
     bool introOpen = false;
     bool introChecked = false;  // the first-run check was made
     int introPage = 0;
@@ -1153,30 +1169,15 @@ public:
     void UpdateFocusRing();
     glm::vec3 VehicleCentre(const Vehicle& v) const;
 
-    // ---- Audio (audio/) ----
-
     // ---- Replays (game/Replay*.cpp) ----
     // Every level is recorded as it is played: where it started (level, clock, stored tokens) and
     // each action with its play step and the point of the step it landed at (ReplayAt), so that a
     // playback that makes the same actions at the same points repeats the game exactly.
     static constexpr int KeptLostReplays = 20;  // lost-level replays a development build keeps
     Replay replayRec;
-    bool replayRecording = false;
-    NodeHandle replayRoot;  // the level root the recording or playback belongs to
-    bool replayMenuSeen = true;
-    int64_t replayStartFrame = 0;
-    // The last point a play step passed, and the clock there: where an action made now lands.
-    bool replayPointSeen = false;
-    ReplayAt replayPrevAt = ReplayAt::Begin;
-    int32_t replayTaps = 0;
-    std::string replayLostPath;    // the file this recording's loss went to
     std::string replayRecordPath;  // --record: the file every level that ends is written to
     std::optional<ReplayResult> replayLast;  // how the last level ended
-    // Playback.
-    std::optional<Replay> replayPlay;
-    bool replayStarted = false;
-    size_t replayCursor = 0;
-    std::string replayError;  // why the playback stopped short
+    std::string replayError;                 // why the playback stopped short
     // Tick: the rules reached point `at` of this step.
     void ReplayPoint(ReplayAt at);
     // The entry points of the player's actions: taps (pointer, keys and the automatic player all
@@ -1186,7 +1187,6 @@ public:
     void ReplayLevelEnded();
     // NewLevel: the clock its routines start from.
     void ReplayLevelBuilt();
-    Replay::ClockAt replayBuiltAt, replayPrevClock;
     // Plays the replay from the next step on; the version is checked here, the level once built.
     bool StartPlayback(const Replay& r, std::string& error);
     bool PlaybackActive() const { return replayPlay.has_value(); }
@@ -1200,15 +1200,34 @@ public:
     std::string NewLostReplayPath() const;
 
 private:
+    // ---- Written only by their own part ----
+    // Recording and playback (game/Replay*.cpp).
     void BeginRecording();
     void PlaybackPoint(ReplayAt at);
     void PlayEvent(const ReplayEvent& e);
-
-public:
-
-private:
+    bool replayRecording = false;
+    NodeHandle replayRoot;  // the level root the recording or playback belongs to
+    bool replayMenuSeen = true;
+    int64_t replayStartFrame = 0;
+    // The last point a play step passed, and the clock there: where an action made now lands.
+    bool replayPointSeen = false;
+    ReplayAt replayPrevAt = ReplayAt::Begin;
+    Replay::ClockAt replayBuiltAt, replayPrevClock;
+    int32_t replayTaps = 0;
+    std::string replayLostPath;  // the file this recording's loss went to
+    std::optional<Replay> replayPlay;
+    bool replayStarted = false;
+    size_t replayCursor = 0;
+    // Start-up (game/TarvaneGame.cpp).
     void Start();
     bool started = false;
+    // The interface clocks (ui/ScreenRoot.cpp; the level flow, game/LevelFlow.cpp, and the level
+    // build, level/NewLevel.cpp, restart them).
+    int lastModalKey = -1;
+    float modalClock = 1;
+    float menuClock = 0;
+    bool lastInMenu = true;
+    float levelBannerClock = 99;
 };
 
 }  // namespace tarvane

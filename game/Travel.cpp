@@ -6,15 +6,12 @@
 #include <glm/gtc/constants.hpp>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "platform/DrawList.h"
 
 namespace tarvane {
 
 namespace {
-float Smooth(float t) {
-    return t * t * (3.0f - 2.0f * t);
-}
-
 // Cumulative path length at each point, starting at 0.
 std::vector<float> Cumulative(const std::vector<glm::vec3>& pts) {
     std::vector<float> cum(pts.size(), 0.0f);

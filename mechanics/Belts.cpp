@@ -3,14 +3,9 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
-
-namespace {
-float Smooth(float t) {
-    return t * t * (3.0f - 2.0f * t);
-}
-}  // namespace
 
 Task TarvaneGame::BeltLoop(std::shared_ptr<Belt> b) {
     co_await WaitSeconds{1.2};
@@ -96,7 +91,7 @@ Task TarvaneGame::Slide(VehicleRef v, Int2 to, bool wrap, std::shared_ptr<Belt> 
     v->settling = false;
 }
 
-void TarvaneGame::AnimateMechanics() {
+void TarvaneGame::AnimateBeltChevrons() {
     const float dt = platform.GetClock().DeltaTime();
     for (const auto& b : board.belts) {
         if (b->chevrons.empty() || b->m <= 0) continue;

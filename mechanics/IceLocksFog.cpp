@@ -73,7 +73,7 @@ void TarvaneGame::RevealMystery(const VehicleRef& v) {
     GameAudio::Play(Sfx::Unlock, 0.35f, 1.7f);
 }
 
-void TarvaneGame::AnimateMechanics2() {
+void TarvaneGame::AnimateLocksFogAndBarriers() {
     const double t = platform.GetClock().Time();
     const glm::vec3 up(0.0f, 1.0f, 0.0f);
     // Index loop: revealing starts tasks but never changes the vehicle list.

@@ -1,5 +1,4 @@
 // Daily: starting the daily challenge, and whether it has been won today.
-#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 
@@ -13,8 +12,7 @@ void TarvaneGame::StartDaily() {
     daily = true;
     // The same level for every player on the same date.
     dailyEffLevel = DailyEffLevelFor(Today());
-    inMenu = false;
-    GameAudio::SetMusic(false);
+    LeaveMenu();
     NewLevel(EffLevel());
 }
 

@@ -26,25 +26,25 @@ void TarvaneGame::DrawHelpBar() {
     // Glows that call the eye to a button: the tutorial's, or the extra bay when every open bay
     // is taken.
     float glow = 0.25f + 0.25f * float(std::sin(6.0 * now));
-    if (tutHighlight == 2) FillR(helpHintRect.Grown(6 * u), {0.35f, 1, 0.5f, glow + 0.35f}, 22 * u);
-    if (tutHighlight == 3 || FreeBay() == -1)
-        FillR(helpBayRect.Grown(6 * u), {1, 0.75f, 0.2f, glow + 0.3f}, 22 * u);
+    if (tutHighlight == HelpButton::Hint) FillRound(helpHintRect.Grown(6 * u), {0.35f, 1, 0.5f, glow + 0.35f}, 22 * u);
+    if (tutHighlight == HelpButton::ExtraBay || FreeBay() == -1)
+        FillRound(helpBayRect.Grown(6 * u), {1, 0.75f, 0.2f, glow + 0.3f}, 22 * u);
 
     const PrefStore& prefs = platform.Prefs();
     int hints = hintsLeft + prefs.GetInt(std::string(KeyHintsBank), 0);
     helpLabel = hints > 0 ? "PISTA  x" + std::to_string(hints) : "PISTA (ANUNCIO)";
-    if (IconButton(helpHintRect, Ico::Hint, helpLabel, {0.2f, 0.6f, 0.38f, 1}, 22)) UseHint();
+    if (IconButton(helpHintRect, Icon::Hint, helpLabel, {0.2f, 0.6f, 0.38f, 1}, 22)) UseHint();
 
     if (board.unlocked >= int(bays.size())) {
         // Every extra bay is open: the button stays, grey and deaf.
         bool input = g.InputEnabled();
         g.SetInputEnabled(false);
-        IconButton(helpBayRect, Ico::Bay, "SIN EXTRA", {0.3f, 0.32f, 0.38f, 1}, 20);
+        IconButton(helpBayRect, Icon::Bay, "SIN EXTRA", {0.3f, 0.32f, 0.38f, 1}, 20);
         g.SetInputEnabled(input);
     } else {
         int tokens = prefs.GetInt(std::string(KeyBayTokens), 0);
         helpLabel = tokens > 0 ? "BAHÍA  x" + std::to_string(tokens) : "BAHÍA (ANUNCIO)";
-        if (IconButton(helpBayRect, Ico::Bay, helpLabel, {0.88f, 0.55f, 0.12f, 1}, 20)) UseExtraBay();
+        if (IconButton(helpBayRect, Icon::Bay, helpLabel, {0.88f, 0.55f, 0.12f, 1}, 20)) UseExtraBay();
     }
 
     if (HintShowing()) {

@@ -6,6 +6,7 @@
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
@@ -23,14 +24,8 @@ const std::array<const char*, TarvaneGame::IntroPages> TarvaneGame::IntroText{
     "temporada. ¡Vamos!"};
 const std::array<glm::vec4, TarvaneGame::IntroPages> TarvaneGame::IntroHeader{
     {{0.22f, 0.5f, 0.85f, 1}, {0.9f, 0.5f, 0.14f, 1}, {0.2f, 0.65f, 0.38f, 1}, {0.55f, 0.35f, 0.88f, 1}}};
-const std::array<Ico, TarvaneGame::IntroPages> TarvaneGame::IntroIcon{Ico::Map, Ico::Play, Ico::Bay,
-                                                                      Ico::Pass};
-
-namespace {
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
-}  // namespace
+const std::array<Icon, TarvaneGame::IntroPages> TarvaneGame::IntroIcon{Icon::Map, Icon::Play, Icon::Bay,
+                                                                      Icon::Pass};
 
 void TarvaneGame::CheckIntro() {
     if (introChecked) return;
@@ -69,7 +64,7 @@ void TarvaneGame::DrawIntro() {
     float c = introPageClock;
 
     // 1. A veil over the menu's street.
-    EnsureUi2();
+    EnsureRampTextures();
     g.FillRect({0, 0, W, H}, {0.03f, 0.06f, 0.14f, 0.55f});
 
     // 2. The card.
@@ -83,7 +78,7 @@ void TarvaneGame::DrawIntro() {
 
     // 3. The illustration slides in from the right and fades in.
     Rect art{card.x + 18 * u, card.y + 78 * u + 14 * u, card.w - 36 * u, 0.52f * ph};
-    GradR(art, {0.45f, 0.72f, 0.98f, 1}, {0.8f, 0.92f, 1, 1}, 18 * u);
+    GradientRound(art, {0.45f, 0.72f, 0.98f, 1}, {0.8f, 0.92f, 1, 1}, 18 * u);
     float slide = 70 * u * (1 - EaseOutCubic(c / 0.45f));
     float fade = std::clamp(4 * c, 0.0f, 1.0f);
     glm::vec4 tint = g.Tint();
@@ -103,7 +98,7 @@ void TarvaneGame::DrawIntro() {
     Rect text{card.x + 30 * u + slide, textTop, card.w - 60 * u, std::max(0.0f, bottom - 170 * u - textTop)};
     msgStyle = wrapStyle;
     msgStyle.anchor = TextAnchor2D::MiddleCenter;
-    msgStyle.size = TxtSize(24 * u);
+    msgStyle.size = LabelFontSize(24 * u);
     msgStyle.color = {1, 1, 1, fade};
     g.DrawText(text, IntroText[size_t(page)], msgStyle);
     msgStyle.color = glm::vec4(1.0f);
@@ -122,7 +117,7 @@ void TarvaneGame::DrawIntro() {
     Rect main{card.x + card.w / 2 - 170 * u, bottom - 71 * u - 35 * u, 340 * u, 70 * u};
     glm::mat3 saved = g.Matrix();
     g.ScaleAround(main.Center(), 1 + 0.04f * Sin(5 * now));
-    bool mainClicked = Btn(main, last ? "¡A JUGAR!" : "SIGUIENTE",
+    bool mainClicked = Button(main, last ? "¡A JUGAR!" : "SIGUIENTE",
                            last ? glm::vec4(0.2f, 0.72f, 0.38f, 1) : glm::vec4(0.25f, 0.55f, 0.95f, 1), 26);
     g.SetMatrix(saved);
     if (mainClicked) {
@@ -136,13 +131,13 @@ void TarvaneGame::DrawIntro() {
     const glm::vec4 grey(0.3f, 0.34f, 0.46f, 1);
     // 7. Skipping goes to the menu.
     if (!last && !mainClicked &&
-        Btn({card.x + card.w - 138 * u, card.y + 16 * u, 124 * u, 46 * u}, "OMITIR", grey, 15)) {
+        Button({card.x + card.w - 138 * u, card.y + 16 * u, 124 * u, 46 * u}, "OMITIR", grey, 15)) {
         FinishIntro(false);
         return;
     }
     // 8. Back a page, whose picture starts over.
     if (page > 0 && !mainClicked &&
-        Btn({card.x + 14 * u, bottom - 98 * u, 110 * u, 52 * u}, "ATRÁS", grey, 15)) {
+        Button({card.x + 14 * u, bottom - 98 * u, 110 * u, 52 * u}, "ATRÁS", grey, 15)) {
         introPage = page - 1;
         introPageClock = 0;
     }

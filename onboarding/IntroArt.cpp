@@ -6,38 +6,15 @@
 #include <string>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-constexpr float Pi = 3.14159265358979323846f;
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
-float Mod(float a, float b) {
-    float m = std::fmod(a, b);
-    return m < 0 ? m + b : m;
-}
-float Clamp01(float x) {
-    return std::clamp(x, 0.0f, 1.0f);
-}
-// 0 before a, 1 after b, smooth in between.
-float Smooth(float a, float b, float t) {
-    float x = Clamp01((t - a) / (b - a));
-    return x * x * (3 - 2 * x);
-}
-glm::vec2 Lerp(glm::vec2 a, glm::vec2 b, float t) {
-    return a + (b - a) * t;
-}
 // Quadratic curve from a to b bending towards c.
 glm::vec2 Curve(glm::vec2 a, glm::vec2 c, glm::vec2 b, float t) {
     return Lerp(Lerp(a, c, t), Lerp(c, b, t), t);
 }
-glm::vec4 Alpha(glm::vec4 c, float a) {
-    c.a *= a;
-    return c;
-}
-const glm::vec4 White(1.0f);
 const glm::vec4 ChipGreen{0.2f, 0.68f, 0.35f, 1}, ChipRed{0.88f, 0.26f, 0.26f, 1},
     ChipBlue{0.22f, 0.5f, 0.9f, 1}, ChipViolet{0.56f, 0.33f, 0.88f, 1};
 // How far a chip shown from a to b has popped: in over 0.25 s, out over the last 0.2 s.
@@ -68,7 +45,7 @@ void TarvaneGame::IntroStop(float w, float h, float t) {
     Gui& g = Interface();
     float u = Ui();
     // Sunny sky, the turning sun and drifting clouds.
-    GradR({0, 0, w, h}, {0.36f, 0.66f, 0.98f, 1}, {0.82f, 0.94f, 1, 1}, 0);
+    GradientRound({0, 0, w, h}, {0.36f, 0.66f, 0.98f, 1}, {0.82f, 0.94f, 1, 1}, 0);
     glm::vec2 sun(0.84f * w, 0.16f * h);
     DrawRays(sun, 0.5f * w, 7 * t, {1, 1, 0.85f, 0.22f}, 12);
     DrawGlow(sun, 70 * u, {1, 0.95f, 0.6f, 1});
@@ -85,9 +62,9 @@ void TarvaneGame::IntroStop(float w, float h, float t) {
     g.FillRect({0, roadTop, w, roadH}, {0.3f, 0.33f, 0.4f, 1});
     g.FillRect({0, roadTop, w, 4 * u}, {0.55f, 0.58f, 0.66f, 1});
     for (float x = -Mod(80 * u * t, 90 * u); x < w; x += 90 * u)
-        FillR({x, roadTop + roadH / 2 - 3 * u, 46 * u, 6 * u}, {1, 0.92f, 0.45f, 1}, 3 * u);
+        FillRound({x, roadTop + roadH / 2 - 3 * u, 46 * u, 6 * u}, {1, 0.92f, 0.45f, 1}, 3 * u);
     float walkTop = roadTop + roadH;
-    GradR({0, walkTop, w, h - walkTop}, {0.86f, 0.84f, 0.8f, 1}, {0.72f, 0.7f, 0.68f, 1}, 0);
+    GradientRound({0, walkTop, w, h - walkTop}, {0.86f, 0.84f, 0.8f, 1}, {0.72f, 0.7f, 0.68f, 1}, 0);
     g.FillRect({0, walkTop, w, 5 * u}, {0.6f, 0.6f, 0.64f, 1});
 
     // The bus drives in from beyond the right edge and stops.
@@ -98,7 +75,7 @@ void TarvaneGame::IntroStop(float w, float h, float t) {
     // The shelter on the left: canopy, posts, glass with a sweeping reflection, bench, sign.
     float sx = 0.05f * w, sw = 0.34f * w, sTop = horizon - 0.12f * h, sBase = walkTop + 0.1f * h;
     Rect glass{sx + 10 * u, sTop + 24 * u, sw - 20 * u, sBase - sTop - 60 * u};
-    FillR(glass, {0.75f, 0.9f, 1, 0.35f}, 6 * u);
+    FillRound(glass, {0.75f, 0.9f, 1, 0.35f}, 6 * u);
     g.BeginGroup(glass);
     {
         glm::mat3 saved = g.Matrix();
@@ -110,25 +87,25 @@ void TarvaneGame::IntroStop(float w, float h, float t) {
     }
     g.EndGroup();
     for (float px : {sx + 4 * u, sx + sw - 12 * u})
-        FillR({px, sTop + 10 * u, 8 * u, sBase - sTop - 10 * u}, {0.35f, 0.4f, 0.5f, 1}, 3 * u);
-    FillR({sx - 8 * u, sTop, sw + 16 * u, 26 * u}, {0.18f, 0.45f, 0.85f, 1}, 8 * u);
+        FillRound({px, sTop + 10 * u, 8 * u, sBase - sTop - 10 * u}, {0.35f, 0.4f, 0.5f, 1}, 3 * u);
+    FillRound({sx - 8 * u, sTop, sw + 16 * u, 26 * u}, {0.18f, 0.45f, 0.85f, 1}, 8 * u);
     g.BeginGroup({sx - 8 * u, sTop, sw + 16 * u, 26 * u});
     for (float x = 6 * u; x < sw + 16 * u; x += 28 * u) g.FillRect({x, 0, 12 * u, 26 * u}, {1, 1, 1, 0.35f});
     g.EndGroup();
-    FillR({sx - 8 * u, sTop + 20 * u, sw + 16 * u, 6 * u}, {0.1f, 0.28f, 0.6f, 1}, 3 * u);
-    FillR({sx + 24 * u, sBase - 44 * u, sw - 48 * u, 10 * u}, {0.62f, 0.4f, 0.22f, 1}, 4 * u);
-    FillR({sx + 30 * u, sBase - 34 * u, 6 * u, 22 * u}, {0.4f, 0.26f, 0.16f, 1}, 2 * u);
-    FillR({sx + sw - 36 * u, sBase - 34 * u, 6 * u, 22 * u}, {0.4f, 0.26f, 0.16f, 1}, 2 * u);
+    FillRound({sx - 8 * u, sTop + 20 * u, sw + 16 * u, 6 * u}, {0.1f, 0.28f, 0.6f, 1}, 3 * u);
+    FillRound({sx + 24 * u, sBase - 44 * u, sw - 48 * u, 10 * u}, {0.62f, 0.4f, 0.22f, 1}, 4 * u);
+    FillRound({sx + 30 * u, sBase - 34 * u, 6 * u, 22 * u}, {0.4f, 0.26f, 0.16f, 1}, 2 * u);
+    FillRound({sx + sw - 36 * u, sBase - 34 * u, 6 * u, 22 * u}, {0.4f, 0.26f, 0.16f, 1}, 2 * u);
     // The sign and the lamp beside the shelter.
     float signX = sx + sw + 22 * u;
-    FillR({signX - 3 * u, sTop - 10 * u, 6 * u, sBase - sTop + 10 * u}, {0.45f, 0.48f, 0.56f, 1}, 3 * u);
+    FillRound({signX - 3 * u, sTop - 10 * u, 6 * u, sBase - sTop + 10 * u}, {0.45f, 0.48f, 0.56f, 1}, 3 * u);
     Rect sign{signX - 30 * u, sTop - 40 * u, 60 * u, 34 * u};
-    FillR(sign.Grown(3 * u), White, 9 * u);
-    FillR(sign, {0.15f, 0.42f, 0.88f, 1}, 7 * u);
-    Txt(sign, "BUS", 20 * u);
+    FillRound(sign.Grown(3 * u), White, 9 * u);
+    FillRound(sign, {0.15f, 0.42f, 0.88f, 1}, 7 * u);
+    DrawLabel(sign, "BUS", 20 * u);
     float lampX = signX + 0.11f * w;
-    FillR({lampX - 3 * u, sTop - 30 * u, 6 * u, sBase - sTop + 30 * u}, {0.3f, 0.32f, 0.38f, 1}, 3 * u);
-    FillR({lampX - 16 * u, sTop - 40 * u, 32 * u, 12 * u}, {0.3f, 0.32f, 0.38f, 1}, 6 * u);
+    FillRound({lampX - 3 * u, sTop - 30 * u, 6 * u, sBase - sTop + 30 * u}, {0.3f, 0.32f, 0.38f, 1}, 3 * u);
+    FillRound({lampX - 16 * u, sTop - 40 * u, 32 * u, 12 * u}, {0.3f, 0.32f, 0.38f, 1}, 6 * u);
     DrawGlow({lampX, sTop - 24 * u}, 34 * u * (0.9f + 0.1f * Sin(3 * t)), {1, 0.9f, 0.5f, 1});
     Disc({lampX, sTop - 26 * u}, 8 * u, {1, 0.95f, 0.7f, 1});
 
@@ -153,13 +130,13 @@ void TarvaneGame::IntroLot(float w, float h, float t) {
     // A small lot of 4 x 3 tiles with three bays below it.
     float ts = std::min(0.17f * w, 0.165f * h);
     Rect lot{(w - 4 * ts) / 2, 0.07f * h, 4 * ts, 3 * ts};
-    GradR({0, 0, w, h}, {0.52f, 0.78f, 0.55f, 1}, {0.36f, 0.64f, 0.42f, 1}, 0);
-    FillR({lot.x - 12 * u + 4 * u, lot.y - 12 * u + 8 * u, lot.w + 24 * u, lot.h + 24 * u}, {0, 0, 0, 0.25f},
+    GradientRound({0, 0, w, h}, {0.52f, 0.78f, 0.55f, 1}, {0.36f, 0.64f, 0.42f, 1}, 0);
+    FillRound({lot.x - 12 * u + 4 * u, lot.y - 12 * u + 8 * u, lot.w + 24 * u, lot.h + 24 * u}, {0, 0, 0, 0.25f},
           18 * u);
-    FillR(lot.Grown(12 * u), {0.2f, 0.22f, 0.3f, 1}, 18 * u);
+    FillRound(lot.Grown(12 * u), {0.2f, 0.22f, 0.3f, 1}, 18 * u);
     for (int y = 0; y < 3; ++y)
         for (int x = 0; x < 4; ++x)
-            FillR(
+            FillRound(
                 {lot.x + float(x) * ts + 1.5f * u, lot.y + float(y) * ts + 1.5f * u, ts - 3 * u, ts - 3 * u},
                 (x + y) % 2 ? glm::vec4(0.52f, 0.55f, 0.63f, 1) : glm::vec4(0.58f, 0.61f, 0.69f, 1), 6 * u);
     float bayW = 1.15f * ts, bayY = lot.y + lot.h + 0.12f * h;
@@ -168,7 +145,7 @@ void TarvaneGame::IntroLot(float w, float h, float t) {
     for (int i = 0; i < 3; ++i) {
         bay[size_t(i)] = {w / 2 + (float(i) - 1.5f) * (bayW + 16 * u) + 8 * u, bayY, bayW, bayH};
         const Rect& b = bay[size_t(i)];
-        FillR(b, {0.3f, 0.33f, 0.4f, 1}, 8 * u);
+        FillRound(b, {0.3f, 0.33f, 0.4f, 1}, 8 * u);
         for (float ex : {b.x, b.x + b.w - 6 * u}) {
             g.BeginGroup({ex, b.y, 6 * u, b.h});
             for (float y = 0; y < b.h; y += 16 * u) {
@@ -177,7 +154,7 @@ void TarvaneGame::IntroLot(float w, float h, float t) {
             }
             g.EndGroup();
         }
-        Txt({b.x, b.y + b.h - 30 * u, b.w, 26 * u}, "BAHÍA", 13 * u, {1, 1, 1, 0.8f});
+        DrawLabel({b.x, b.y + b.h - 30 * u, b.w, 26 * u}, "BAHÍA", 13 * u, {1, 1, 1, 0.8f});
     }
     // The lot's vehicles: cells as (column, row, length down), arrow angle, number, colour.
     auto cellRect = [&](float cx, float cy, float cellsW, float cellsH) {
@@ -201,7 +178,7 @@ void TarvaneGame::IntroLot(float w, float h, float t) {
     float k4 = Smooth(3.1f, 4.3f, lt);
     for (int ghost = 3; ghost >= 1 && k4 > 0 && k4 < 1; --ghost)
         DrawVehicleTop(along(four0, fourBay, std::max(0.0f, k4 - 0.07f * float(ghost))),
-                       Alpha(Palette[1], 0.22f * float(4 - ghost) / 3), 0, 90, "");
+                       Faded(Palette[1], 0.22f * float(4 - ghost) / 3), 0, 90, "");
     DrawVehicleTop(along(four0, fourBay, k4), Palette[1], 0, 90, "4");
     // The "8" shakes when blocked, then drives to the second bay.
     Rect eight0 = cellRect(1, 0, 1, 2);
@@ -244,7 +221,7 @@ void TarvaneGame::IntroBoarding(float w, float h, float t) {
     float u = Ui();
     float lt = Mod(t, 9.5f);
     // A warm evening: sun, clouds, skyline and the street.
-    GradR({0, 0, w, h}, {0.98f, 0.58f, 0.45f, 1}, {1, 0.86f, 0.62f, 1}, 0);
+    GradientRound({0, 0, w, h}, {0.98f, 0.58f, 0.45f, 1}, {1, 0.86f, 0.62f, 1}, 0);
     glm::vec2 sun(0.22f * w, 0.3f * h);
     DrawGlow(sun, 90 * u, {1, 0.75f, 0.4f, 1});
     Disc(sun, 40 * u, {1, 0.82f, 0.45f, 1});
@@ -255,9 +232,9 @@ void TarvaneGame::IntroBoarding(float w, float h, float t) {
     float roadTop = horizon + 10 * u, roadH = 0.22f * h;
     g.FillRect({0, roadTop, w, roadH}, {0.32f, 0.3f, 0.38f, 1});
     for (float x = 10 * u; x < w; x += 90 * u)
-        FillR({x, roadTop + roadH * 0.82f, 46 * u, 5 * u}, {1, 0.9f, 0.5f, 0.8f}, 2.5f * u);
+        FillRound({x, roadTop + roadH * 0.82f, 46 * u, 5 * u}, {1, 0.9f, 0.5f, 0.8f}, 2.5f * u);
     float walkTop = roadTop + roadH;
-    GradR({0, walkTop, w, h - walkTop}, {0.86f, 0.8f, 0.74f, 1}, {0.72f, 0.66f, 0.62f, 1}, 0);
+    GradientRound({0, walkTop, w, h - walkTop}, {0.86f, 0.8f, 0.74f, 1}, {0.72f, 0.66f, 0.62f, 1}, 0);
 
     // The blue bus on the right; it leaves once full.
     float s = 1.25f * u;
@@ -310,7 +287,7 @@ void TarvaneGame::IntroBoarding(float w, float h, float t) {
             };
             for (int d = 1; d <= 3; ++d)
                 if (q - 0.1f * float(d) > 0)
-                    Disc(arc(q - 0.1f * float(d)), (6 - float(d)) * ps, Alpha(col, 0.7f - 0.18f * float(d)));
+                    Disc(arc(q - 0.1f * float(d)), (6 - float(d)) * ps, Faded(col, 0.7f - 0.18f * float(d)));
             glm::vec2 p = arc(q);
             DrawPassengerIllus(p, ps * (1 - 0.35f * q), col, 0, k, false, 0);
             continue;
@@ -342,7 +319,7 @@ void TarvaneGame::IntroRewards(float w, float h, float t) {
     float u = Ui();
     float lt = Mod(t, 8.5f);
     // Dusk with twinkling sparkles and slow rays behind the stars.
-    GradR({0, 0, w, h}, {0.22f, 0.18f, 0.48f, 1}, {0.86f, 0.5f, 0.62f, 1}, 0);
+    GradientRound({0, 0, w, h}, {0.22f, 0.18f, 0.48f, 1}, {0.86f, 0.5f, 0.62f, 1}, 0);
     for (int i = 0; i < 22; ++i) {
         Rng r(404 + 31 * i);
         float x = float(r.NextDouble()) * w, y = float(r.NextDouble()) * 0.7f * h;
@@ -373,8 +350,8 @@ void TarvaneGame::IntroRewards(float w, float h, float t) {
     float open = Smooth(2.2f, 2.6f, lt);
     DrawChest(chest, std::min(1.3f * u * 100, 0.3f * h), open, open * (0.7f + 0.3f * Sin(5 * t)));
     Rect counter{0.54f * w, 0.5f * h, 0.36f * w, 54 * u};
-    FillR({counter.x + 3 * u, counter.y + 6 * u, counter.w, counter.h}, {0, 0, 0, 0.3f}, counter.h / 2);
-    GradR(counter, {0.2f, 0.2f, 0.38f, 1}, {0.1f, 0.1f, 0.22f, 1}, counter.h / 2);
+    FillRound({counter.x + 3 * u, counter.y + 6 * u, counter.w, counter.h}, {0, 0, 0, 0.3f}, counter.h / 2);
+    GradientRound(counter, {0.2f, 0.2f, 0.38f, 1}, {0.1f, 0.1f, 0.22f, 1}, counter.h / 2);
     int landed = 0;
     for (int i = 0; i < 9; ++i) {
         float start = 2.8f + 0.22f * float(i), k = (lt - start) / 0.55f;
@@ -388,16 +365,16 @@ void TarvaneGame::IntroRewards(float w, float h, float t) {
         CoinIcon(Curve(from, bend, to, EaseOutCubic(k)), 14 * u);
     }
     CoinIcon({counter.x + counter.h / 2, counter.Center().y}, 19 * u);
-    Txt({counter.x + counter.h, counter.y, counter.w - counter.h - 10 * u, counter.h},
+    DrawLabel({counter.x + counter.h, counter.y, counter.w - counter.h - 10 * u, counter.h},
         std::to_string(15 * landed), 26 * u, {1, 0.9f, 0.4f, 1});
     // The experience bar fills and the level badge goes from 1 to 2.
     Rect bar{0.2f * w, 0.82f * h, 0.7f * w, 30 * u};
     float fill = lt < 6.4f ? Smooth(3.2f, 6.2f, lt) : 0.12f * Smooth(6.4f, 7.0f, lt);
-    Txt({bar.x, bar.y - 30 * u, bar.w, 26 * u}, "EXPERIENCIA", 16 * u, {1, 1, 1, 0.9f});
-    FillR(bar.Grown(3 * u), {0.08f, 0.06f, 0.2f, 0.85f}, bar.h / 2 + 3 * u);
+    DrawLabel({bar.x, bar.y - 30 * u, bar.w, 26 * u}, "EXPERIENCIA", 16 * u, {1, 1, 1, 0.9f});
+    FillRound(bar.Grown(3 * u), {0.08f, 0.06f, 0.2f, 0.85f}, bar.h / 2 + 3 * u);
     if (fill > 0.01f) {
         Rect f{bar.x, bar.y, std::max(bar.h, bar.w * fill), bar.h};
-        GradR(f, {0.72f, 0.5f, 1, 1}, {0.5f, 0.28f, 0.88f, 1}, bar.h / 2);
+        GradientRound(f, {0.72f, 0.5f, 1, 1}, {0.5f, 0.28f, 0.88f, 1}, bar.h / 2);
         DrawShine(f);
     }
     glm::vec2 badge(bar.x - 6 * u, bar.y + bar.h / 2);
@@ -405,7 +382,7 @@ void TarvaneGame::IntroRewards(float w, float h, float t) {
     float pulse = up ? 1 + 0.25f * std::max(0.0f, 1 - (lt - 6.4f) / 0.4f) : 1;
     Disc(badge, 30 * u * pulse, {1, 1, 1, 1});
     Disc(badge, 26 * u * pulse, ChipViolet);
-    Txt({badge.x - 26 * u, badge.y - 26 * u, 52 * u, 52 * u}, up ? "2" : "1", 28 * u * pulse);
+    DrawLabel({badge.x - 26 * u, badge.y - 26 * u, 52 * u, 52 * u}, up ? "2" : "1", 28 * u * pulse);
     DrawConfettiBurst(badge, lt - 6.4f, 24, 130 * u, 21);
     DrawChip({0.55f * w, bar.y - 70 * u}, "¡SUBES DE NIVEL!", ChipViolet, ChipPop(6.2f, 8.2f, lt));
     (void)g;

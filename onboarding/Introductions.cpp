@@ -133,7 +133,7 @@ void TarvaneGame::ResetHelp() {
     hintVehicle.reset();
     hintUntil = 0;
     hintObj = {};  // destroyed with the old level root
-    tutHighlight = 0;
+    tutHighlight = HelpButton::None;
     introPendingKey.clear();
     introPendingText.clear();
     ResetTutorial();

@@ -40,8 +40,8 @@ void TarvaneGame::CompleteTutorial(int lvl) {
         prefs.Flush();
     }
     tutText = {};
-    tutHighlight = 0;
-    tutSpot = 0;
+    tutHighlight = HelpButton::None;
+    tutSpot = TutorialSpot::None;
     tutButton = false;
 }
 
@@ -49,8 +49,8 @@ void TarvaneGame::ResetTutorial() {
     tutStep = 0;
     tutTimer = 0;
     tutText = {};
-    tutSpot = 0;
-    tutHighlight = 0;
+    tutSpot = TutorialSpot::None;
+    tutHighlight = HelpButton::None;
     tutButton = false;
     tutNext = false;
     tutVehicle.reset();
@@ -59,9 +59,9 @@ void TarvaneGame::ResetTutorial() {
 void TarvaneGame::UpdateTutorial() {
     // 1. Nothing is shown unless this frame's script says so.
     tutText = {};
-    tutHighlight = 0;
+    tutHighlight = HelpButton::None;
     tutButton = false;
-    tutSpot = 0;
+    tutSpot = TutorialSpot::None;
     tutVehicle.reset();
     // 2. Only in levels 1 to 3 of the campaign, once their banner has gone.
     if (inMenu || state != State::Playing || daily || level < 1 || level > 3 || TutorialDone(level) ||
@@ -72,7 +72,7 @@ void TarvaneGame::UpdateTutorial() {
     bool next = tutNext;
     tutNext = false;
     // 4. The script.
-    auto say = [&](std::string_view text, int spot, int highlight, std::string_view button) {
+    auto say = [&](std::string_view text, TutorialSpot spot, HelpButton highlight, std::string_view button) {
         tutText = text;
         tutSpot = spot;
         tutHighlight = highlight;
@@ -93,33 +93,33 @@ void TarvaneGame::UpdateTutorial() {
     if (level == 1) {
         switch (tutStep) {
             case 0:
-                say(Step0, 1, 0, "SIGUIENTE");
+                say(Step0, TutorialSpot::Queue, HelpButton::None, "SIGUIENTE");
                 if (next) go(1);
                 break;
             case 1:
-                say(Step1, 5, 0, {});
+                say(Step1, TutorialSpot::Vehicle, HelpButton::None, {});
                 pointAtVehicle();
                 if (moves > 0) go(2);
                 break;
             case 2:
-                say(Step2, 2, 0, "SIGUIENTE");
+                say(Step2, TutorialSpot::OpenBays, HelpButton::None, "SIGUIENTE");
                 if (next || tutTimer > 10) go(3);
                 break;
             case 3:
-                say(Step3, 5, 0, {});
+                say(Step3, TutorialSpot::Vehicle, HelpButton::None, {});
                 pointAtVehicle();
                 if (moves > 2 || tutTimer > 25) go(4);
                 break;
             default:
-                say(Step4, 2, 0, "¡A JUGAR!");
+                say(Step4, TutorialSpot::OpenBays, HelpButton::None, "¡A JUGAR!");
                 if (next || tutTimer > 14) CompleteTutorial(1);
                 break;
         }
     } else if (level == 2) {
-        say(Level2, 3, 2, "ENTENDIDO");
+        say(Level2, TutorialSpot::HintButton, HelpButton::Hint, "ENTENDIDO");
         if (next || tutTimer > 16) CompleteTutorial(2);
     } else {
-        say(Level3, 4, 3, "ENTENDIDO");
+        say(Level3, TutorialSpot::BayButton, HelpButton::ExtraBay, "ENTENDIDO");
         if (next || tutTimer > 16) CompleteTutorial(3);
     }
 }

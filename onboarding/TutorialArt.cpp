@@ -4,15 +4,12 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-constexpr float Pi = 3.14159265358979323846f;
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
-glm::vec2 Screen2(const CameraView& v, glm::vec3 world) {
+glm::vec2 ScreenPoint(const CameraView& v, glm::vec3 world) {
     glm::vec3 s = v.WorldToScreen(world);
     return {s.x, s.y};
 }
@@ -30,36 +27,36 @@ std::optional<Rect> TarvaneGame::BaysHole() const {
     if (bays.empty() || board.unlocked <= 0) return std::nullopt;
     int last = std::min(board.unlocked, int(bays.size())) - 1;
     glm::vec3 half(BayGap() / 2, 0, 1.6f);
-    return Span(Screen2(guiView, BayPos(0) - half), Screen2(guiView, BayPos(last) + half)).Grown(8 * Ui());
+    return Span(ScreenPoint(guiView, BayPos(0) - half), ScreenPoint(guiView, BayPos(last) + half)).Grown(8 * Ui());
 }
 
 std::optional<Rect> TarvaneGame::TutorialHole(const Rect& rHint, const Rect& rBay) const {
     float u = Ui();
     const CameraView& v = guiView;
     switch (tutSpot) {
-        case 1: {
+        case TutorialSpot::Queue: {
             int n = std::min(int(queue.size()), QueueVisible());
             if (n <= 0) return std::nullopt;
-            glm::vec2 lo = Screen2(v, QueuePos(0)), hi = lo;
+            glm::vec2 lo = ScreenPoint(v, QueuePos(0)), hi = lo;
             for (int i = 1; i < n; ++i) {
-                glm::vec2 p = Screen2(v, QueuePos(i));
+                glm::vec2 p = ScreenPoint(v, QueuePos(i));
                 lo = glm::min(lo, p);
                 hi = glm::max(hi, p);
             }
             float c = 0.55f * CellPixels();
             return Rect{lo.x - c, lo.y - 1.6f * c, hi.x - lo.x + 2 * c, hi.y - lo.y + 2.3f * c};
         }
-        case 2:
+        case TutorialSpot::OpenBays:
             return BaysHole();
-        case 3:
+        case TutorialSpot::HintButton:
             return rHint.Grown(4 * u);
-        case 4:
+        case TutorialSpot::BayButton:
             return rBay.Grown(4 * u);
-        case 5: {
+        case TutorialSpot::Vehicle: {
             if (!tutVehicle || tutVehicle->cells.empty()) return std::nullopt;
             glm::vec3 lift(0, 0.3f, 0);
-            Rect r = Span(Screen2(v, CellPos(tutVehicle->cells.front()) + lift),
-                          Screen2(v, CellPos(tutVehicle->cells.back()) + lift));
+            Rect r = Span(ScreenPoint(v, CellPos(tutVehicle->cells.front()) + lift),
+                          ScreenPoint(v, CellPos(tutVehicle->cells.back()) + lift));
             return r.Grown(0.62f * CellPixels());
         }
         default:
@@ -70,7 +67,7 @@ std::optional<Rect> TarvaneGame::TutorialHole(const Rect& rHint, const Rect& rBa
 void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     if (tutText.empty()) return;
     Gui& g = Interface();
-    EnsureUi2();
+    EnsureRampTextures();
     float u = Ui();
     float W = float(g.Width()), H = float(g.Height());
     double nowD = platform.GetClock().UnscaledTime();
@@ -81,12 +78,12 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     if (hole) DrawSpotlight(*hole, 0.58f);
 
     // 2. The hand taps at buttons and at the vehicle to send.
-    if (hole && (tutSpot == 3 || tutSpot == 4 || tutSpot == 5)) {
+    if (hole && (tutSpot == TutorialSpot::HintButton || tutSpot == TutorialSpot::BayButton || tutSpot == TutorialSpot::Vehicle)) {
         glm::vec2 c = hole->Center();
         float bob = std::abs(Sin(4 * now)) * 8 * u;
         float d = std::fmod(now, 1.3f) / 1.3f;
         float press = d > 0.55f && d < 0.9f ? Sin(Pi * (d - 0.55f) / 0.35f) : 0.0f;
-        if (tutSpot == 5) {
+        if (tutSpot == TutorialSpot::Vehicle) {
             // From below the vehicle, so the hand never covers the badge above it.
             DrawHand({c.x + 0.18f * hole->w, c.y + 0.3f * hole->h - bob}, u, press);
         } else if (Portrait()) {
@@ -105,7 +102,7 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     float bx = px + 92 * u + 18 * u, bw = pw - 92 * u - 18 * u;
     float tw = bw - 40 * u;
     msgStyle = wrapStyle;
-    msgStyle.size = TxtSize(20 * u);
+    msgStyle.size = LabelFontSize(20 * u);
     msgStyle.color = BubbleInk;
     msgStyle.anchor = TextAnchor2D::MiddleLeft;
     float th = g.MeasureText(tutText, msgStyle, tw).y;
@@ -119,16 +116,16 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     DrawMascot({px, bcy - 46 * u, 92 * u, 80 * u}, hole ? hole->Center() : bubble.Center());
 
     // 5. The bubble: shadow, border, tail towards Quibo, body.
-    FillR({bx + 3 * u, by + 6 * u, bw, bh}, {0, 0, 0, 0.3f}, 20 * u);
-    FillR(bubble.Grown(3 * u), BubbleBorder, 22 * u);
+    FillRound({bx + 3 * u, by + 6 * u, bw, bh}, {0, 0, 0, 0.3f}, 20 * u);
+    FillRound(bubble.Grown(3 * u), BubbleBorder, 22 * u);
     glm::mat3 saved = g.Matrix();
     glm::vec2 tail(bx, bcy);
     g.RotateAround(tail, 45);
-    FillR({tail.x - 11 * u, tail.y - 11 * u, 22 * u, 22 * u}, BubbleBorder, 3 * u);
+    FillRound({tail.x - 11 * u, tail.y - 11 * u, 22 * u, 22 * u}, BubbleBorder, 3 * u);
     g.SetMatrix(saved);
-    GradR(bubble, BubbleTopCol, BubbleBottomCol, 20 * u);
+    GradientRound(bubble, BubbleTopCol, BubbleBottomCol, 20 * u);
     g.RotateAround(tail, 45);
-    FillR({tail.x - 8 * u, tail.y - 8 * u, 16 * u, 16 * u}, BubbleTopCol, 2 * u);
+    FillRound({tail.x - 8 * u, tail.y - 8 * u, 16 * u, 16 * u}, BubbleTopCol, 2 * u);
     g.SetMatrix(saved);
     AddUiRect(bubble);
 
@@ -142,12 +139,12 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     g.DrawText({bx + 20 * u, by + 12 * u, tw, th}, tutShown, msgStyle);
 
     // 7. The confirmation button.
-    if (tutButton && Btn({bx + (bw - 240 * u) / 2, by + bh - 70 * u, 240 * u, 56 * u}, tutButtonLabel,
+    if (tutButton && Button({bx + (bw - 240 * u) / 2, by + bh - 70 * u, 240 * u, 56 * u}, tutButtonLabel,
                          {0.2f, 0.7f, 0.38f, 1}, 20))
         tutNext = true;
 
     // 8. Skipping ends the tutorial of all three levels.
-    if (Btn({bx + bw - 210 * u, by + bh + 10 * u, 210 * u, 44 * u}, "OMITIR TUTORIAL",
+    if (Button({bx + bw - 210 * u, by + bh + 10 * u, 210 * u, 44 * u}, "OMITIR TUTORIAL",
             {0.35f, 0.38f, 0.5f, 1}, 15)) {
         for (int lvl = 1; lvl <= 3; ++lvl) CompleteTutorial(lvl);
     }
@@ -179,7 +176,7 @@ void TarvaneGame::DrawSpotlight(const Rect& hole, float alpha) {
     float p = 0.5f + 0.5f * Sin(5 * now);
     for (int i = 1; i <= 3; ++i) {
         float grow = float(20 - 5 * i) * u;
-        FillR(h.Grown(grow), {1, 0.9f, 0.3f, (0.035f + 0.02f * p) * float(i) / 3}, 14 * u + grow);
+        FillRound(h.Grown(grow), {1, 0.9f, 0.3f, (0.035f + 0.02f * p) * float(i) / 3}, 14 * u + grow);
     }
     OutlineR(h.Grown(3 * u), {1, 0.92f, 0.35f, 0.6f + 0.4f * p}, 12 * u);
     DrawBrackets(h, {1, 1, 1, 0.95f});
@@ -197,8 +194,8 @@ void TarvaneGame::DrawBrackets(const Rect& r, const glm::vec4& col) {
         float cx = isRight ? right : left, cy = isBottom ? bottom : top;
         float hx = isRight ? cx - len : cx, vy = isBottom ? cy - len : cy;
         float hy = isBottom ? cy - bar : cy, vx = isRight ? cx - bar : cx;
-        FillR({hx, hy, len, bar}, col, 2.5f * u);
-        FillR({vx, vy, bar, len}, col, 2.5f * u);
+        FillRound({hx, hy, len, bar}, col, 2.5f * u);
+        FillRound({vx, vy, bar, len}, col, 2.5f * u);
     }
 }
 
@@ -207,7 +204,7 @@ void TarvaneGame::DrawHand(glm::vec2 tip, float s, float press, float angle) {
     s *= 1 - 0.08f * std::clamp(press, 0.0f, 1.0f);
     glm::mat3 saved = g.Matrix();
     g.RotateAround(tip, angle);
-    FillR({tip.x + 10 * s - 22 * s, tip.y + 74 * s - 5.5f * s, 44 * s, 11 * s}, {0, 0, 0, 0.22f}, 5.5f * s);
+    FillRound({tip.x + 10 * s - 22 * s, tip.y + 74 * s - 5.5f * s, 44 * s, 11 * s}, {0, 0, 0, 0.22f}, 5.5f * s);
     // Finger, palm, folded fingers, thumb and cuff, relative to the fingertip.
     const Rect finger{tip.x - 7.5f * s, tip.y, 15 * s, 40 * s};
     const Rect palm{tip.x - 11 * s, tip.y + 30 * s, 42 * s, 36 * s};
@@ -219,9 +216,9 @@ void TarvaneGame::DrawHand(glm::vec2 tip, float s, float press, float angle) {
     const glm::vec4 outline(0.3f, 0.2f, 0.16f, 1), skin(1, 0.89f, 0.76f, 1);
     auto part = [&](const Rect& r, const glm::vec4& c, float radius, bool withOutline) {
         if (withOutline)
-            FillR(r.Grown(2.4f * s), outline, radius + 2.4f * s);
+            FillRound(r.Grown(2.4f * s), outline, radius + 2.4f * s);
         else
-            FillR(r, c, radius);
+            FillRound(r, c, radius);
     };
     for (int pass = 0; pass < 2; ++pass) {
         bool o = pass == 0;
@@ -233,8 +230,8 @@ void TarvaneGame::DrawHand(glm::vec2 tip, float s, float press, float angle) {
     }
     // The folded fingers' knuckle lines, and the shine along the pointing finger.
     for (const Rect& f : folded)
-        FillR({f.x + 1.5f * s, f.y + f.h - 3 * s, f.w - 3 * s, 1.6f * s}, {0.85f, 0.66f, 0.55f, 1}, 0.8f * s);
-    FillR({finger.x + 3 * s, finger.y + 4 * s, 4 * s, 24 * s}, {1, 1, 1, 0.5f}, 2 * s);
+        FillRound({f.x + 1.5f * s, f.y + f.h - 3 * s, f.w - 3 * s, 1.6f * s}, {0.85f, 0.66f, 0.55f, 1}, 0.8f * s);
+    FillRound({finger.x + 3 * s, finger.y + 4 * s, 4 * s, 24 * s}, {1, 1, 1, 0.5f}, 2 * s);
     g.SetMatrix(saved);
     if (press > 0) {
         DrawRingOnce(tip, 46 * s, press, {1, 1, 1, 0.9f});
@@ -248,16 +245,16 @@ void TarvaneGame::DrawMascot(const Rect& r0, glm::vec2 lookAt) {
     Rect r = r0;
     r.y -= std::abs(Sin(3 * now)) * 5 * u;
     float x = r.x, y = r.y, w = r.w, h = r.h;
-    FillR({x + 3 * u, y + 8 * u, w, h}, {0, 0, 0, 0.3f}, 18 * u);
+    FillRound({x + 3 * u, y + 8 * u, w, h}, {0, 0, 0, 0.3f}, 18 * u);
     // Wheels first, so the body sits on them.
     for (float f : {0.25f, 0.75f}) {
         glm::vec2 c(x + f * w, y + h + 2 * u - 6 * u);
         Disc(c, 11 * u, {0.12f, 0.12f, 0.16f, 1});
         Disc(c, 4.5f * u, {0.7f, 0.72f, 0.8f, 1});
     }
-    GradR(r, {1, 0.92f, 0.45f, 1}, {0.98f, 0.72f, 0.12f, 1}, 18 * u);
-    FillR({x + 6 * u, y + 0.1f * h, w - 12 * u, 0.26f * h}, {0.72f, 0.9f, 1, 1}, 9 * u);
-    FillR({x + 12 * u, y + 0.12f * h, 0.3f * w, 0.06f * h}, {1, 1, 1, 0.55f}, 3 * u);
+    GradientRound(r, {1, 0.92f, 0.45f, 1}, {0.98f, 0.72f, 0.12f, 1}, 18 * u);
+    FillRound({x + 6 * u, y + 0.1f * h, w - 12 * u, 0.26f * h}, {0.72f, 0.9f, 1, 1}, 9 * u);
+    FillRound({x + 12 * u, y + 0.12f * h, 0.3f * w, 0.06f * h}, {1, 1, 1, 0.55f}, 3 * u);
     for (float f : {0.32f, 0.68f}) {
         glm::vec2 eye(x + f * w, y + 0.23f * h);
         Disc(eye, 9.5f * u, {1, 1, 1, 1});
@@ -269,11 +266,11 @@ void TarvaneGame::DrawMascot(const Rect& r0, glm::vec2 lookAt) {
     }
     // Rosy cheeks and the smile.
     for (float f : {0.17f, 0.83f}) Disc({x + f * w, y + 0.5f * h}, 6 * u, {1, 0.5f, 0.4f, 0.45f});
-    FillRC({x + w / 2 - 14 * u, y + 0.52f * h - 4 * u, 28 * u, 14 * u}, {0.35f, 0.15f, 0.1f, 1},
+    FillRoundCorners({x + w / 2 - 14 * u, y + 0.52f * h - 4 * u, 28 * u, 14 * u}, {0.35f, 0.15f, 0.1f, 1},
            {2 * u, 2 * u, 14 * u, 14 * u});
-    FillRC({x + w / 2 - 7 * u, y + 0.52f * h + 4 * u, 14 * u, 6 * u}, {0.95f, 0.45f, 0.4f, 1},
+    FillRoundCorners({x + w / 2 - 7 * u, y + 0.52f * h + 4 * u, 14 * u, 6 * u}, {0.95f, 0.45f, 0.4f, 1},
            {3 * u, 3 * u, 3 * u, 3 * u});
-    FillR({x + 10 * u, y + 0.8f * h, w - 20 * u, 5 * u}, {0.85f, 0.5f, 0.1f, 1}, 2.5f * u);
+    FillRound({x + 10 * u, y + 0.8f * h, w - 20 * u, 5 * u}, {0.85f, 0.5f, 0.1f, 1}, 2.5f * u);
     for (float f : {0.06f, 0.94f}) Disc({x + f * w, y + 0.7f * h}, 4 * u, {1, 0.97f, 0.75f, 1});
 }
 

@@ -41,16 +41,16 @@ void TarvaneGame::BuildEnvironment() {
     // 2. The asphalt the vehicles drive on, framed by curbs.
     const float ax = (roadL + right) / 2, az = (top + 0.3f) / 2, aw = right - roadL, ad = top - 0.3f;
     batch.Flat("Asphalt", AsphaltCol).Box({ax, AsphaltTop - 0.06f, az}, {aw, 0.12f, ad});
-    MB& curbs = batch.Flat("RoadCurbs", CurbCol);
+    MeshBuilder& curbs = batch.Flat("RoadCurbs", CurbCol);
     curbs.Box({roadL - 0.15f, AsphaltTop - 0.04f, az}, {0.3f, 0.2f, ad + 0.6f});
     curbs.Box({right + 0.15f, AsphaltTop - 0.04f, az}, {0.3f, 0.2f, ad + 0.6f});
     curbs.Box({ax, AsphaltTop - 0.04f, 0.15f}, {aw, 0.2f, 0.3f});
     curbs.Box({ax, AsphaltTop - 0.04f, top + 0.15f}, {aw, 0.2f, 0.3f});
 
     // 3. The lot: a checkerboard of tiles, with a curb wherever the shape ends.
-    MB& tilesA = batch.Flat("TilesA", TileA);
-    MB& tilesB = batch.Flat("TilesB", TileB);
-    MB& lotCurbs = batch.Flat("Curbs", CurbCol);
+    MeshBuilder& tilesA = batch.Flat("TilesA", TileA);
+    MeshBuilder& tilesB = batch.Flat("TilesB", TileB);
+    MeshBuilder& lotCurbs = batch.Flat("Curbs", CurbCol);
     for (int y = 0; y < board.rows; ++y)
         for (int x = 0; x < board.cols; ++x) {
             if (!board.InMask(x, y)) continue;
@@ -67,8 +67,8 @@ void TarvaneGame::BuildEnvironment() {
 
     // 4. Road paint: the feeder lanes, the exit road in yellow, and the two side roads. The dashes
     // end at the lot's right edge rather than running on under the trees.
-    MB& paint = batch.Flat("Paint", PaintCol);
-    MB& yellow = batch.Flat("PaintYellow", YellowCol);
+    MeshBuilder& paint = batch.Flat("Paint", PaintCol);
+    MeshBuilder& yellow = batch.Flat("PaintYellow", YellowCol);
     const float paintY = AsphaltTop + 0.01f;
     for (float x = -3.0f; x <= LotRight() + 1e-3f; x += 1.0f) {
         paint.Box({x, paintY, 5.45f}, {0.5f, 0.02f, 0.07f});
@@ -87,7 +87,7 @@ void TarvaneGame::BuildEnvironment() {
     MaterialRef slabMat = EnvMat(BayOpen);
     MaterialRef gateMat = EnvMat(GateOrange);
     // Every gate of the row is the same bar on two posts: one mesh, drawn as instances.
-    MB gateParts;
+    MeshBuilder gateParts;
     gateParts.Box({0, 0.38f, 0}, {0.95f * bw, 0.09f, 0.09f});
     gateParts.Box({-0.42f * bw, 0.18f, 0}, {0.08f, 0.36f, 0.08f});
     gateParts.Box({0.42f * bw, 0.18f, 0}, {0.08f, 0.36f, 0.08f});
@@ -112,9 +112,9 @@ void TarvaneGame::BuildEnvironment() {
     }
 
     // 6. Trees along both sides of the road, placed by the level generator.
-    MB& trunks = batch("Trunks", TrunkCol);
-    MB& leaves1 = batch("Leaves1", Leaf1Col);
-    MB& leaves2 = batch("Leaves2", Leaf2Col);
+    MeshBuilder& trunks = batch("Trunks", TrunkCol);
+    MeshBuilder& leaves1 = batch("Leaves1", Leaf1Col);
+    MeshBuilder& leaves2 = batch("Leaves2", Leaf2Col);
     for (float row = 1.0f; row < top + 2.0f; row += 3.3f)
         for (int s : {-1, 1}) {
             float x = (s < 0 ? roadL : right) + float(s) * (2.2f + 1.6f * levelRng.Value());
@@ -135,10 +135,10 @@ void TarvaneGame::AddBayFlag(int i, glm::vec3 bp, float bw) {
     glm::vec4 c = Palette[size_t(board.bayFixed[size_t(i)]) % Palette.size()];
     NodeHandle flag = scene.Create("BayFlag", root);
     scene.Get(flag)->localPosition = bp;
-    MB pole;
+    MeshBuilder pole;
     pole.Box({bw / 2 - 0.06f, 0.55f - 0.05f, 1.35f}, {0.07f, 1.1f, 0.07f});
     AttachMesh(flag, pole, {0.85f, 0.87f, 0.9f, 1.0f}, "FlagPole");
-    MB cloth;
+    MeshBuilder cloth;
     cloth.Box({bw / 2 - 0.06f - 0.3f, 0.95f, 1.35f}, {0.55f, 0.34f, 0.05f});
     cloth.Box({0, -0.075f, 0.9f}, {0.8f * bw, 0.02f, 0.18f});
     cloth.Box({0, -0.075f, -0.9f}, {0.8f * bw, 0.02f, 0.18f});
@@ -171,8 +171,8 @@ void TarvaneGame::BuildWaitingArea() {
     MeshBatch batch;
     // The sidewalk: a checkerboard of slabs over four rows, edged by a curb. Its top is the ground
     // the passengers stand on.
-    MB& swA = batch.Flat("SidewalkA", SidewalkA);
-    MB& swB = batch.Flat("SidewalkB", SidewalkB);
+    MeshBuilder& swA = batch.Flat("SidewalkA", SidewalkA);
+    MeshBuilder& swB = batch.Flat("SidewalkB", SidewalkB);
     const float step = 0.8f;
     const int across = int(std::ceil((x1 - x0) / step));
     const float wide = step * float(across);
@@ -182,15 +182,15 @@ void TarvaneGame::BuildWaitingArea() {
                 .Box({x0 + step * (float(k) + 0.5f), -0.06f, -2.2f - 0.2f + step * float(r)},
                      {0.804f, 0.08f, 0.804f});
     const float zNear = -2.2f - 0.6f, zFar = zNear + 4 * step;
-    MB& swCurb = batch.Flat("SidewalkCurb", CurbCol);
+    MeshBuilder& swCurb = batch.Flat("SidewalkCurb", CurbCol);
     swCurb.Box({x0 + wide / 2, -0.04f, zNear - 0.06f}, {wide + 0.24f, 0.12f, 0.12f});
     swCurb.Box({x0 + wide / 2, -0.04f, zFar + 0.06f}, {wide + 0.24f, 0.12f, 0.12f});
     swCurb.Box({x0 - 0.06f, -0.04f, (zNear + zFar) / 2}, {0.12f, 0.12f, zFar - zNear});
     swCurb.Box({x0 + wide + 0.06f, -0.04f, (zNear + zFar) / 2}, {0.12f, 0.12f, zFar - zNear});
 
     // Queue ropes: a line of posts in front of the queue and a short end, joined by a red rope.
-    MB& steel = batch("Steel", SteelCol);
-    MB& rope = batch("Rope", RopeCol);
+    MeshBuilder& steel = batch("Steel", SteelCol);
+    MeshBuilder& rope = batch("Rope", RopeCol);
     const float ropeZ = -0.7f;
     float last = q0 - 0.3f;
     for (float x = q0 - 0.3f; x <= qe - 0.5f + 1e-3f; x += 1.0f) {
@@ -207,10 +207,10 @@ void TarvaneGame::BuildWaitingArea() {
     batch("ShelterRoof", {0.2f, 0.55f, 0.75f, 1}).Box({sx, 1.45f, sz}, {2.3f, 0.1f, 1.9f});
     for (float dx : {-1.05f, 1.05f})
         for (float dz : {-0.85f, 0.85f}) steel.Box({sx + dx, 0.6f, sz + dz}, {0.08f, 1.7f, 0.08f});
-    MB& glass = batch("ShelterGlass", {0.65f, 0.82f, 0.9f, 1});
+    MeshBuilder& glass = batch("ShelterGlass", {0.65f, 0.82f, 0.9f, 1});
     glass.Box({sx, 0.75f, sz - 0.85f}, {2.0f, 1.1f, 0.04f});
     glass.Box({sx - 1.05f, 0.75f, sz}, {0.04f, 1.1f, 1.6f});
-    MB& bench = batch("ShelterBench", {0.55f, 0.38f, 0.22f, 1});
+    MeshBuilder& bench = batch("ShelterBench", {0.55f, 0.38f, 0.22f, 1});
     bench.Box({sx, 0.38f, sz - 0.5f}, {1.6f, 0.08f, 0.45f});
     bench.Box({sx, 0.6f, sz - 0.72f}, {1.6f, 0.36f, 0.06f});
 
@@ -219,13 +219,13 @@ void TarvaneGame::BuildWaitingArea() {
     steel.Box({px, 0.7f, pz}, {0.07f, 1.8f, 0.07f});
     batch("SignBlue", {0.15f, 0.4f, 0.85f, 1}).Box({px, 1.5f, pz - 0.05f}, {0.5f, 0.5f, 0.04f});
     batch.Flat("SignWhite", {0.96f, 0.97f, 0.98f, 1}).Box({px, 1.5f, pz - 0.075f}, {0.34f, 0.24f, 0.02f});
-    MB& dark = batch.Flat("SignDark", {0.12f, 0.13f, 0.16f, 1});
+    MeshBuilder& dark = batch.Flat("SignDark", {0.12f, 0.13f, 0.16f, 1});
     dark.Box({px - 0.09f, 1.4f, pz - 0.09f}, {0.08f, 0.08f, 0.02f});
     dark.Box({px + 0.09f, 1.4f, pz - 0.09f}, {0.08f, 0.08f, 0.02f});
 
     // Two lamp posts; their heads glow, and light the queue at night.
     const bool night = themeId == "theme_night";
-    MB& heads = batch.With("LampHeads", UnlitCol("lamphead", {1.0f, 0.93f, 0.62f, 1}));
+    MeshBuilder& heads = batch.With("LampHeads", UnlitCol("lamphead", {1.0f, 0.93f, 0.62f, 1}));
     for (float lx : {q0 - 3.7f, qe + 0.9f}) {
         steel.Box({lx, 0.8f, -1.7f}, {0.09f, 2.0f, 0.09f});
         heads.Box({lx, 1.85f, -1.7f}, {0.28f, 0.16f, 0.28f});

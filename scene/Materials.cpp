@@ -5,15 +5,10 @@
 #include <filesystem>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "platform/ImageFiles.h"
 
 namespace tarvane {
-
-namespace {
-glm::vec4 Lighten(glm::vec4 c, float k) {
-    return glm::vec4(glm::vec3(c) + (glm::vec3(1.0f) - glm::vec3(c)) * k, c.a);
-}
-}  // namespace
 
 std::string TarvaneGame::HexRGB(const glm::vec4& c) {
     auto byte = [](float f) { return int(std::nearbyint(double(std::clamp(f, 0.0f, 1.0f)) * 255.0)); };

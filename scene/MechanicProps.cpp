@@ -4,15 +4,12 @@
 #include <map>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "scene/MeshBatch.h"
 
 namespace tarvane {
 
 namespace {
-constexpr glm::vec4 Rgb(float r, float g, float b) {
-    return {r, g, b, 1.0f};
-}
-
 // A child of parent showing a platform primitive at a local place and size.
 NodeHandle Piece(TarvaneGame& g, NodeHandle parent, PrimitiveKind kind, glm::vec3 pos, glm::vec3 size,
                  MaterialRef mat, const char* name = "Piece") {
@@ -75,7 +72,7 @@ void TarvaneGame::BuildMechanicProps() {
         glm::vec3 c = CellPos(g->cell);
         batch.Flat("GarageSlab", Rgb(0.22f, 0.24f, 0.3f))
             .Box(c + glm::vec3(0, -0.1f, 0), {1.164f, 0.05f, 1.164f});
-        MB& hazard = batch.Flat("GarageHazard", Rgb(0.98f, 0.78f, 0.12f));
+        MeshBuilder& hazard = batch.Flat("GarageHazard", Rgb(0.98f, 0.78f, 0.12f));
         hazard.Box(c + glm::vec3(-0.56f, -0.07f, 0), {0.06f, 0.03f, 1.18f});
         hazard.Box(c + glm::vec3(0.56f, -0.07f, 0), {0.06f, 0.03f, 1.18f});
         hazard.Box(c + glm::vec3(0, -0.07f, -0.56f), {1.18f, 0.03f, 0.06f});
@@ -83,7 +80,7 @@ void TarvaneGame::BuildMechanicProps() {
         // The garage's back wall stands behind the cell, against the way its vehicles leave.
         Int2 d = Dirs[size_t(g->dir & 3)];
         glm::vec3 back = c - glm::vec3(float(d.x), 0, float(d.y)) * 0.516f;
-        MB& wall = batch("GarageWall", Rgb(0.35f, 0.4f, 0.52f));
+        MeshBuilder& wall = batch("GarageWall", Rgb(0.35f, 0.4f, 0.52f));
         wall.Box(back + glm::vec3(0, 0.31f, 0), Across(g->dir, 1.176f, 0.62f, 0.14f));
         wall.Box(back + glm::vec3(0, 0.66f, 0), Across(g->dir, 1.248f, 0.07f, 0.2f));
         glm::vec3 front = back + glm::vec3(float(d.x), 0, float(d.y)) * 0.02f;
@@ -103,7 +100,7 @@ void TarvaneGame::BuildMechanicProps() {
         };
         batch.Flat("Belt", Rgb(0.16f, 0.17f, 0.2f))
             .Box(mid + glm::vec3(0, -0.095f, 0), sized(len, 0.07f, 1.152f));
-        MB& rail = batch.Flat("BeltRail", Rgb(0.95f, 0.55f, 0.12f));
+        MeshBuilder& rail = batch.Flat("BeltRail", Rgb(0.95f, 0.55f, 0.12f));
         for (float s : {-1.0f, 1.0f}) {
             rail.Box(mid + side * (0.6f * s) + glm::vec3(0, -0.04f, 0), sized(len, 0.12f, 0.06f));
             rail.Box(mid + along * (len / 2 * s) + glm::vec3(0, -0.04f, 0), sized(0.06f, 0.12f, 1.2f));
@@ -122,7 +119,7 @@ void TarvaneGame::BuildMechanicProps() {
     }
     batch.Flush(*this, mech);
     // The chevrons stand where the belt's motor puts them from the first frame on.
-    AnimateMechanics();
+    AnimateBeltChevrons();
 }
 
 namespace {
@@ -185,18 +182,18 @@ NodeHandle TarvaneGame::MakePadlock(NodeHandle parent, float y, const glm::vec4&
     n->localPosition = {0, y, 0};
     n->localScale = glm::vec3(2.0f);
     static const MeshRef body = [] {
-        MB mb;
+        MeshBuilder mb;
         mb.Box({0, 0, 0}, {0.4f, 0.32f, 0.16f});
         return mb.Build("PadlockBody");
     }();
     static const MeshRef hole = [] {
-        MB mb;
+        MeshBuilder mb;
         mb.Box({0, 0.03f, -0.085f}, {0.07f, 0.07f, 0.02f});
         mb.Box({0, -0.04f, -0.085f}, {0.035f, 0.1f, 0.02f});
         return mb.Build("PadlockHole");
     }();
     static const MeshRef shackle = [] {
-        MB mb;
+        MeshBuilder mb;
         mb.Box({-0.13f, 0.24f, 0}, {0.06f, 0.18f, 0.06f});
         mb.Box({0.13f, 0.24f, 0}, {0.06f, 0.18f, 0.06f});
         mb.Box({0, 0.33f, 0}, {0.32f, 0.06f, 0.06f});
@@ -214,7 +211,7 @@ NodeHandle TarvaneGame::MakeKey(NodeHandle parent, float y, const glm::vec4& c) 
     n->localPosition = {0, y, 0};
     n->localScale = glm::vec3(2.0f);
     static const MeshRef blade = [] {
-        MB mb;
+        MeshBuilder mb;
         mb.Box({0, -0.05f, 0}, {0.07f, 0.4f, 0.07f});
         mb.Box({0.085f, -0.2f, 0}, {0.12f, 0.06f, 0.07f});
         mb.Box({0.085f, -0.1f, 0}, {0.12f, 0.06f, 0.07f});
@@ -264,7 +261,7 @@ void TarvaneGame::AddIce(Vehicle& v, float length) {
     int key = int(std::lround(length * 1000.0f));
     MeshRef& block = blocks[key];
     if (!block) {
-        MB mb;
+        MeshBuilder mb;
         mb.Box({0, 0, 0}, {1.104f, 0.9f, length + 0.06f});
         block = mb.Build("Ice");
     }

@@ -10,20 +10,20 @@ MeshBatch::Part& MeshBatch::Find(const std::string& name) {
     return parts.back();
 }
 
-MB& MeshBatch::operator()(const std::string& name, const glm::vec4& color) {
+MeshBuilder& MeshBatch::operator()(const std::string& name, const glm::vec4& color) {
     size_t before = parts.size();
     Part& p = Find(name);
     if (parts.size() != before) p.color = color;
     return p.mb;
 }
 
-MB& MeshBatch::Flat(const std::string& name, const glm::vec4& color) {
-    MB& mb = (*this)(name, color);
+MeshBuilder& MeshBatch::Flat(const std::string& name, const glm::vec4& color) {
+    MeshBuilder& mb = (*this)(name, color);
     Find(name).casts = false;
     return mb;
 }
 
-MB& MeshBatch::With(const std::string& name, MaterialRef material) {
+MeshBuilder& MeshBatch::With(const std::string& name, MaterialRef material) {
     Part& p = Find(name);
     if (!p.material) p.material = std::move(material);
     return p.mb;

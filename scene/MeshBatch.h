@@ -14,11 +14,11 @@ namespace tarvane {
 class MeshBatch {
   public:
     // The builder of a name; the first colour given for a name wins.
-    MB& operator()(const std::string& name, const glm::vec4& color);
+    MeshBuilder& operator()(const std::string& name, const glm::vec4& color);
     // The same for flat pieces lying on the ground or on a wall, which throw no shadow worth a draw.
-    MB& Flat(const std::string& name, const glm::vec4& color);
+    MeshBuilder& Flat(const std::string& name, const glm::vec4& color);
     // The builder of a name drawn with a material of its own (lit windows at night).
-    MB& With(const std::string& name, MaterialRef material);
+    MeshBuilder& With(const std::string& name, MaterialRef material);
     // One node per non-empty name under parent (the level root when none), in the order first used.
     void Flush(TarvaneGame& game, NodeHandle parent = {}, bool castShadows = true);
 
@@ -27,7 +27,7 @@ class MeshBatch {
         std::string name;
         glm::vec4 color;
         MaterialRef material;
-        MB mb;
+        MeshBuilder mb;
         bool casts = true;
     };
     Part& Find(const std::string& name);

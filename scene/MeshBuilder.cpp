@@ -1,4 +1,4 @@
-// MeshBuilder: boxes and cones of MB, the fixed arrow and gem meshes, and the nodes that show
+// MeshBuilder: boxes and cones of MeshBuilder, the fixed arrow and gem meshes, and the nodes that show
 // builder meshes, cones and flat discs in the scene.
 #include "scene/MeshBuilder.h"
 
@@ -10,7 +10,7 @@
 
 namespace tarvane {
 
-void MB::Box(glm::vec3 c, glm::vec3 s) {
+void MeshBuilder::Box(glm::vec3 c, glm::vec3 s) {
     const glm::vec3 h = s * 0.5f;
     for (const glm::vec3& N : Normals) {
         const glm::vec3 H = std::abs(N.y) > 0.5f ? glm::vec3(1, 0, 0) : glm::vec3(0, 1, 0);
@@ -31,7 +31,7 @@ void MB::Box(glm::vec3 c, glm::vec3 s) {
     }
 }
 
-void MB::Cone(glm::vec3 baseCenter, float radius, float height, int sides) {
+void MeshBuilder::Cone(glm::vec3 baseCenter, float radius, float height, int sides) {
     if (sides <= 0) return;
     const glm::vec3 apex = baseCenter + glm::vec3(0, height, 0);
     for (int i = 0; i < sides; ++i) {
@@ -52,7 +52,7 @@ void MB::Cone(glm::vec3 baseCenter, float radius, float height, int sides) {
     }
 }
 
-MeshRef MB::Build(const std::string& name) const {
+MeshRef MeshBuilder::Build(const std::string& name) const {
     auto m = std::make_shared<Mesh>();
     m->name = name;
     m->index32 = v.size() > 60000;
@@ -124,14 +124,14 @@ MeshRef TarvaneGame::GemInvMesh() {
 
 // ---- Nodes showing builder meshes ----
 
-NodeHandle TarvaneGame::AddMesh(const MB& mb, const glm::vec4& color, const std::string& name) {
+NodeHandle TarvaneGame::AddMesh(const MeshBuilder& mb, const glm::vec4& color, const std::string& name) {
     if (mb.Empty()) return {};
     NodeHandle h = scene.Create(name, root);
     ShowMesh(h, mb.Build(name), EnvMat(color));
     return h;
 }
 
-void TarvaneGame::AttachMesh(NodeHandle parent, const MB& mb, const glm::vec4& color,
+void TarvaneGame::AttachMesh(NodeHandle parent, const MeshBuilder& mb, const glm::vec4& color,
                              const std::string& name) {
     if (mb.Empty()) return;
     ShowMesh(scene.Create(name, parent), mb.Build(name), EnvMat(color));
@@ -153,7 +153,7 @@ NodeHandle TarvaneGame::ConeObj(NodeHandle parent, glm::vec3 pos, float radius, 
     std::snprintf(key, sizeof key, "%.3fx%.3f", double(radius), double(height));
     MeshRef& mesh = coneMeshes[key];
     if (!mesh) {
-        MB mb;
+        MeshBuilder mb;
         mb.Cone(glm::vec3(0.0f), radius, height, 8);
         mesh = mb.Build("Cone");
     }
@@ -175,7 +175,7 @@ NodeHandle TarvaneGame::FlatDisc(const std::string& name, NodeHandle parent, flo
     return h;
 }
 
-void TarvaneGame::Disc3Ring(const Passenger& p, const glm::vec4& gold) {
+void TarvaneGame::AddVipRing(const Passenger& p, const glm::vec4& gold) {
     NodeHandle ring = FlatDisc("VipRing", p.t, 0.95f, SpriteMat("vipring", gold), 0);
     SceneNode* s = scene.Get(ring);
     s->localPosition = glm::vec3(0, 0.028f, 0);

@@ -1,4 +1,4 @@
-// MeshBuilder: MB, the procedural mesh builder that gathers flat-shaded boxes and cones into one mesh.
+// MeshBuilder: MeshBuilder, the procedural mesh builder that gathers flat-shaded boxes and cones into one mesh.
 #pragma once
 
 #include <array>
@@ -10,7 +10,7 @@
 
 namespace tarvane {
 
-struct MB {
+struct MeshBuilder {
     std::vector<glm::vec3> v;  // positions
     std::vector<glm::vec3> n;  // one normal per position
     std::vector<int> t;        // three indices per triangle

@@ -7,7 +7,7 @@
 
 namespace tarvane::shapes {
 
-void Face(MB& mb, const std::vector<glm::vec3>& pts, glm::vec3 outward) {
+void Face(MeshBuilder& mb, const std::vector<glm::vec3>& pts, glm::vec3 outward) {
     if (pts.size() < 3) return;
     glm::vec3 nrm(0.0f);
     for (size_t i = 1; i + 1 < pts.size(); ++i) nrm += glm::cross(pts[i] - pts[0], pts[i + 1] - pts[0]);
@@ -52,7 +52,7 @@ std::vector<glm::vec2> Inset(const std::vector<glm::vec2>& p, float d) {
 }
 }  // namespace
 
-void Prism(MB& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float bevel) {
+void Prism(MeshBuilder& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float bevel) {
     size_t n = zy.size();
     if (n < 3) return;
     glm::vec2 c2(0.0f);
@@ -80,7 +80,7 @@ void Prism(MB& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float
     }
 }
 
-void RoundBox(MB& mb, glm::vec3 c, glm::vec3 size, float bevel) {
+void RoundBox(MeshBuilder& mb, glm::vec3 c, glm::vec3 size, float bevel) {
     glm::vec3 h = size * 0.5f;
     // Beyond 0.7 of a half size the inset end caps would turn inside out.
     bevel = std::min(std::min(bevel, h.x * 0.7f), std::min(h.y * 0.7f, h.z * 0.7f));
@@ -95,7 +95,7 @@ void RoundBox(MB& mb, glm::vec3 c, glm::vec3 size, float bevel) {
 
 namespace {
 // A cylinder along one axis: axis picks (x, y, z) of a local (radial a, radial b, along) frame.
-void Cylinder(MB& mb, glm::vec3 c, float radius, float halfLen, int sides, int axis) {
+void Cylinder(MeshBuilder& mb, glm::vec3 c, float radius, float halfLen, int sides, int axis) {
     auto place = [&](float ra, float rb, float along) {
         if (axis == 0) return c + glm::vec3(along, ra, rb);
         return c + glm::vec3(ra, along, rb);
@@ -134,14 +134,14 @@ void Cylinder(MB& mb, glm::vec3 c, float radius, float halfLen, int sides, int a
 }
 }  // namespace
 
-void CylinderX(MB& mb, glm::vec3 c, float radius, float halfLen, int sides) {
+void CylinderX(MeshBuilder& mb, glm::vec3 c, float radius, float halfLen, int sides) {
     Cylinder(mb, c, radius, halfLen, sides, 0);
 }
-void CylinderY(MB& mb, glm::vec3 c, float radius, float halfLen, int sides) {
+void CylinderY(MeshBuilder& mb, glm::vec3 c, float radius, float halfLen, int sides) {
     Cylinder(mb, c, radius, halfLen, sides, 1);
 }
 
-void Ellipsoid(MB& mb, glm::vec3 c, glm::vec3 radii, int rings, int segments) {
+void Ellipsoid(MeshBuilder& mb, glm::vec3 c, glm::vec3 radii, int rings, int segments) {
     const int base = int(mb.v.size());
     for (int r = 0; r <= rings; ++r) {
         double phi = std::numbers::pi * r / rings;

@@ -9,16 +9,16 @@
 namespace tarvane::shapes {
 
 // A flat polygon (3 or more points, convex) with one normal, wound so it faces `outward`.
-void Face(MB& mb, const std::vector<glm::vec3>& pts, glm::vec3 outward);
+void Face(MeshBuilder& mb, const std::vector<glm::vec3>& pts, glm::vec3 outward);
 // A convex side profile in the z-y plane (z forward, y up) extruded across x from -halfW to halfW,
 // every edge along x chamfered by `bevel`.
-void Prism(MB& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float bevel);
+void Prism(MeshBuilder& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float bevel);
 // A box with chamfered edges, centred at c.
-void RoundBox(MB& mb, glm::vec3 c, glm::vec3 size, float bevel);
+void RoundBox(MeshBuilder& mb, glm::vec3 c, glm::vec3 size, float bevel);
 // A closed cylinder along the x axis (wheels, axles) or the y axis (posts), smooth round its side.
-void CylinderX(MB& mb, glm::vec3 c, float radius, float halfLen, int sides);
-void CylinderY(MB& mb, glm::vec3 c, float radius, float halfLen, int sides);
+void CylinderX(MeshBuilder& mb, glm::vec3 c, float radius, float halfLen, int sides);
+void CylinderY(MeshBuilder& mb, glm::vec3 c, float radius, float halfLen, int sides);
 // An ellipsoid with smooth normals.
-void Ellipsoid(MB& mb, glm::vec3 c, glm::vec3 radii, int rings, int segments);
+void Ellipsoid(MeshBuilder& mb, glm::vec3 c, glm::vec3 radii, int rings, int segments);
 
 }  // namespace tarvane::shapes

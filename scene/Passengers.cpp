@@ -5,17 +5,12 @@
 #include <glm/gtc/constants.hpp>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "platform/Log.h"
 
 namespace tarvane {
 
 namespace {
-glm::vec4 Darken(glm::vec4 c, float k) {
-    return glm::vec4(glm::vec3(c) * (1.0f - k), c.a);
-}
-glm::vec4 Lighten(glm::vec4 c, float k) {
-    return glm::vec4(glm::vec3(c) + (glm::vec3(1.0f) - glm::vec3(c)) * k, c.a);
-}
 glm::quat Euler(float pitchDeg, float yawDeg, float rollDeg) {
     return glm::angleAxis(glm::radians(yawDeg), glm::vec3(0, 1, 0)) *
            glm::angleAxis(glm::radians(pitchDeg), glm::vec3(1, 0, 0)) *
@@ -115,7 +110,7 @@ void TarvaneGame::AddTeamDisc(Passenger& p) {
                           {0.14f * float(std::cos(a)), -0.3f, 0.14f * float(std::sin(a))},
                           {0.07f, 0.14f, 0.07f}, Gold);
         }
-        Disc3Ring(p, Gold);
+        AddVipRing(p, Gold);
     }
 }
 

@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "platform/Resources.h"
 #include "scene/MeshBatch.h"
 
@@ -11,12 +12,6 @@ namespace tarvane {
 namespace {
 constexpr float Ground = -0.4f;  // top of the grass
 
-glm::vec4 Lighten(const glm::vec4& c, float k) {
-    return {c.r + (1 - c.r) * k, c.g + (1 - c.g) * k, c.b + (1 - c.b) * k, 1};
-}
-glm::vec4 Darken(const glm::vec4& c, float k) {
-    return {c.r * (1 - k), c.g * (1 - k), c.b * (1 - k), 1};
-}
 float Draw(Rng& r) {
     return float(r.NextDouble());
 }
@@ -55,7 +50,7 @@ void AddBuilding(MeshBatch& batch, Rng& rng, float x, float z, float w, float h,
     int columns = int(std::floor(w / 1.1f));
     if (columns < 3) columns = 2;
     const int doorCol = columns / 2;
-    MB& windows = batch.Flat("Windows", {0.55f, 0.75f, 0.9f, 1});
+    MeshBuilder& windows = batch.Flat("Windows", {0.55f, 0.75f, 0.9f, 1});
     for (int r = 0; r < windowRows; ++r) {
         float up = 0.75f + float(r) * (h - 1.4f) / float(std::max(1, windowRows - 1));
         for (int c = 0; c < columns; ++c) {
@@ -88,7 +83,7 @@ void TarvaneGame::BuildScenery(float pl, float pr, float pz0, float pz1) {
     MeshBatch batch;
 
     // Mown stripes across the grass.
-    MB& stripes = batch.Flat("GrassStripes", Lighten(GrassCol, 0.07f));
+    MeshBuilder& stripes = batch.Flat("GrassStripes", Lighten(GrassCol, 0.07f));
     for (float z = pz0 - 4; z < pz1 + 14; z += 3.2f)
         stripes.Box({cx, Ground + 0.006f, z}, {70, 0.012f, 1.6f});
 
@@ -112,10 +107,10 @@ void TarvaneGame::BuildScenery(float pl, float pr, float pz0, float pz1) {
 
     // The south road behind the waiting area, and a row of trees beyond it.
     batch.Flat("SouthRoad", Darken(AsphaltCol, 0.15f)).Box({cx, Ground + 0.05f, -5.6f}, {90, 0.1f, 3});
-    MB& southCurb = batch.Flat("SouthCurb", CurbCol);
+    MeshBuilder& southCurb = batch.Flat("SouthCurb", CurbCol);
     southCurb.Box({cx, Ground + 0.08f, -4.0f}, {90, 0.16f, 0.3f});
     southCurb.Box({cx, Ground + 0.08f, -7.2f}, {90, 0.16f, 0.3f});
-    MB& southLine = batch.Flat("SouthLine", PaintCol);
+    MeshBuilder& southLine = batch.Flat("SouthLine", PaintCol);
     for (float x = cx - 45; x < cx + 45; x += 1.6f)
         southLine.Box({x, Ground + 0.11f, -5.6f}, {0.8f, 0.02f, 0.08f});
     for (float x = cx - 24; x <= cx + 24;) {

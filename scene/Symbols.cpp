@@ -6,12 +6,11 @@
 
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-
-constexpr float Pi = 3.14159265358979323846f;
 
 bool InCircle(float x, float y, float cx, float cy, float r) {
     return (x - cx) * (x - cx) + (y - cy) * (y - cy) <= r * r;

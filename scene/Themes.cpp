@@ -2,14 +2,11 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-constexpr glm::vec4 Rgb(float r, float g, float b) {
-    return {r, g, b, 1.0f};
-}
-
 // The light of the scene: noon sun from behind the terminal's left, shadows falling up the screen.
 glm::quat SunRotation(float pitchDeg, float yawDeg) {
     return glm::angleAxis(glm::radians(yawDeg), glm::vec3(0, 1, 0)) *

@@ -15,8 +15,8 @@ using namespace shapes;
 
 // The pieces of one model node, by material slot.
 struct Parts {
-    std::map<std::string, MB> slots;
-    MB& operator[](const std::string& slot) { return slots[slot]; }
+    std::map<std::string, MeshBuilder> slots;
+    MeshBuilder& operator[](const std::string& slot) { return slots[slot]; }
 };
 
 MaterialRef SlotMaterial(const std::string& slot) {
@@ -47,7 +47,7 @@ WheelMeshes Wheel(float radius, float halfWidth) {
     static std::map<std::pair<float, float>, WheelMeshes> made;
     WheelMeshes& w = made[{radius, halfWidth}];
     if (!w.tyre) {
-        MB tyre, hub;
+        MeshBuilder tyre, hub;
         // A wheel is a few pixels across from the game's camera: ten sides read as round, and the
         // hub inside it needs six.
         CylinderX(tyre, {0, 0, 0}, radius, halfWidth, 10);

@@ -5,21 +5,13 @@
 #include <glm/gtc/constants.hpp>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 #include "platform/TextAtlas.h"
 #include "scene/VehicleModels.h"
 
 namespace tarvane {
-
-namespace {
-glm::vec4 Darken(glm::vec4 c, float k) {
-    return glm::vec4(glm::vec3(c) * (1.0f - k), c.a);
-}
-glm::vec4 Lighten(glm::vec4 c, float k) {
-    return glm::vec4(glm::vec3(c) + (glm::vec3(1.0f) - glm::vec3(c)) * k, c.a);
-}
-}  // namespace
 
 glm::vec4 TarvaneGame::PaletteColor(int color) {
     return Palette[size_t(std::clamp(color, 0, int(Palette.size()) - 1))];
@@ -148,7 +140,7 @@ NodeHandle TarvaneGame::SpawnTrain(Vehicle& v, float length, const Model& loco, 
 
 MeshRef TarvaneGame::CouplingMesh() {
     static const MeshRef mesh = [] {
-        MB mb;
+        MeshBuilder mb;
         mb.Box({0, 0, 0}, {0.14f, 0.08f, 0.36f});
         return mb.Build("Coupling");
     }();

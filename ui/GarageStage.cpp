@@ -5,6 +5,7 @@
 #include <glm/gtc/constants.hpp>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "ui/ThemeSwatches.h"
 
 namespace tarvane {
@@ -14,10 +15,6 @@ namespace {
 constexpr float StageSpin = 0.7f;
 // Where the trail's car drives round the middle.
 constexpr float TrailRadius = 1.25f;
-
-glm::vec4 C4(const glm::vec3& c) {
-    return {c.r, c.g, c.b, 1.0f};
-}
 }  // namespace
 
 void TarvaneGame::ClearGarageStage() {
@@ -69,9 +66,9 @@ void TarvaneGame::DressGarageStage(SkinCat cat, const std::string& id) {
         ShowMesh(h, Primitive(kind), EnvMat(colour)).castShadows = false;
     };
     if (theme) {
-        slab(PrimitiveKind::Cylinder, {0, -0.06f, 0}, {5.2f, 0.06f, 5.2f}, C4(look.grass));
-        slab(PrimitiveKind::Box, {0, 0.005f, 0}, {3.4f, 0.01f, 2.6f}, C4(look.asphalt));
-        slab(PrimitiveKind::Box, {0, 0.015f, 1.0f}, {3.4f, 0.01f, 0.5f}, C4(look.tile));
+        slab(PrimitiveKind::Cylinder, {0, -0.06f, 0}, {5.2f, 0.06f, 5.2f}, Rgba(look.grass));
+        slab(PrimitiveKind::Box, {0, 0.005f, 0}, {3.4f, 0.01f, 2.6f}, Rgba(look.asphalt));
+        slab(PrimitiveKind::Box, {0, 0.015f, 1.0f}, {3.4f, 0.01f, 0.5f}, Rgba(look.tile));
         if (look.night) {
             // A street lamp, lit.
             slab(PrimitiveKind::Cylinder, {-1.9f, 0.7f, 0.9f}, {0.08f, 0.7f, 0.08f}, {0.3f, 0.32f, 0.38f, 1});
@@ -158,9 +155,9 @@ void TarvaneGame::DrawGarageStage(const Rect& r) {
     // A showroom backdrop, or the theme's sky.
     float u = Ui();
     const ThemeSwatchColors* theme = garageTab == SkinCat::Theme ? FindThemeSwatch(shown) : nullptr;
-    glm::vec4 top = theme ? C4(theme->sky) : glm::vec4(0.24f, 0.28f, 0.4f, 1);
-    glm::vec4 bottom = theme ? C4(theme->sky * 0.7f) : glm::vec4(0.1f, 0.12f, 0.19f, 1);
-    GradR(r, top, bottom, 18 * u);
+    glm::vec4 top = theme ? Rgba(theme->sky) : glm::vec4(0.24f, 0.28f, 0.4f, 1);
+    glm::vec4 bottom = theme ? Rgba(theme->sky * 0.7f) : glm::vec4(0.1f, 0.12f, 0.19f, 1);
+    GradientRound(r, top, bottom, 18 * u);
     SceneView view;
     view.root = st.root;
     view.camera = st.camera;
@@ -175,8 +172,8 @@ void TarvaneGame::DrawGarageStage(const Rect& r) {
     if (it != skinPreview.end()) {
         const Skin* s = FindSkin(shown);
         Rect tag{r.x + 12 * u, r.y + 12 * u, 220 * u, 34 * u};
-        FillR(tag, {0.85f, 0.5f, 0.15f, 0.95f}, 17 * u);
-        Txt(tag, "PROBANDO: " + (s ? s->name : std::string()), 15 * u, {1, 1, 1, 1});
+        FillRound(tag, {0.85f, 0.5f, 0.15f, 0.95f}, 17 * u);
+        DrawLabel(tag, "PROBANDO: " + (s ? s->name : std::string()), 15 * u, {1, 1, 1, 1});
     }
 }
 

@@ -6,15 +6,11 @@
 
 #include "game/TarvaneGame.h"
 #include "onboarding/MechNames.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-constexpr float Pi = 3.14159265358979323846f;
-const glm::vec4 White(1.0f);
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
-    return a + (b - a) * t;
-}
 
 Rect ScaledAbout(const Rect& r, float p) {
     glm::vec2 c = r.Center();
@@ -37,17 +33,17 @@ std::string FormatThousands(int n) {
 void TarvaneGame::DrawHudPills() {
     char value[32];
     if (daily) {
-        PillAt(hLevel, "RETO", "DIARIO", Ico::Flag);
+        PillAt(hLevel, "RETO", "DIARIO", Icon::Flag);
     } else {
         std::snprintf(value, sizeof value, "%d", level);
-        PillAt(hLevel, PlayedCfg().boss ? "JEFE" : "NIVEL", value, Ico::Flag);
+        PillAt(hLevel, PlayedCfg().boss ? "JEFE" : "NIVEL", value, Icon::Flag);
     }
     std::snprintf(value, sizeof value, "%d / %d", int(queue.size()), totalPassengers);
-    PillAt(hQueue, "EN COLA", value, Ico::People);
+    PillAt(hQueue, "EN COLA", value, Icon::People);
     std::snprintf(value, sizeof value, "%d", moves);
     PillAt(hMoves, "MOVS", value);
     std::snprintf(value, sizeof value, "%d / %d", board.unlocked, int(bays.size()));
-    PillAt(hBays, "BAHÍAS", value, Ico::Bay);
+    PillAt(hBays, "BAHÍAS", value, Icon::Bay);
 }
 
 void TarvaneGame::DrawWallet() {
@@ -57,10 +53,10 @@ void TarvaneGame::DrawWallet() {
     float p = 1 + 0.18f * float(std::sin(double(Pi * std::clamp(coinPulse / 0.28f, 0.0f, 1.0f))));
     Rect c = ScaledAbout(hCoin, p);
     if (c.w > 0) {
-        GradR(c, top, bottom, 0.35f * c.h);
+        GradientRound(c, top, bottom, 0.35f * c.h);
         CoinIcon({c.x + c.h / 2, c.y + c.h / 2}, 0.36f * c.h);
         walletText = FormatThousands(shownCoins);
-        Txt({c.x + c.h, c.y, c.w - c.h, c.h}, walletText, 20 * u * p);
+        DrawLabel({c.x + c.h, c.y, c.w - c.h, c.h}, walletText, 20 * u * p);
     }
     // Experience and player level.
     int playerLevel = 0, into = 0, need = 0;
@@ -68,19 +64,19 @@ void TarvaneGame::DrawWallet() {
     p = 1 + 0.12f * float(std::sin(double(Pi * std::clamp(xpPulse / 0.28f, 0.0f, 1.0f))));
     Rect x = ScaledAbout(hXp, p);
     if (x.w > 0) {
-        GradR(x, top, bottom, 0.35f * x.h);
+        GradientRound(x, top, bottom, 0.35f * x.h);
         glm::vec2 mid(x.x + x.h / 2, x.y + x.h / 2);
         Disc(mid, 0.42f * x.h, {0.45f, 0.35f, 0.95f, 1});
         char text[32];
         std::snprintf(text, sizeof text, "%d", playerLevel);
-        Txt({x.x, x.y, x.h, x.h}, text, 18 * u);
+        DrawLabel({x.x, x.y, x.h, x.h}, text, 18 * u);
         Rect track{x.x + x.h + 4 * u, mid.y - 8 * u, x.w - x.h - 18 * u, 16 * u};
         Fill(track, {0.2f, 0.22f, 0.3f, 1});
         float frac = need > 0 ? std::clamp(float(into) / float(need), 0.0f, 1.0f) : 0.0f;
         if (frac > 0.01f)
             Fill({track.x, track.y, std::max(16 * u, frac * track.w), track.h}, {0.62f, 0.5f, 1, 1});
         std::snprintf(text, sizeof text, "%d / %d XP", into, need);
-        Txt(track, text, 12 * u);
+        DrawLabel(track, text, 12 * u);
     }
     // The level-up banner pops in, holds and shrinks away.
     if (lvlBanner > 0) {
@@ -90,7 +86,7 @@ void TarvaneGame::DrawWallet() {
         Fill(b, {0.45f, 0.35f, 0.95f, 0.96f});
         char text[48];
         std::snprintf(text, sizeof text, "\xC2\xA1SUBES A NIVEL %d!", bannerLevel);
-        Txt(b, text, 26 * k * u);
+        DrawLabel(b, text, 26 * k * u);
     }
 }
 
@@ -98,14 +94,14 @@ void TarvaneGame::DrawNextUp() {
     if (inMenu || queue.empty() || state != State::Playing) return;
     float u = Ui();
     Rect r = hNext;
-    GradR(r, {0.15f, 0.18f, 0.27f, 0.9f}, {0.06f, 0.07f, 0.11f, 0.9f}, 0.3f * r.h);
+    GradientRound(r, {0.15f, 0.18f, 0.27f, 0.9f}, {0.06f, 0.07f, 0.11f, 0.9f}, 0.3f * r.h);
     int waiting = int(queue.size());
     float a = totalPassengers < 1 ? 0.0f : 1.0f - float(waiting) / float(totalPassengers);
     Rect track{r.x + 10 * u, r.y + r.h - 8 * u, r.w - 20 * u, 5 * u};
-    FillR(track, {1, 1, 1, 0.12f}, 3 * u);
+    FillRound(track, {1, 1, 1, 0.12f}, 3 * u);
     if (a > 0.01f)
-        FillR({track.x, track.y, std::max(5 * u, a * track.w), track.h}, {0.35f, 0.9f, 0.5f, 1}, 3 * u);
-    Txt({r.x + 8 * u, r.y, 70 * u, r.h}, "SIGUE", 15 * u, {0.65f, 0.7f, 0.82f, 1});
+        FillRound({track.x, track.y, std::max(5 * u, a * track.w), track.h}, {0.35f, 0.9f, 0.5f, 1}, 3 * u);
+    DrawLabel({r.x + 8 * u, r.y, 70 * u, r.h}, "SIGUE", 15 * u, {0.65f, 0.7f, 0.82f, 1});
     float x0 = r.x + 84 * u;
     int n = std::clamp(int(std::floor((r.x + r.w - x0 - 6 * u) / (28 * u))), 1, 14);
     n = std::min(n, waiting);
@@ -125,10 +121,10 @@ void TarvaneGame::DrawNextUp() {
             if (p.vip) {
                 glm::vec2 b(c.x + 0.72f * rad, c.y - 0.72f * rad);
                 Disc(b, 0.5f * rad, {1, 0.82f, 0.2f, 1});
-                Txt({b.x - 0.5f * rad, b.y - 0.5f * rad, rad, rad}, "2", 0.75f * rad, {0.25f, 0.18f, 0.05f, 1});
+                DrawLabel({b.x - 0.5f * rad, b.y - 0.5f * rad, rad, rad}, "2", 0.75f * rad, {0.25f, 0.18f, 0.05f, 1});
             }
         } else if (p.vip) {
-            Txt({c.x - rad, c.y - rad, 2 * rad, 2 * rad}, "2", 1.3f * rad);
+            DrawLabel({c.x - rad, c.y - rad, 2 * rad, 2 * rad}, "2", 1.3f * rad);
         }
         cursor += 2 * rad + (i == 0 ? 10 : 5) * u;
     }
@@ -141,11 +137,11 @@ void TarvaneGame::DrawZoomButtons() {
     float x = W - SafeRight() - 48 * u - 10 * u;
     float bottomTop = W < H ? hudTopPx + 2 * (48 + 6) * u + 6 * u : H / 2 + 48 * u;
     const glm::vec4 col(0.25f, 0.3f, 0.4f, 1);
-    if (Btn({x, bottomTop - 108 * u, 48 * u, 48 * u}, "+", col, 26))
+    if (Button({x, bottomTop - 108 * u, 48 * u, 48 * u}, "+", col, 26))
         zoom = std::clamp(zoom * 0.8f, MinZoom, 1.0f);
-    if (Btn({x, bottomTop - 54 * u, 48 * u, 48 * u}, "-", col, 26))
+    if (Button({x, bottomTop - 54 * u, 48 * u, 48 * u}, "-", col, 26))
         zoom = std::clamp(zoom * 1.25f, MinZoom, 1.0f);
-    if (Btn({x, bottomTop, 48 * u, 48 * u}, "FIT", col, 13)) {
+    if (Button({x, bottomTop, 48 * u, 48 * u}, "FIT", col, 13)) {
         zoom = 1;
         pan = glm::vec2(0.0f);
     }
@@ -159,14 +155,14 @@ void TarvaneGame::DrawDevButtons() {
     // The fold button sits in the zoom buttons' column, one place under "FIT".
     const float zx = W - SafeRight() - 48 * u - 10 * u;
     const float fitTop = W < H ? hudTopPx + 2 * (48 + 6) * u + 6 * u : H / 2 + 48 * u;
-    if (Btn({zx, fitTop + 54 * u, 48 * u, 36 * u}, devButtonsOpen ? "x" : "DEV", {0.3f, 0.22f, 0.3f, 1}, 13))
+    if (Button({zx, fitTop + 54 * u, 48 * u, 36 * u}, devButtonsOpen ? "x" : "DEV", {0.3f, 0.22f, 0.3f, 1}, 13))
         devButtonsOpen = !devButtonsOpen;
     if (!devButtonsOpen) return;
     // Open, the column stands left of the zoom buttons, its lowest row level with the fold button.
     float w = 210 * u, h = 30 * u, x = zx - 6 * u - w;
     float y = fitTop + 54 * u + 6 * u;
     float step = h + 6;
-    if (Btn({x, y, w, h}, "Reset perfil (debug)", {0.35f, 0.2f, 0.2f, 1}, 14)) {
+    if (Button({x, y, w, h}, "Reset perfil (debug)", {0.35f, 0.2f, 0.2f, 1}, 14)) {
         // The cloud link goes too, so a blank profile never overwrites the account.
         DebugReset();
         NewLevel(EffLevel());
@@ -174,23 +170,16 @@ void TarvaneGame::DrawDevButtons() {
     }
     y -= step;
     if (state == State::Playing && board.unlocked < int(bays.size()) &&
-        Btn({x, y, w, h}, "Desbloquear bahía (debug)", col, 14))
+        Button({x, y, w, h}, "Desbloquear bahía (debug)", col, 14))
         UnlockBay();
     y -= step;
-    if (Btn({x, y, w, h}, autoPlay ? "Auto-jugar: ON (debug)" : "Auto-jugar: OFF (debug)", col, 14))
+    if (Button({x, y, w, h}, autoPlay ? "Auto-jugar: ON (debug)" : "Auto-jugar: OFF (debug)", col, 14))
         autoPlay = !autoPlay;
     y -= step;
     float half = (210 - 6) / 2.0f * u;
-    if (Btn({x, y, half, h}, "Nivel -", col, 14) && level > 1) {
-        --level;
-        SaveProfile();
-        NewLevel(EffLevel());
-    }
-    if (Btn({x + half + 6 * u, y, half, h}, "Nivel +", col, 14) && level < MaxLevelNumber) {
-        level = LevelAfter(level);
-        SaveProfile();
-        NewLevel(EffLevel());
-    }
+    if (Button({x, y, half, h}, "Nivel -", col, 14) && level > 1) PlayLevel(level - 1, LevelChoice::Any);
+    if (Button({x + half + 6 * u, y, half, h}, "Nivel +", col, 14) && level < MaxLevelNumber)
+        PlayLevel(LevelAfter(level), LevelChoice::Any);
 }
 
 void TarvaneGame::DrawSceneBadges() {
@@ -287,7 +276,7 @@ void TarvaneGame::DrawTip() {
     float u = Ui();
     msgStyle = wrapStyle;
     msgStyle.anchor = TextAnchor2D::MiddleCenter;
-    msgStyle.size = TxtSize(19 * u);
+    msgStyle.size = LabelFontSize(19 * u);
     Rect box = TipFrame();
     box.h = g.MeasureText(tipMsg, msgStyle, box.w - 36 * u).y + 22 * u;
     float a = std::clamp(float(tipUntil - now) * 2, 0.0f, 1.0f);
@@ -315,11 +304,11 @@ void TarvaneGame::DrawLevelBanner() {
     glm::vec4 base = boss    ? glm::vec4(0.92f, 0.3f, 0.28f, 1)
                      : daily ? glm::vec4(0.95f, 0.55f, 0.15f, 1)
                              : glm::vec4(0.25f, 0.55f, 0.95f, 1);
-    FillR({x + 4 * u, top + 10 * u, w, h}, {0, 0, 0, 0.4f}, 26 * u);
-    FillR(Rect{x, top, w, h}.Grown(3 * u), {1, 1, 1, 0.55f}, 28 * u);
+    FillRound({x + 4 * u, top + 10 * u, w, h}, {0, 0, 0, 0.4f}, 26 * u);
+    FillRound(Rect{x, top, w, h}.Grown(3 * u), {1, 1, 1, 0.55f}, 28 * u);
     glm::vec4 gt = Lerp(base, White, 0.25f), gb = Lerp(base, {0, 0, 0, 1}, 0.35f);
     gt.a = gb.a = 1;
-    GradR({x, top, w, h}, gt, gb, 26 * u);
+    GradientRound({x, top, w, h}, gt, gb, 26 * u);
     g.BeginGroup({x, top, w, h});
     glm::mat3 saved = g.Matrix();
     for (float sx = -h; sx < w + h; sx += 60 * u) {
@@ -335,8 +324,8 @@ void TarvaneGame::DrawLevelBanner() {
         std::snprintf(title, sizeof title, "RETO DIARIO");
     else
         std::snprintf(title, sizeof title, boss ? "NIVEL JEFE %d" : "NIVEL %d", level);
-    Txt({x + 3 * u, top + 12 * u, w, 70 * u}, title, 56 * u, {0, 0, 0, 0.3f});
-    Txt({x, top + 8 * u, w, 70 * u}, title, 56 * u);
+    DrawLabel({x + 3 * u, top + 12 * u, w, 70 * u}, title, 56 * u, {0, 0, 0, 0.3f});
+    DrawLabel({x, top + 8 * u, w, 70 * u}, title, 56 * u);
     if (bannerInfoBuild != helpBuild || bannerInfo.empty()) {
         bannerInfoBuild = helpBuild;
         // The count of the level as built, not the recipe's target, which the plan seldom hits.
@@ -348,8 +337,8 @@ void TarvaneGame::DrawLevelBanner() {
         for (const std::string& m : MechNames(cfg)) bannerMechs += (bannerMechs.empty() ? "" : "  -  ") + m;
         if (bannerMechs.empty()) bannerMechs = "Sin mecánicas especiales";
     }
-    Txt({x, top + 78 * u, w, 28 * u}, bannerInfo, 18 * u, {1, 1, 1, 0.92f});
-    Txt({x + 18 * u, top + 112 * u, 120 * u, 26 * u}, "Dificultad", 15 * u, {1, 1, 1, 0.85f},
+    DrawLabel({x, top + 78 * u, w, 28 * u}, bannerInfo, 18 * u, {1, 1, 1, 0.92f});
+    DrawLabel({x + 18 * u, top + 112 * u, 120 * u, 26 * u}, "Dificultad", 15 * u, {1, 1, 1, 0.85f},
         TextAnchor2D::MiddleLeft);
     float d = DifficultyOf(cfg);
     int lit = 1 + (d >= 4.5f) + (d >= 9) + (d >= 15) + (d >= 22);
@@ -361,10 +350,10 @@ void TarvaneGame::DrawLevelBanner() {
     }
     if (cfg.arch >= 0) {
         archText.assign("Tema: ").append(ArchNameOf(cfg.arch));
-        Txt({x + w - 270 * u, top + 112 * u, 252 * u, 26 * u}, archText, 16 * u, {1, 0.95f, 0.6f, 1},
+        DrawLabel({x + w - 270 * u, top + 112 * u, 252 * u, 26 * u}, archText, 16 * u, {1, 0.95f, 0.6f, 1},
             TextAnchor2D::MiddleRight);
     }
-    Txt({x + 10 * u, top + 146 * u, w - 20 * u, 30 * u}, bannerMechs, 15 * u, {1, 0.95f, 0.7f, 1});
+    DrawLabel({x + 10 * u, top + 146 * u, w - 20 * u, 30 * u}, bannerMechs, 15 * u, {1, 0.95f, 0.7f, 1});
 }
 
 }  // namespace tarvane

@@ -5,7 +5,7 @@
 
 namespace tarvane {
 
-void TarvaneGame::DrawIcon(Ico id, const Rect& r, const glm::vec4& c) {
+void TarvaneGame::DrawIcon(Icon id, const Rect& r, const glm::vec4& c) {
     int n = int(id);
     if (n < 0 || n > 11) return;
     float k = std::min(r.w, r.h) / 100.0f;
@@ -16,25 +16,25 @@ void TarvaneGame::DrawIcon(Ico id, const Rect& r, const glm::vec4& c) {
     auto times = [](const glm::vec4& col, float f) { return col * f; };
     Gui& g = Interface();
     switch (id) {
-        case Ico::Play:
+        case Icon::Play:
             if (!triTex) triTex = BakeUiShape("tri");
             g.DrawImage(triTex, box(-40, -40, 80, 80), c);
             break;
-        case Ico::Hint:
+        case Icon::Hint:
             Disc(at(0, -10), 26 * k, c);
             Fill(box(-13, 12, 26, 12), times(c, 0.85f));
             Fill(box(-9, 26, 18, 7), times(c, 0.7f));
             break;
-        case Ico::Bay:
+        case Icon::Bay:
             Fill(box(-25, -34, 50, 68), c);
             Fill(box(-19, -28, 38, 56), ink);
             Fill(box(-3, -16, 6, 32), c);
             Fill(box(-16, -3, 32, 6), c);
             break;
-        case Ico::Menu:
+        case Icon::Menu:
             for (int i = 0; i < 3; ++i) g.FillRect(box(-24, -22 + 20.0f * float(i), 48, 8), c);
             break;
-        case Ico::Settings: {
+        case Icon::Settings: {
             glm::mat3 saved = g.Matrix();
             for (int i = 0; i < 8; ++i) {
                 g.SetMatrix(saved);
@@ -46,7 +46,7 @@ void TarvaneGame::DrawIcon(Ico id, const Rect& r, const glm::vec4& c) {
             Disc(ctr, 12 * k, ink);
             break;
         }
-        case Ico::Map:
+        case Icon::Map:
             Disc(at(-24, 24), 11 * k, c);
             Disc(at(2, 0), 11 * k, c);
             Disc(at(24, -24), 11 * k, c);
@@ -55,33 +55,33 @@ void TarvaneGame::DrawIcon(Ico id, const Rect& r, const glm::vec4& c) {
                 Disc(at(2 + 7.3f * float(i), -8.0f * float(i)), 3.5f * k, times(c, 0.8f));
             }
             break;
-        case Ico::Mission:
+        case Icon::Mission:
             Fill(box(-25, -30, 50, 64), c);
             Fill(box(-11, -38, 22, 12), times(c, 0.75f));
             for (int i = 0; i < 3; ++i) Fill(box(-16, -14 + 16.0f * float(i), 32, 6), ink);
             break;
-        case Ico::Pass:
+        case Icon::Pass:
             StarIcon(ctr, 78 * k, c);
             break;
-        case Ico::Garage:
+        case Icon::Garage:
             Fill(box(-36, -2, 72, 26), c);
             Fill(box(-22, -24, 44, 24), times(c, 0.9f));
             Disc(at(-20, 26), 10 * k, ink);
             Disc(at(20, 26), 10 * k, ink);
             break;
-        case Ico::Daily:
+        case Icon::Daily:
             Fill(box(-30, -26, 60, 56), c);
             Fill(box(-30, -26, 60, 16), times(c, 0.7f));
             for (int i = 0; i < 6; ++i)
                 Fill(box(-22 + 16.0f * float(i % 3), -2 + 16.0f * float(i / 3), 11, 10), ink);
             break;
-        case Ico::Flag:
+        case Icon::Flag:
             Fill(box(-24, -36, 7, 74), c);
-            FillRC(box(-18, -34, 52, 34), c, {2 * k, 12 * k, 12 * k, 2 * k});
+            FillRoundCorners(box(-18, -34, 52, 34), c, {2 * k, 12 * k, 12 * k, 2 * k});
             break;
-        case Ico::People:
+        case Icon::People:
             Disc(at(0, -15), 17 * k, c);
-            FillRC(box(-31, 6, 62, 32), c, {28 * k, 28 * k, 6 * k, 6 * k});
+            FillRoundCorners(box(-31, 6, 62, 32), c, {28 * k, 28 * k, 6 * k, 6 * k});
             break;
     }
 }

@@ -10,6 +10,7 @@
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "level/LotShapes.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
@@ -26,13 +27,6 @@ const std::array<glm::vec3, 5> TarvaneGame::ZoneBot{{{0.4f, 0.72f, 0.4f},
                                                      {0.1f, 0.09f, 0.26f}}};
 
 namespace {
-const glm::vec4 White(1.0f);
-glm::vec4 C3(const glm::vec3& c, float a = 1) {
-    return {c.r, c.g, c.b, a};
-}
-float Sin(double x) {
-    return float(std::sin(x));
-}
 constexpr double Pad = 90, Spacing = 128;  // units
 constexpr int StarSlice = 1500;            // levels of the star total summed per frame
 std::string Upper(std::string s) {
@@ -67,27 +61,27 @@ void TarvaneGame::MapDecor(int i, float W, float cy, float spacing, int zone) {
         switch (zone) {
             case 0:
                 if (kind == 0) {  // a leafy tree
-                    FillR({x - 5 * u, y - 6 * u, 10 * u, 26 * u}, {0.45f, 0.3f, 0.18f, 1}, 3 * u);
+                    FillRound({x - 5 * u, y - 6 * u, 10 * u, 26 * u}, {0.45f, 0.3f, 0.18f, 1}, 3 * u);
                     Disc({x, y - 14 * u}, 22 * u, {0.22f, 0.58f, 0.32f, 1});
                     Disc({x - 9 * u, y - 6 * u}, 15 * u, {0.26f, 0.66f, 0.36f, 1});
                 } else if (kind == 1) {  // a bush
                     Disc({x - 9 * u, y + 8 * u}, 12 * u, {0.24f, 0.6f, 0.32f, 1});
                     Disc({x + 7 * u, y + 6 * u}, 14 * u, {0.3f, 0.7f, 0.38f, 1});
                 } else {  // a small house with a red roof
-                    FillR({x - 20 * u, y - 8 * u, 40 * u, 30 * u}, {0.96f, 0.9f, 0.78f, 1}, 3 * u);
-                    FillRC({x - 25 * u, y - 24 * u, 50 * u, 18 * u}, {0.85f, 0.28f, 0.24f, 1},
+                    FillRound({x - 20 * u, y - 8 * u, 40 * u, 30 * u}, {0.96f, 0.9f, 0.78f, 1}, 3 * u);
+                    FillRoundCorners({x - 25 * u, y - 24 * u, 50 * u, 18 * u}, {0.85f, 0.28f, 0.24f, 1},
                            {14 * u, 14 * u, 2 * u, 2 * u});
-                    FillR({x - 5 * u, y + 6 * u, 10 * u, 16 * u}, {0.55f, 0.35f, 0.2f, 1}, 2 * u);
+                    FillRound({x - 5 * u, y + 6 * u, 10 * u, 16 * u}, {0.55f, 0.35f, 0.2f, 1}, 2 * u);
                 }
                 break;
             case 1:
                 if (kind == 0) {  // a cactus
                     const glm::vec4 g(0.3f, 0.62f, 0.32f, 1);
-                    FillR({x - 6 * u, y - 30 * u, 12 * u, 46 * u}, g, 6 * u);
-                    FillR({x - 18 * u, y - 16 * u, 8 * u, 20 * u}, g, 4 * u);
-                    FillR({x + 10 * u, y - 22 * u, 8 * u, 18 * u}, g, 4 * u);
+                    FillRound({x - 6 * u, y - 30 * u, 12 * u, 46 * u}, g, 6 * u);
+                    FillRound({x - 18 * u, y - 16 * u, 8 * u, 20 * u}, g, 4 * u);
+                    FillRound({x + 10 * u, y - 22 * u, 8 * u, 18 * u}, g, 4 * u);
                 } else if (kind == 1) {  // a sand mound
-                    FillR({x - 30 * u, y, 60 * u, 22 * u}, {0.93f, 0.76f, 0.48f, 1}, 11 * u);
+                    FillRound({x - 30 * u, y, 60 * u, 22 * u}, {0.93f, 0.76f, 0.48f, 1}, 11 * u);
                 } else {  // rocks
                     Disc({x - 6 * u, y + 6 * u}, 12 * u, {0.62f, 0.52f, 0.44f, 1});
                     Disc({x + 9 * u, y + 9 * u}, 8 * u, {0.7f, 0.6f, 0.5f, 1});
@@ -102,13 +96,13 @@ void TarvaneGame::MapDecor(int i, float W, float cy, float spacing, int zone) {
                     g.DrawImage(triTex, {x - 24 * u, y - 24 * u, 48 * u, 48 * u}, {0.2f, 0.5f, 0.42f, 1});
                     g.SetMatrix(saved);
                     Disc({x, y - 12 * u}, 7 * u, White);
-                    FillR({x - 4 * u, y + 18 * u, 8 * u, 10 * u}, {0.45f, 0.3f, 0.18f, 1}, 2 * u);
+                    FillRound({x - 4 * u, y + 18 * u, 8 * u, 10 * u}, {0.45f, 0.3f, 0.18f, 1}, 2 * u);
                 } else if (kind == 1) {  // a snowman
                     Disc({x, y + 8 * u}, 14 * u, White);
                     Disc({x, y - 12 * u}, 10 * u, White);
                     Disc({x - 3 * u, y - 14 * u}, 1.6f * u, {0.1f, 0.1f, 0.14f, 1});
                     Disc({x + 3 * u, y - 14 * u}, 1.6f * u, {0.1f, 0.1f, 0.14f, 1});
-                    FillR({x, y - 12 * u, 8 * u, 3 * u}, {1, 0.55f, 0.15f, 1}, 1.5f * u);
+                    FillRound({x, y - 12 * u, 8 * u, 3 * u}, {1, 0.55f, 0.15f, 1}, 1.5f * u);
                 } else {  // an ice star
                     StarIcon(p, 30 * u, {0.75f, 0.9f, 1, 0.95f});
                 }
@@ -116,11 +110,11 @@ void TarvaneGame::MapDecor(int i, float W, float cy, float spacing, int zone) {
             case 3: {  // a block of flats with lit windows
                 float bh = float(block) * u, bw = 44 * u;
                 Rect b{x - bw / 2, y + 20 * u - bh, bw, bh};
-                FillR(b, kind == 0 ? glm::vec4(0.58f, 0.64f, 0.8f, 1) : glm::vec4(0.66f, 0.6f, 0.78f, 1),
+                FillRound(b, kind == 0 ? glm::vec4(0.58f, 0.64f, 0.8f, 1) : glm::vec4(0.66f, 0.6f, 0.78f, 1),
                       4 * u);
                 for (float wy = b.y + 8 * u; wy < b.y + bh - 12 * u; wy += 14 * u)
                     for (float wx = b.x + 7 * u; wx < b.x + bw - 10 * u; wx += 12 * u)
-                        FillR({wx, wy, 6 * u, 8 * u},
+                        FillRound({wx, wy, 6 * u, 8 * u},
                               Sin(0.3 * double(wy) + 0.7 * double(wx)) > 0 ? glm::vec4(1, 0.93f, 0.62f, 0.95f)
                                                                            : glm::vec4(0.85f, 0.9f, 1, 0.5f),
                               1.5f * u);
@@ -128,7 +122,7 @@ void TarvaneGame::MapDecor(int i, float W, float cy, float spacing, int zone) {
             }
             default: {  // a street lamp with its glow
                 DrawGlow({x, y - 30 * u}, 26 * u, {1, 0.9f, 0.5f, 0.6f + 0.1f * Sin(3 * double(t) + i)});
-                FillR({x - 2.5f * u, y - 30 * u, 5 * u, 50 * u}, {0.3f, 0.32f, 0.4f, 1}, 2 * u);
+                FillRound({x - 2.5f * u, y - 30 * u, 5 * u, 50 * u}, {0.3f, 0.32f, 0.4f, 1}, 2 * u);
                 Disc({x, y - 32 * u}, 6 * u, {1, 0.95f, 0.7f, 1});
                 break;
             }
@@ -190,13 +184,13 @@ void TarvaneGame::DrawMapPanel() {
         float span = bottom - top;
         auto mix = [&](float yy) {
             float f = std::clamp((yy - top) / span, 0.0f, 1.0f);
-            return C3(ZoneTop[size_t(kind)] + (ZoneBot[size_t(kind)] - ZoneTop[size_t(kind)]) * f);
+            return Rgba(ZoneTop[size_t(kind)] + (ZoneBot[size_t(kind)] - ZoneTop[size_t(kind)]) * f);
         };
-        GradR({0, ct, vw, cb - ct}, mix(ct), mix(cb), 0);
+        GradientRound({0, ct, vw, cb - ct}, mix(ct), mix(cb), 0);
         if (kind == 4 && top + 70 * u > -60 * u && top < view.h) {
             glm::vec2 moon(0.78f * vw, top + 70 * u);
             Disc(moon, 38 * u, {1, 0.97f, 0.8f, 1});
-            Disc(moon + glm::vec2(14 * u, -8 * u), 38 * u, C3(ZoneTop[4]));
+            Disc(moon + glm::vec2(14 * u, -8 * u), 38 * u, Rgba(ZoneTop[4]));
         }
         if (kind == 2 || kind == 4)
             DrawFloaters({0, ct, vw, cb - ct}, t, 10, {1, 1, 1, 0.55f}, int(d % 100000) + 20);
@@ -237,7 +231,7 @@ void TarvaneGame::DrawMapPanel() {
         float signW = std::min(270 * u, hi - lo - 2 * tabOut);
         if (signW < 60 * u) continue;  // a window too narrow for any sign
         float fs = 15 * u;
-        signStyle.size = TxtSize(fs);
+        signStyle.size = LabelFontSize(fs);
         float words = Interface().MeasureText(name, signStyle).x;
         if (words + 24 * u > signW) fs *= std::max(0.0f, signW - 24 * u) / words;
         float half = signW / 2 + tabOut;
@@ -254,10 +248,10 @@ void TarvaneGame::DrawMapPanel() {
         }
         Rect sign{cx - signW / 2, edge - 18 * u, signW, 36 * u};
         const glm::vec4 tab(0.6f, 0.14f, 0.18f, 1);
-        FillR({sign.x - tabOut, sign.y + 6 * u, 2 * tabOut, 30 * u}, tab, 5 * u);
-        FillR({sign.x + sign.w - tabOut, sign.y + 6 * u, 2 * tabOut, 30 * u}, tab, 5 * u);
-        GradR(sign, {0.95f, 0.38f, 0.36f, 1}, {0.78f, 0.2f, 0.24f, 1}, 8 * u);
-        Txt(sign, name, fs);
+        FillRound({sign.x - tabOut, sign.y + 6 * u, 2 * tabOut, 30 * u}, tab, 5 * u);
+        FillRound({sign.x + sign.w - tabOut, sign.y + 6 * u, 2 * tabOut, 30 * u}, tab, 5 * u);
+        GradientRound(sign, {0.95f, 0.38f, 0.36f, 1}, {0.78f, 0.2f, 0.24f, 1}, 8 * u);
+        DrawLabel(sign, name, fs);
     }
     // The nodes.
     int pick = 0;
@@ -273,7 +267,7 @@ void TarvaneGame::DrawMapPanel() {
         if (current) r *= 1 + 0.06f * Sin(5 * double(t));
         // A passed level's stars lie on a dark plate tucked under the node, so that gold stars read
         // on the gold road as on the grass.
-        if (passed) FillR({c.x - 40 * u, c.y + r, 80 * u, 28 * u}, {0.08f, 0.09f, 0.14f, 0.72f}, 14 * u);
+        if (passed) FillRound({c.x - 40 * u, c.y + r, 80 * u, 28 * u}, {0.08f, 0.09f, 0.14f, 0.72f}, 14 * u);
         if (i == mapSel) Disc(c, r + 11 * u, {1, 1, 1, 0.5f + 0.25f * Sin(6 * double(t))});
         Disc(c + glm::vec2(0, 5 * u), r + 4 * u, {0, 0, 0, 0.35f});
         glm::vec4 rim, face;
@@ -295,16 +289,16 @@ void TarvaneGame::DrawMapPanel() {
                      {1, 0.84f, 0.3f, 1});
             }
         if (locked) {
-            FillRC({c.x - 8 * u, c.y - 16 * u, 16 * u, 14 * u}, {0.55f, 0.58f, 0.66f, 1},
+            FillRoundCorners({c.x - 8 * u, c.y - 16 * u, 16 * u, 14 * u}, {0.55f, 0.58f, 0.66f, 1},
                    {8 * u, 8 * u, 0, 0});
-            FillRC({c.x - 4.5f * u, c.y - 12 * u, 9 * u, 10 * u}, face, {4.5f * u, 4.5f * u, 0, 0});
-            FillR({c.x - 12 * u, c.y - 4 * u, 24 * u, 18 * u}, {0.6f, 0.63f, 0.72f, 1}, 4 * u);
+            FillRoundCorners({c.x - 4.5f * u, c.y - 12 * u, 9 * u, 10 * u}, face, {4.5f * u, 4.5f * u, 0, 0});
+            FillRound({c.x - 12 * u, c.y - 4 * u, 24 * u, 18 * u}, {0.6f, 0.63f, 0.72f, 1}, 4 * u);
         } else {
             std::string num = std::to_string(i);
             float fs = (boss ? 30 : 26) * u * (num.size() > 4 ? 0.7f : 1.0f);
             Rect nr{c.x - r, c.y - r, 2 * r, 2 * r};
-            Txt({nr.x + 1.5f * u, nr.y + 2.5f * u, nr.w, nr.h}, num, fs, {0, 0, 0, 0.3f});
-            Txt(nr, num, fs);
+            DrawLabel({nr.x + 1.5f * u, nr.y + 2.5f * u, nr.w, nr.h}, num, fs, {0, 0, 0, 0.3f});
+            DrawLabel(nr, num, fs);
             if (boss && bossTags < int(bossTag.size())) bossTag[size_t(bossTags++)] = {c.x, c.y - r};
         }
         if (passed) {
@@ -324,9 +318,9 @@ void TarvaneGame::DrawMapPanel() {
     for (int k = 0; k < bossTags; ++k) {
         glm::vec2 at = bossTag[size_t(k)];
         Rect tag{at.x - 34 * u, at.y - 14 * u, 68 * u, 22 * u};
-        FillR(tag, {0.55f, 0.1f, 0.14f, 1}, 11 * u);
-        FillR({tag.x + 2 * u, tag.y + 2 * u, tag.w - 4 * u, tag.h - 4 * u}, {0.86f, 0.24f, 0.26f, 1}, 9 * u);
-        Txt(tag, "JEFE", 15 * u, {1, 0.9f, 0.4f, 1});
+        FillRound(tag, {0.55f, 0.1f, 0.14f, 1}, 11 * u);
+        FillRound({tag.x + 2 * u, tag.y + 2 * u, tag.w - 4 * u, tag.h - 4 * u}, {0.86f, 0.24f, 0.26f, 1}, 9 * u);
+        DrawLabel(tag, "JEFE", 15 * u, {1, 0.9f, 0.4f, 1});
     }
     if (arrowAt) {
         float bob = 10 * u * std::abs(Sin(4 * double(t)));
@@ -345,12 +339,12 @@ void TarvaneGame::DrawMapPanel() {
     }
     const LevelCfg& c = mapCfg;
     bool replay = mapSel < M;
-    GradR(info, {0.28f, 0.34f, 0.5f, 1}, {0.16f, 0.19f, 0.3f, 1}, 18 * u);
-    Txt({info.x, info.y + 8 * u, info.w, 32 * u},
+    GradientRound(info, {0.28f, 0.34f, 0.5f, 1}, {0.16f, 0.19f, 0.3f, 1}, 18 * u);
+    DrawLabel({info.x, info.y + 8 * u, info.w, 32 * u},
         std::string(c.boss ? "JEFE" : "NIVEL") + " " + std::to_string(mapSel) + "  -  " +
             ShapeTitleOf(c.shape),
         24 * u);
-    Txt({info.x, info.y + 38 * u, info.w, 22 * u},
+    DrawLabel({info.x, info.y + 38 * u, info.w, 22 * u},
         "~" + std::to_string(c.target) + " pasajeros  -  " + std::to_string(c.colors) + " colores" +
             (replay ? "  -  premio 50%" : ""),
         15 * u, {0.72f, 0.77f, 0.9f, 1});
@@ -366,17 +360,17 @@ void TarvaneGame::DrawMapPanel() {
     if (c.vip > 0) part("VIP");
     if (c.tolls > 0) part("peaje");
     if (c.fog > 0) part("niebla");
-    Txt({info.x + 10 * u, info.y + 60 * u, info.w - 20 * u, 22 * u},
+    DrawLabel({info.x + 10 * u, info.y + 60 * u, info.w - 20 * u, 22 * u},
         mech.empty() ? "Sin mecánicas especiales" : mech, 14 * u, {1, 0.86f, 0.5f, 1});
     int best = BestStars(mapSel);
     for (int k = 0; k < 3; ++k)
         StarIcon({info.x + info.w / 2 + float(k - 1) * 36 * u, info.y + 106 * u}, 32 * u,
                  k < best ? glm::vec4(1, 0.84f, 0.2f, 1) : glm::vec4(0.4f, 0.42f, 0.52f, 0.8f));
-    Txt({info.x + 16 * u, info.y + 94 * u, 0.3f * info.w, 24 * u},
+    DrawLabel({info.x + 16 * u, info.y + 94 * u, 0.3f * info.w, 24 * u},
         "Estrellas " + std::to_string(mapStarSum) + " / " +
             std::to_string(3 * std::max<int64_t>(0, int64_t(M) - 1)),
         14 * u, {1, 0.86f, 0.4f, 1}, TextAnchor2D::MiddleLeft);
-    Txt({info.x + info.w - 16 * u - 110 * u, info.y + 84 * u, 110 * u, 20 * u}, "Dificultad", 13 * u, White);
+    DrawLabel({info.x + info.w - 16 * u - 110 * u, info.y + 84 * u, 110 * u, 20 * u}, "Dificultad", 13 * u, White);
     int rating = RatingOf(DifficultyOf(c));
     for (int k = 0; k < 5; ++k) {
         float f = float(k) / 4;
@@ -384,10 +378,10 @@ void TarvaneGame::DrawMapPanel() {
         Disc({info.x + info.w - 16 * u - 110 * u + 17 * u + 19 * u * float(k), info.y + 114 * u}, 7 * u,
              k < rating ? on : glm::vec4(0.3f, 0.33f, 0.42f, 1));
     }
-    bool play = Btn({info.x + info.w / 2 - 160 * u, info.y + 134 * u, 320 * u, 76 * u},
+    bool play = Button({info.x + info.w / 2 - 160 * u, info.y + 134 * u, 320 * u, 76 * u},
                     (replay ? "REJUGAR NIVEL " : "JUGAR NIVEL ") + std::to_string(mapSel),
                     {0.2f, 0.72f, 0.38f, 1}, 22);
-    bool close = Btn({x + w - 128 * u, y + 10 * u, 112 * u, 44 * u}, "CERRAR", {0.18f, 0.35f, 0.6f, 1}, 15);
+    bool close = Button({x + w - 128 * u, y + 10 * u, 112 * u, 44 * u}, "CERRAR", {0.18f, 0.35f, 0.6f, 1}, 15);
     if (play)
         PlayLevel(mapSel);
     else if (close)

@@ -4,31 +4,18 @@
 #include <cmath>
 #include <string>
 
-#include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
-    return a + (b - a) * t;
-}
-glm::vec4 Rgb(float r, float g, float b) {
-    return {r, g, b, 1};
-}
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
 // The interface's stills that the menu draws from: its street and its logo.
 constexpr int MenuBackdropStill = 0;
 constexpr int MenuLogoStill = 1;
 // The vignette over the menu's street.
 constexpr glm::vec4 MenuVignette{0.05f, 0.1f, 0.25f, 0.35f};
-float Mod(float a, float b) {
-    float m = std::fmod(a, b);
-    return m < 0 ? m + b : m;
-}
 }  // namespace
 
 void TarvaneGame::DrawMenuBackdrop() {
@@ -39,7 +26,7 @@ void TarvaneGame::DrawMenuBackdrop() {
     float h0 = 0.69f * H;
     float roadTop = h0 + 14 * u, roadH = 118 * u;
     float grassTop = roadTop + roadH;
-    EnsureUi2();
+    EnsureRampTextures();
     // The street hides the level built behind the menu, which is then not drawn at all.
     g.CoverScreen();
     // What never moves (sky, hills, skyline, street, grass and the vignette over them) is drawn
@@ -50,8 +37,8 @@ void TarvaneGame::DrawMenuBackdrop() {
         g.FillRect({0, 0, W, H}, {0.8f, 0.92f, 1, 1});
         g.DrawImage(gradTex, {0, 0, W, 0.7f * H}, {0.3f, 0.58f, 0.95f, 1});
         // Hills.
-        FillR({-40 * u, h0 - 120 * u, 0.7f * W, 260 * u}, Rgb(0.5f, 0.8f, 0.55f), 130 * u);
-        FillR({0.35f * W, h0 - 90 * u, 0.8f * W, 240 * u}, Rgb(0.42f, 0.74f, 0.5f), 120 * u);
+        FillRound({-40 * u, h0 - 120 * u, 0.7f * W, 260 * u}, Rgb(0.5f, 0.8f, 0.55f), 130 * u);
+        FillRound({0.35f * W, h0 - 90 * u, 0.8f * W, 240 * u}, Rgb(0.42f, 0.74f, 0.5f), 120 * u);
         // The skyline: the same buildings on every frame.
         Rng rng(5);
         for (float x = -10 * u; x < W;) {
@@ -59,12 +46,12 @@ void TarvaneGame::DrawMenuBackdrop() {
             float bw = (46 + 48 * a) * u, bh = (60 + 130 * b) * u;
             glm::vec4 col = Lerp(Rgb(0.58f, 0.68f, 0.86f), Rgb(0.7f, 0.62f, 0.84f), k);
             float top = h0 - bh;
-            FillR({x, top, bw, bh}, col, 6 * u);
-            FillR({x, top, bw, 10 * u}, Lerp(col, glm::vec4(1), 0.25f), 5 * u);
+            FillRound({x, top, bw, bh}, col, 6 * u);
+            FillRound({x, top, bw, 10 * u}, Lerp(col, glm::vec4(1), 0.25f), 5 * u);
             for (float wy = top + 22 * u; wy < h0 - 18 * u; wy += 24 * u)
                 for (float wx = x + 9 * u; wx < x + bw - 12 * u; wx += 17 * u) {
                     bool lit = Sin(0.3f * wy + 0.7f * wx) > 0.2f;
-                    FillR({wx, wy, 8 * u, 12 * u},
+                    FillRound({wx, wy, 8 * u, 12 * u},
                           lit ? glm::vec4(1, 0.93f, 0.62f, 0.9f) : glm::vec4(0.92f, 0.96f, 1, 0.55f), 2 * u);
                 }
             float gap = float(rng.NextDouble());
@@ -75,7 +62,7 @@ void TarvaneGame::DrawMenuBackdrop() {
         g.FillRect({-10, roadTop, W + 20, roadH}, Rgb(0.3f, 0.33f, 0.4f));
         g.FillRect({-10, roadTop, W + 20, 6 * u}, Rgb(0.55f, 0.58f, 0.66f));
         // Grass below the road.
-        GradR({0, grassTop, W, H - grassTop}, Rgb(0.55f, 0.86f, 0.52f), Rgb(0.3f, 0.62f, 0.38f), 0);
+        GradientRound({0, grassTop, W, H - grassTop}, Rgb(0.55f, 0.86f, 0.52f), Rgb(0.3f, 0.62f, 0.38f), 0);
         DrawVignette({0, 0, W, H}, MenuVignette);
     }
     g.EndStill();
@@ -96,7 +83,7 @@ void TarvaneGame::DrawMenuBackdrop() {
     // Lane dashes scrolling left.
     float dashY = roadTop + roadH / 2 - 3 * u;
     for (float x = -Mod(90 * u * t, 110 * u) - 110 * u; x < W + 110 * u; x += 110 * u)
-        FillR({x, dashY, 56 * u, 6 * u}, {1, 0.92f, 0.45f, 1}, 3 * u);
+        FillRound({x, dashY, 56 * u, 6 * u}, {1, 0.92f, 0.45f, 1}, 3 * u);
     // Traffic both ways: each lane moves at one speed with its vehicles evenly spaced round the
     // loop, so they never run into one another; the far lane is drawn first. No vehicle reaches
     // down to the grass.
@@ -125,7 +112,7 @@ void TarvaneGame::DrawMenuBackdrop() {
             float a = float(rng.NextDouble()), b = float(rng.NextDouble());
             float s = (0.8f + 0.5f * b) * u;
             float y = grassTop + (30 + 60 * a) * u;
-            FillR({x - 7 * s, y - 4 * s, 14 * s, 36 * s}, Rgb(0.45f, 0.3f, 0.18f), 4 * s);
+            FillRound({x - 7 * s, y - 4 * s, 14 * s, 36 * s}, Rgb(0.45f, 0.3f, 0.18f), 4 * s);
             Disc({x, y - 22 * s}, 34 * s, Rgb(0.22f, 0.58f, 0.32f));
             Disc({x - 14 * s, y - 8 * s}, 24 * s, Rgb(0.26f, 0.66f, 0.36f));
             Disc({x + 16 * s, y - 10 * s}, 22 * s, Rgb(0.26f, 0.66f, 0.36f));
@@ -141,9 +128,7 @@ void TarvaneGame::PlayFromMenu() {
     int top = MaxLevel();
     if (!daily && level == top) {
         // The level behind the menu is the one to play: go on with it as it stands.
-        inMenu = false;
-        panel = Panel::None;
-        GameAudio::SetMusic(false);
+        LeaveMenu();
     } else {
         PlayLevel(top);
     }
@@ -166,28 +151,28 @@ void TarvaneGame::DrawMenu() {
     if (g.BeginStill(MenuLogoStill, 1, {0, y1 - 30 * u, W, 230 * u})) {
         static constexpr float Outline[6][2] = {{-3, 0}, {3, 0}, {0, -3}, {0, 5}, {3, 5}, {-3, 5}};
         for (const auto& o : Outline) {
-            Txt({o[0] * u, y1 + o[1] * u, W, 90 * u}, "TARVANE", 78 * u, {0.4f, 0.22f, 0.04f, 1});
-            Txt({o[0] * u, y2 + o[1] * u, W, 90 * u}, "QUEMBRY", 78 * u, {0.08f, 0.22f, 0.5f, 1});
+            DrawLabel({o[0] * u, y1 + o[1] * u, W, 90 * u}, "TARVANE", 78 * u, {0.4f, 0.22f, 0.04f, 1});
+            DrawLabel({o[0] * u, y2 + o[1] * u, W, 90 * u}, "QUEMBRY", 78 * u, {0.08f, 0.22f, 0.5f, 1});
         }
-        Txt({0, y1, W, 90 * u}, "<color=#FFD54A>TARVANE</color>", 78 * u);
-        Txt({0, y2, W, 90 * u}, "QUEMBRY", 78 * u);
+        DrawLabel({0, y1, W, 90 * u}, "<color=#FFD54A>TARVANE</color>", 78 * u);
+        DrawLabel({0, y2, W, 90 * u}, "QUEMBRY", 78 * u);
     }
     g.EndStill({0, b - 80 * u * (1 - e0)});
 
     // The tagline ribbon with its tails.
     Rect rib{W / 2 - 270 * u, L + 112 * u, 540 * u, 46 * u};
     const glm::vec4 tail(0.65f, 0.15f, 0.18f, 1);
-    FillR({rib.x - 16 * u, rib.y + 8 * u, 40 * u, 46 * u}, tail, 6 * u);
-    FillR({rib.x + rib.w + 16 * u - 40 * u, rib.y + 8 * u, 40 * u, 46 * u}, tail, 6 * u);
-    GradR(rib, {0.98f, 0.4f, 0.38f, 1}, {0.8f, 0.2f, 0.24f, 1}, 8 * u);
+    FillRound({rib.x - 16 * u, rib.y + 8 * u, 40 * u, 46 * u}, tail, 6 * u);
+    FillRound({rib.x + rib.w + 16 * u - 40 * u, rib.y + 8 * u, 40 * u, 46 * u}, tail, 6 * u);
+    GradientRound(rib, {0.98f, 0.4f, 0.38f, 1}, {0.8f, 0.2f, 0.24f, 1}, 8 * u);
     static constexpr const char* Tagline = "Saca los vehículos y llena las paradas";
-    Txt({rib.x, rib.y + 2 * u, rib.w, rib.h}, Tagline, 21 * u, {0, 0, 0, 0.3f});
-    Txt(rib, Tagline, 21 * u);
+    DrawLabel({rib.x, rib.y + 2 * u, rib.w, rib.h}, Tagline, 21 * u, {0, 0, 0, 0.3f});
+    DrawLabel(rib, Tagline, 21 * u);
 
     // Over an open window only the logo shows.
     if (panel != Panel::None || settingsOpen || adActive) return;
 
-    if (IconButton(hGear, Ico::Settings, "AJUSTES", {0.3f, 0.36f, 0.5f, 1}, 13)) settingsOpen = true;
+    if (IconButton(hGear, Icon::Settings, "AJUSTES", {0.3f, 0.36f, 0.5f, 1}, 13)) settingsOpen = true;
 
     // The play button, breathing.
     float pw = std::min(400 * u, W - 40 * u);
@@ -196,7 +181,7 @@ void TarvaneGame::DrawMenu() {
     Rect play{W / 2 - p * pw / 2, playTop, p * pw, p * 104 * u};
     std::string label = "JUGAR\n<size=" + std::to_string(int(std::nearbyint(double(17 * u)))) + ">Nivel " +
                         std::to_string(MaxLevel()) + "</size>";
-    bool playClicked = IconButton(play, Ico::Play, label, {0.2f, 0.72f, 0.38f, 1}, 34);
+    bool playClicked = IconButton(play, Icon::Play, label, {0.2f, 0.72f, 0.38f, 1}, 34);
     DrawShine(play);
 
     // The daily challenge.
@@ -209,7 +194,7 @@ void TarvaneGame::DrawMenu() {
     std::string dayLabel = "RETO DIARIO\n<size=" + std::to_string(int(std::nearbyint(double(14 * u)))) + ">" +
                            second + "</size>";
     bool dayClicked =
-        IconButton(day, Ico::Daily, dayLabel,
+        IconButton(day, Icon::Daily, dayLabel,
                    done ? glm::vec4(0.3f, 0.36f, 0.45f, 1) : glm::vec4(0.88f, 0.48f, 0.14f, 1), 22);
     if (!done) Disc({day.x + day.w - 12 * u, day.y + 12 * u}, 9 * u, {1, 0.25f, 0.25f, 1});
 
@@ -217,18 +202,18 @@ void TarvaneGame::DrawMenu() {
     float barW = W - SafeLeft() - SafeRight() - 20 * u;
     Rect bar{SafeLeft() + 10 * u, H - SafeBottom() - 88 * u - 6 * u + 140 * u * (1 - MenuIn(0.3f)), barW,
              88 * u};
-    FillR({bar.x, bar.y + 6 * u, bar.w, bar.h}, {0, 0, 0, 0.35f}, 24 * u);
-    FillR(bar.Grown(3 * u), {1, 1, 1, 0.28f}, 27 * u);
-    GradR(bar, {0.24f, 0.29f, 0.43f, 1}, {0.1f, 0.12f, 0.2f, 1}, 24 * u);
+    FillRound({bar.x, bar.y + 6 * u, bar.w, bar.h}, {0, 0, 0, 0.35f}, 24 * u);
+    FillRound(bar.Grown(3 * u), {1, 1, 1, 0.28f}, 27 * u);
+    GradientRound(bar, {0.24f, 0.29f, 0.43f, 1}, {0.1f, 0.12f, 0.2f, 1}, 24 * u);
     float q = bar.w / 4;
     auto slot = [&](int i) { return Rect{bar.x + q * float(i), bar.y, q, bar.h}; };
-    bool mapClicked = NavButton(slot(0), Ico::Map, "MAPA", {0.45f, 0.75f, 1, 1}, false);
+    bool mapClicked = NavButton(slot(0), Icon::Map, "MAPA", {0.45f, 0.75f, 1, 1}, false);
     // Before today's missions are drawn nothing can be claimed; the menu alone never draws them.
     bool missionDot =
         platform.Prefs().GetInt(std::string(KeyMissionDate), 0) == Today() && AnyMissionClaimable();
-    bool missionsClicked = NavButton(slot(1), Ico::Mission, "MISIONES", {0.5f, 0.8f, 1, 1}, missionDot);
-    bool passClicked = NavButton(slot(2), Ico::Pass, "PASE", {0.78f, 0.6f, 1, 1}, AnyPassClaimable());
-    bool garageClicked = NavButton(slot(3), Ico::Garage, "GARAJE", {1, 0.75f, 0.35f, 1}, false);
+    bool missionsClicked = NavButton(slot(1), Icon::Mission, "MISIONES", {0.5f, 0.8f, 1, 1}, missionDot);
+    bool passClicked = NavButton(slot(2), Icon::Pass, "PASE", {0.78f, 0.6f, 1, 1}, AnyPassClaimable());
+    bool garageClicked = NavButton(slot(3), Icon::Garage, "GARAJE", {1, 0.75f, 0.35f, 1}, false);
 
     // Actions last, so that nothing below is drawn for a level that is being replaced.
     if (playClicked)

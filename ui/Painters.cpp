@@ -4,27 +4,25 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "platform/ImageFiles.h"
 #include "platform/Resources.h"
 
 namespace tarvane {
 
 namespace {
-constexpr float Pi = 3.14159265358979323846f;
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) { return a + (b - a) * t; }
-const glm::vec4 White(1.0f), Black(0, 0, 0, 1);
 float Now(Platform& p) { return float(p.GetClock().UnscaledTime()); }
 }  // namespace
 
-void TarvaneGame::PanelFrame(const Rect& pr, std::string_view title, const glm::vec4& header, Ico icon,
+void TarvaneGame::PanelFrame(const Rect& pr, std::string_view title, const glm::vec4& header, Icon icon,
                              float headerH, float titleSize) {
     Gui& g = Interface();
     float u = Ui();
     float x = pr.x, y = pr.y, w = pr.w, h = pr.h, hh = headerH;
-    EnsureUi2();
-    FillR({x + 2 * u, y + 12 * u, w, h}, {0, 0, 0, 0.45f}, 24 * u);
-    FillR(pr.Grown(3 * u), Lerp(header, White, 0.25f), 27 * u);
-    GradR(pr, Lerp({0.27f, 0.33f, 0.68f, 1}, header, 0.18f), {0.13f, 0.15f, 0.42f, 1}, 24 * u);
+    EnsureRampTextures();
+    FillRound({x + 2 * u, y + 12 * u, w, h}, {0, 0, 0, 0.45f}, 24 * u);
+    FillRound(pr.Grown(3 * u), Lerp(header, White, 0.25f), 27 * u);
+    GradientRound(pr, Lerp({0.27f, 0.33f, 0.68f, 1}, header, 0.18f), {0.13f, 0.15f, 0.42f, 1}, 24 * u);
 
     // A faint pattern of dots and stars on the body.
     Rect body{x + 8 * u, y + hh + 6 * u, w - 16 * u, h - hh - 14 * u};
@@ -43,7 +41,7 @@ void TarvaneGame::PanelFrame(const Rect& pr, std::string_view title, const glm::
     }
 
     Corners top{24 * u, 24 * u, 0, 0};
-    FillRC({x, y, w, hh}, header, top);
+    FillRoundCorners({x, y, w, hh}, header, top);
     g.BeginGroup({x, y, w, hh});
     glm::mat3 saved = g.Matrix();
     for (float sx = -hh; sx < w + hh; sx += 46 * u) {
@@ -54,7 +52,7 @@ void TarvaneGame::PanelFrame(const Rect& pr, std::string_view title, const glm::
     g.SetMatrix(saved);
     g.EndGroup();
     g.DrawImage(gradTex, {x, y, w, hh}, {1, 1, 1, 0.22f}, {0, 0, 1, 1}, top);
-    FillR({x, y + hh - 4 * u, w, 4 * u}, Lerp(header, Black, 0.35f), 0);
+    FillRound({x, y + hh - 4 * u, w, 4 * u}, Lerp(header, Black, 0.35f), 0);
 
     if (!triTex) triTex = BakeUiShape("tri");
     LoadUiTex();
@@ -79,8 +77,8 @@ void TarvaneGame::PanelFrame(const Rect& pr, std::string_view title, const glm::
     float side = 0.52f * hh;
     DrawIcon(icon, {med.x - side / 2, med.y - side / 2, side, side}, White);
 
-    Txt({x + 2 * u, y + 3 * u, w, hh}, title, titleSize * u, {0, 0, 0, 0.35f});
-    Txt({x, y, w, hh}, title, titleSize * u);
+    DrawLabel({x + 2 * u, y + 3 * u, w, hh}, title, titleSize * u, {0, 0, 0, 0.35f});
+    DrawLabel({x, y, w, hh}, title, titleSize * u);
 
     for (float rx : {x + 14 * u, x + w - 14 * u}) {
         Disc({rx, y + h - 14 * u}, 6 * u, Lerp(header, White, 0.5f));
@@ -102,11 +100,11 @@ Rect TarvaneGame::Modal(std::string_view title, float height, const glm::vec4& h
     float x = (W - w) / 2, y = (avail - ph) / 2 + SafeTop() + 12 * u;
     g.ScaleAround({x + w / 2, y + ph / 2}, p);
     auto has = [&](std::string_view s) { return title.find(s) != std::string_view::npos; };
-    Ico icon = has("MISION") ? Ico::Mission
-               : has("PASE")  ? Ico::Pass
-               : has("GARAJE") ? Ico::Garage
-               : has("MAPA")  ? Ico::Map
-                              : Ico::Settings;
+    Icon icon = has("MISION") ? Icon::Mission
+               : has("PASE")  ? Icon::Pass
+               : has("GARAJE") ? Icon::Garage
+               : has("MAPA")  ? Icon::Map
+                              : Icon::Settings;
     PanelFrame({x, y, w, ph}, title, header, icon, 64 * u, 30);
     return {x, y, w, ph};
 }
@@ -122,7 +120,7 @@ void TarvaneGame::DrawModalBackdrop(float fade, const glm::vec4& theme, bool fes
     float u = Ui();
     float W = float(g.Width()), H = float(g.Height());
     float t = Now(platform);
-    EnsureUi2();
+    EnsureRampTextures();
     LoadUiTex();
     if (uiBgTex) {
         DrawCover({0, 0, W, H}, uiBgTex, {1, 1, 1, fade});
@@ -130,7 +128,7 @@ void TarvaneGame::DrawModalBackdrop(float fade, const glm::vec4& theme, bool fes
     } else {
         glm::vec4 top = Lerp(theme, White, 0.5f), bottom = Lerp(theme, {0.3f, 0.25f, 0.85f, 1}, 0.55f);
         top.a = bottom.a = 0.95f * fade;
-        GradR({0, 0, W, H}, top, bottom, 0);
+        GradientRound({0, 0, W, H}, top, bottom, 0);
         if (festive) DrawRays({W / 2, 0.3f * H}, 0.8f * std::max(W, H), 6 * t, {1, 1, 0.9f, 0.2f * fade}, 16);
         float a = theme.a + (1 - theme.a) * 0.55f;
         glm::vec4 sky(bottom.r * 0.85f, bottom.g * 0.85f, bottom.b * 0.85f, fade * (a + (1 - a) * 0.15f));
@@ -175,7 +173,7 @@ void TarvaneGame::DrawCover(const Rect& r, const TextureRef& tex, const glm::vec
 }
 
 void TarvaneGame::DrawRays(glm::vec2 c, float len, float deg, const glm::vec4& col, int n) {
-    EnsureUi2();
+    EnsureRampTextures();
     Gui& g = Interface();
     glm::mat3 saved = g.Matrix();
     for (int i = 0; i < n; ++i) {
@@ -213,15 +211,15 @@ void TarvaneGame::DrawSkyline(float w, float baseY, int seed, const glm::vec4& c
         for (int j = 0; j < 16; ++j) {
             float wj = bw[size_t(j)], hj = bh[size_t(j)];
             if (bx + wj > 0 && bx < w) {
-                FillR({bx, baseY - hj, wj, hj + 4}, c, 5 * u);
-                FillR({bx, baseY - hj, wj, 8 * u}, cap, 4 * u);
+                FillRound({bx, baseY - hj, wj, hj + 4}, c, 5 * u);
+                FillRound({bx, baseY - hj, wj, 8 * u}, cap, 4 * u);
                 if (lit) {
                     for (float wy = baseY - hj + 20 * u; wy < baseY - 14 * u; wy += 22 * u)
                         for (float wx = bx + 8 * u; wx < bx + wj - 12 * u; wx += 16 * u) {
                             bool on = std::sin(double(0.37f * wy + 0.9f * wx + float(j))) > 0.1;
                             glm::vec4 wc = on ? glm::vec4(1, 0.93f, 0.62f, 0.9f) : glm::vec4(1, 1, 1, 0.25f);
                             wc.a *= c.a;
-                            FillR({wx, wy, 7 * u, 10 * u}, wc, 2 * u);
+                            FillRound({wx, wy, 7 * u, 10 * u}, wc, 2 * u);
                         }
                 }
             }
@@ -248,7 +246,7 @@ void TarvaneGame::DrawFloaters(const Rect& area, float t, int n, const glm::vec4
 }
 
 void TarvaneGame::DrawVignette(const Rect& r, const glm::vec4& col) {
-    EnsureUi2();
+    EnsureRampTextures();
     Interface().DrawImage(vignetteTex, r, col);
 }
 
@@ -275,8 +273,8 @@ void TarvaneGame::DrawSparkle(glm::vec2 c, float size, const glm::vec4& col, flo
     float t = Now(platform);
     float s = size * (0.35f + 0.65f * (0.5f + 0.5f * float(std::sin(double(4 * t + phase)))));
     if (s < 1) return;
-    FillR({c.x - s / 2, c.y - 0.075f * s, s, 0.15f * s}, col, 0.075f * s);
-    FillR({c.x - 0.075f * s, c.y - s / 2, 0.15f * s, s}, col, 0.075f * s);
+    FillRound({c.x - s / 2, c.y - 0.075f * s, s, 0.15f * s}, col, 0.075f * s);
+    FillRound({c.x - 0.075f * s, c.y - s / 2, 0.15f * s, s}, col, 0.075f * s);
     Disc(c, 0.16f * s, {1, 1, 1, col.a});
 }
 
@@ -305,10 +303,10 @@ void TarvaneGame::DrawChip(glm::vec2 c, std::string_view text, const glm::vec4& 
     float s = std::max(0.05f, EaseOutBack(pop));
     float w = s * ChipWidth(text), h = s * 34 * u;
     Rect r{c.x - w / 2, c.y - h / 2, w, h};
-    FillR({r.x + 2 * u, r.y + 4 * u, w, h}, {0, 0, 0, 0.3f}, h / 2);
-    GradR(r, Lerp(bg, White, 0.25f), bg, h / 2);
+    FillRound({r.x + 2 * u, r.y + 4 * u, w, h}, {0, 0, 0, 0.3f}, h / 2);
+    GradientRound(r, Lerp(bg, White, 0.25f), bg, h / 2);
     // The words show once the chip is nearly grown: the smallest font would overflow a seed of it.
-    if (s > 0.6f) Txt(r, text, 17 * s * u);
+    if (s > 0.6f) DrawLabel(r, text, 17 * s * u);
 }
 
 }  // namespace tarvane

@@ -7,21 +7,11 @@
 
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
-constexpr float Pi = 3.14159265358979323846f;
-glm::vec4 Lerp(const glm::vec4& a, const glm::vec4& b, float t) {
-    return a + (b - a) * t;
-}
-glm::vec4 Times(const glm::vec4& c, float f) {
-    return {c.r * f, c.g * f, c.b * f, c.a};
-}
-const glm::vec4 White(1.0f);
-float Sin(float x) {
-    return float(std::sin(double(x)));
-}
 constexpr std::array<const char*, 12> MonthName{"Enero",      "Febrero", "Marzo",     "Abril",
                                                 "Mayo",       "Junio",   "Julio",     "Agosto",
                                                 "Septiembre", "Octubre", "Noviembre", "Diciembre"};
@@ -54,7 +44,7 @@ void TarvaneGame::DrawChest(glm::vec2 c, float s, float open, float glow) {
     LoadUiTex();
     if (glow > 0.01f) DrawGlow({c.x, c.y - 10 * b}, 70 * b * (0.8f + 0.4f * glow), {1, 0.85f, 0.35f, glow});
     if (chestClosedTex && chestOpenTex) {
-        FillR({c.x - 50 * b, c.y + 34 * b, 100 * b, 18 * b}, {0, 0, 0, 0.28f}, 9 * b);
+        FillRound({c.x - 50 * b, c.y + 34 * b, 100 * b, 18 * b}, {0, 0, 0, 0.28f}, 9 * b);
         const TextureRef& tex = open > 0.35f ? chestOpenTex : chestClosedTex;
         float side = 1.3f * s * (1 + 0.04f * Sin(Pi * open));
         float ta = float(std::max(1, tex->width)) / float(std::max(1, tex->height));
@@ -63,10 +53,10 @@ void TarvaneGame::DrawChest(glm::vec2 c, float s, float open, float glow) {
         return;
     }
     // The drawn chest: shadow, inside and coins, body with bands, lid and lock.
-    FillR({c.x - 50 * b, c.y + 18 * b, 100 * b, 14 * b}, {0, 0, 0, 0.28f}, 7 * b);
+    FillRound({c.x - 50 * b, c.y + 18 * b, 100 * b, 14 * b}, {0, 0, 0, 0.28f}, 7 * b);
     Rect body{c.x - 46 * b, c.y - 18 * b, 92 * b, 46 * b};
     if (open > 0.05f)
-        FillR({body.x + 4 * b, body.y - 10 * b, body.w - 8 * b, 16 * b}, {0.12f, 0.06f, 0.03f, 1}, 4 * b);
+        FillRound({body.x + 4 * b, body.y - 10 * b, body.w - 8 * b, 16 * b}, {0.12f, 0.06f, 0.03f, 1}, 4 * b);
     if (open > 0.1f) {
         for (int i = 0; i < 5; ++i) {
             float rise = (14 + 9 * float(i % 3)) * b * std::min(1.0f, 1.2f * open);
@@ -74,18 +64,18 @@ void TarvaneGame::DrawChest(glm::vec2 c, float s, float open, float glow) {
             CoinIcon({body.x + 16 * b + 15 * b * float(i), body.y - 4 * b - rise + bobY}, 8 * b);
         }
     }
-    GradR(body, {0.69f, 0.48f, 0.32f, 1}, {0.4f, 0.22f, 0.1f, 1}, 8 * b);
+    GradientRound(body, {0.69f, 0.48f, 0.32f, 1}, {0.4f, 0.22f, 0.1f, 1}, 8 * b);
     Interface().FillRect({body.x, body.y + 14 * b, body.w, 3 * b}, {0.25f, 0.12f, 0.05f, 1});
     for (float f : {0.16f, 0.78f})
         Interface().FillRect({body.x + f * body.w - 4 * b, body.y, 8 * b, body.h}, {1, 0.8f, 0.25f, 1});
     float lidH = (34 - 14 * open) * b;
     Rect lid{body.x - 2 * b, body.y - lidH - 26 * b * open + 2 * b, body.w + 4 * b, lidH};
-    GradRC(lid, {0.78f, 0.55f, 0.36f, 1}, {0.5f, 0.3f, 0.14f, 1}, {14 * b, 14 * b, 3 * b, 3 * b});
+    GradientRoundCorners(lid, {0.78f, 0.55f, 0.36f, 1}, {0.5f, 0.3f, 0.14f, 1}, {14 * b, 14 * b, 3 * b, 3 * b});
     for (float f : {0.16f, 0.78f})
         Interface().FillRect({lid.x + f * lid.w - 4 * b, lid.y, 8 * b, lid.h}, {1, 0.8f, 0.25f, 1});
     if (open < 0.6f) {
         Rect plate{c.x - 9 * b, body.y - 6 * b, 18 * b, 20 * b};
-        FillR(plate, {1, 0.84f, 0.3f, 1}, 4 * b);
+        FillRound(plate, {1, 0.84f, 0.3f, 1}, 4 * b);
         Disc({c.x, plate.y + 8 * b}, 3 * b, {0.2f, 0.1f, 0.05f, 1});
         Interface().FillRect({c.x - 1.2f * b, plate.y + 9 * b, 2.4f * b, 7 * b}, {0.2f, 0.1f, 0.05f, 1});
     }
@@ -115,14 +105,14 @@ void TarvaneGame::DrawRewardIcon(glm::vec2 c, float size, const PassReward& rw, 
             CoinIcon({c.x, c.y - 0.12f * size}, 0.3f * size);
             break;
         case 1:
-            DrawIcon(Ico::Hint, sq, {1, 0.88f, 0.3f, 1});
+            DrawIcon(Icon::Hint, sq, {1, 0.88f, 0.3f, 1});
             break;
         case 2:
-            DrawIcon(Ico::Bay, sq, {1, 0.62f, 0.22f, 1});
+            DrawIcon(Icon::Bay, sq, {1, 0.62f, 0.22f, 1});
             break;
         case 3: {
             if (!muted) DrawGlow(c, 0.75f * size, {0.88f, 0.48f, 1, 0.55f});
-            FillR(sq.Grown(3 * u), {0.88f, 0.48f, 1, 1}, 10 * u);
+            FillRound(sq.Grown(3 * u), {0.88f, 0.48f, 1, 1}, 10 * u);
             if (const Skin* skin = FindSkin(PassSkinForTier(t))) DrawSkinIcon(sq, *skin);
             break;
         }
@@ -133,7 +123,7 @@ void TarvaneGame::DrawRewardIcon(glm::vec2 c, float size, const PassReward& rw, 
         default:
             break;
     }
-    if (muted) FillR({c.x - size / 2, c.y - size / 2, size, size}, {0.1f, 0.12f, 0.18f, 0.45f}, 8 * u);
+    if (muted) FillRound({c.x - size / 2, c.y - size / 2, size, size}, {0.1f, 0.12f, 0.18f, 0.45f}, 8 * u);
 }
 
 void TarvaneGame::PassCard(const Rect& r, bool premium, int t, glm::vec2 origin) {
@@ -147,43 +137,43 @@ void TarvaneGame::PassCard(const Rect& r, bool premium, int t, glm::vec2 origin)
     glm::vec4 accent = RewardAccent(rw.kind);
     if (claimable) {
         float k = 0.5f + 0.5f * Sin(5 * now);
-        FillR(r.Grown((3 + 3 * k) * u), {0.4f, 1, 0.6f, 0.35f + 0.2f * k}, 16 * u);
+        FillRound(r.Grown((3 + 3 * k) * u), {0.4f, 1, 0.6f, 0.35f + 0.2f * k}, 16 * u);
     } else if (!claimed && special) {
-        FillR(r.Grown(2 * u), {accent.r, accent.g, accent.b, 0.75f}, 14 * u);
+        FillRound(r.Grown(2 * u), {accent.r, accent.g, accent.b, 0.75f}, 14 * u);
     }
     glm::vec4 body = claimable ? glm::vec4(0.18f, 0.42f, 0.3f, 1)
                      : claimed ? glm::vec4(0.15f, 0.2f, 0.2f, 1)
                      : locked  ? glm::vec4(0.25f, 0.2f, 0.35f, 1)
                                : glm::vec4(0.21f, 0.23f, 0.31f, 1);
-    GradR(r, Lerp(body, White, 0.16f), body, 12 * u);
+    GradientRound(r, Lerp(body, White, 0.16f), body, 12 * u);
     Rect icon{r.x + 5 * u, r.y + 5 * u, r.h - 10 * u, r.h - 10 * u};
-    GradR(icon, Times(accent, 0.55f), Times(accent, 0.28f), 10 * u);
+    GradientRound(icon, ScaledRgb(accent, 0.55f), ScaledRgb(accent, 0.28f), 10 * u);
     glm::vec2 ic = icon.Center();
     if (!claimed) {
         DrawRewardIcon(ic, 0.82f * icon.w, rw, t, locked && t > TierReached());
         if (locked) {
             glm::vec2 lp(icon.x + icon.w - 9 * u, icon.y + icon.h - 9 * u);
-            FillRC({lp.x - 5 * u, lp.y - 12 * u, 10 * u, 8 * u}, {0.85f, 0.85f, 0.9f, 1},
+            FillRoundCorners({lp.x - 5 * u, lp.y - 12 * u, 10 * u, 8 * u}, {0.85f, 0.85f, 0.9f, 1},
                    {5 * u, 5 * u, 0, 0});
-            FillRC({lp.x - 3 * u, lp.y - 10 * u, 6 * u, 6 * u}, {0.25f, 0.2f, 0.35f, 1},
+            FillRoundCorners({lp.x - 3 * u, lp.y - 10 * u, 6 * u, 6 * u}, {0.25f, 0.2f, 0.35f, 1},
                    {3 * u, 3 * u, 0, 0});
-            FillR({lp.x - 8 * u, lp.y - 5 * u, 16 * u, 13 * u}, {0.95f, 0.8f, 0.3f, 1}, 3 * u);
+            FillRound({lp.x - 8 * u, lp.y - 5 * u, 16 * u, 13 * u}, {0.95f, 0.8f, 0.3f, 1}, 3 * u);
         }
         if (special) DrawSparkle({icon.x + 6 * u, icon.y + 6 * u}, 16 * u, {1, 1, 0.85f, 1}, float(t));
     } else {
         DrawRewardIcon(ic, 0.82f * icon.w, rw, t, true);
         Disc(ic, 18 * u, {0.15f, 0.65f, 0.35f, 1});
-        Txt({ic.x - 18 * u, ic.y - 18 * u, 36 * u, 36 * u}, "OK", 15 * u);
+        DrawLabel({ic.x - 18 * u, ic.y - 18 * u, 36 * u, 36 * u}, "OK", 15 * u);
     }
     Rect text{icon.x + icon.w + 8 * u, r.y, r.x + r.w - icon.x - icon.w - 12 * u, 0.55f * r.h};
-    Txt({text.x, text.y + 4 * u, text.w, text.h}, rw.label, (Utf8Length(rw.label) < 13 ? 18 : 15) * u,
+    DrawLabel({text.x, text.y + 4 * u, text.w, text.h}, rw.label, (Utf8Length(rw.label) < 13 ? 18 : 15) * u,
         claimed ? glm::vec4(0.6f, 0.68f, 0.65f, 1) : White, TextAnchor2D::LowerLeft);
     const char* status = claimed             ? "RECLAMADA"
                          : claimable         ? "\xC2\xA1RECLAMAR!"
                          : locked            ? "SOLO PREMIUM"
                          : t > TierReached() ? "BLOQUEADA"
                                              : "";
-    Txt({text.x, r.y + 0.55f * r.h + 2 * u, text.w, 0.3f * r.h}, status, 12 * u,
+    DrawLabel({text.x, r.y + 0.55f * r.h + 2 * u, text.w, 0.3f * r.h}, status, 12 * u,
         claimable ? glm::vec4(0.9f, 1, 0.9f, 1) : glm::vec4(0.65f, 0.7f, 0.8f, 1), TextAnchor2D::UpperLeft);
     if (claimable) {
         AddUiRect(r);
@@ -231,12 +221,12 @@ void TarvaneGame::DrawPassPanel() {
     if (passRibbonTex) {
         float rw = std::min(0.7f * w, 420 * u);
         Rect text = DrawPassRibbon({x + w / 2, y + 62 * u}, rw);
-        Txt(text, month, 24 * u);
+        DrawLabel(text, month, 24 * u);
         cy += rw * 248 / 992;
     }
     // The season header: tier badge, month, days left and the tier's progress.
     Rect head{x + 16 * u, cy, w - 32 * u, 108 * u};
-    GradR(head, {0.5f, 0.34f, 0.92f, 1}, {0.22f, 0.14f, 0.5f, 1}, 18 * u);
+    GradientRound(head, {0.5f, 0.34f, 0.92f, 1}, {0.22f, 0.14f, 0.5f, 1}, 18 * u);
     g.BeginGroup(head);
     DrawRays({54 * u, 54 * u}, 1.2f * head.w, 8 * now, {1, 1, 1, 0.08f}, 10);
     g.EndGroup();
@@ -245,27 +235,27 @@ void TarvaneGame::DrawPassPanel() {
     glm::vec2 badge(head.x + 54 * u, head.y + 54 * u);
     Disc(badge, 40 * u, {1, 0.84f, 0.3f, 1});
     Disc(badge, 34 * u, {0.36f, 0.22f, 0.7f, 1});
-    Txt({badge.x - 34 * u, badge.y - 30 * u, 68 * u, 40 * u}, std::to_string(reached), 32 * u);
-    Txt({badge.x - 34 * u, badge.y + 6 * u, 68 * u, 20 * u}, "NIVEL", 12 * u, {0.9f, 0.85f, 1, 1});
+    DrawLabel({badge.x - 34 * u, badge.y - 30 * u, 68 * u, 40 * u}, std::to_string(reached), 32 * u);
+    DrawLabel({badge.x - 34 * u, badge.y + 6 * u, 68 * u, 20 * u}, "NIVEL", 12 * u, {0.9f, 0.85f, 1, 1});
     float tx = head.x + 110 * u, tw = head.w - 126 * u;
     if (!passRibbonTex)
-        Txt({tx, head.y + 8 * u, tw, 30 * u}, "TEMPORADA DE " + month, 22 * u, White,
+        DrawLabel({tx, head.y + 8 * u, tw, 30 * u}, "TEMPORADA DE " + month, 22 * u, White,
             TextAnchor2D::MiddleLeft);
-    Txt({tx, head.y + 38 * u, tw, 22 * u}, "Quedan " + std::to_string(DaysLeftInSeason()) + " días", 15 * u,
+    DrawLabel({tx, head.y + 38 * u, tw, 22 * u}, "Quedan " + std::to_string(DaysLeftInSeason()) + " días", 15 * u,
         {0.85f, 0.88f, 1, 1}, TextAnchor2D::MiddleLeft);
     Rect bar{tx, head.y + 68 * u, tw, 28 * u};
-    FillR(bar, {0.12f, 0.08f, 0.26f, 1}, 14 * u);
+    FillRound(bar, {0.12f, 0.08f, 0.26f, 1}, 14 * u);
     bool complete = reached >= PassTiers;
     float frac = complete ? 1.0f : float(points % SpPerTier) / float(SpPerTier);
     if (frac > 0.01f) {
         Rect fill{bar.x, bar.y, std::max(28 * u, bar.w * frac), bar.h};
-        GradR(fill, {1, 0.9f, 0.45f, 1}, {0.95f, 0.62f, 0.12f, 1}, 14 * u);
+        GradientRound(fill, {1, 0.9f, 0.45f, 1}, {0.95f, 0.62f, 0.12f, 1}, 14 * u);
         g.BeginGroup(fill);
         float gx = std::fmod(110 * u * now, fill.w + 120 * u) - 60 * u;
         g.FillRect({gx, 0, 18 * u, fill.h}, {1, 1, 1, 0.35f});
         g.EndGroup();
     }
-    Txt(bar, complete ? std::string("PASE COMPLETADO") : std::to_string(points % SpPerTier) + " / 100 PT",
+    DrawLabel(bar, complete ? std::string("PASE COMPLETADO") : std::to_string(points % SpPerTier) + " / 100 PT",
         15 * u);
     cy = head.y + head.h + 12 * u;
 
@@ -274,32 +264,32 @@ void TarvaneGame::DrawPassPanel() {
     Rect left{x + 20 * u, cy, cw, 52 * u}, right{x + 20 * u + cw + 12 * u, cy, cw, 52 * u};
     bool buyPremium = false, claimAll = false;
     if (Premium()) {
-        GradR(left, {0.45f, 0.35f, 0.7f, 1}, {0.3f, 0.22f, 0.5f, 1}, 14 * u);
-        Txt(left, "PREMIUM ACTIVO", 17 * u, {1, 0.88f, 0.4f, 1});
+        GradientRound(left, {0.45f, 0.35f, 0.7f, 1}, {0.3f, 0.22f, 0.5f, 1}, 14 * u);
+        DrawLabel(left, "PREMIUM ACTIVO", 17 * u, {1, 0.88f, 0.4f, 1});
         DrawSparkle({left.x + 18 * u, left.y + 14 * u}, 14 * u, {1, 0.95f, 0.6f, 1}, 1);
     } else {
-        buyPremium = Btn(left, "PREMIUM (SIMULADO)", {0.85f, 0.55f, 0.12f, 1}, 17);
+        buyPremium = Button(left, "PREMIUM (SIMULADO)", {0.85f, 0.55f, 0.12f, 1}, 17);
     }
     if (AnyPassClaimable()) {
-        claimAll = Btn(right, "RECLAMAR TODO", {0.2f, 0.7f, 0.38f, 1}, 17);
+        claimAll = Button(right, "RECLAMAR TODO", {0.2f, 0.7f, 0.38f, 1}, 17);
     } else {
-        FillR(right, {0.3f, 0.33f, 0.4f, 1}, 14 * u);
-        Txt(right, "NADA QUE RECLAMAR", 15 * u, {0.7f, 0.74f, 0.82f, 1});
+        FillRound(right, {0.3f, 0.33f, 0.4f, 1}, 14 * u);
+        DrawLabel(right, "NADA QUE RECLAMAR", 15 * u, {0.7f, 0.74f, 0.82f, 1});
     }
     cy += 52 * u + 8 * u;
 
     // The next big prize.
     Rect next{x + 16 * u, cy, w - 32 * u, 64 * u};
-    FillR(next, {0.1f, 0.08f, 0.22f, 0.6f}, 14 * u);
+    FillRound(next, {0.1f, 0.08f, 0.22f, 0.6f}, 14 * u);
     int big = NextBigTier();
     if (big == 0) {
-        Txt(next, "Has desbloqueado todos los premios gordos", 17 * u, {0.8f, 0.85f, 1, 1});
+        DrawLabel(next, "Has desbloqueado todos los premios gordos", 17 * u, {0.8f, 0.85f, 1, 1});
     } else {
         PassReward prize = PremiumReward(big);
         DrawRewardIcon({next.x + 40 * u, next.y + 32 * u}, 46 * u, prize, big, false);
-        Txt({next.x + 76 * u, next.y + 6 * u, next.w - 90 * u, 24 * u}, "PRÓXIMO PREMIO PREMIUM", 13 * u,
+        DrawLabel({next.x + 76 * u, next.y + 6 * u, next.w - 90 * u, 24 * u}, "PRÓXIMO PREMIO PREMIUM", 13 * u,
             {1, 0.85f, 0.4f, 1}, TextAnchor2D::MiddleLeft);
-        Txt({next.x + 76 * u, next.y + 30 * u, next.w - 90 * u, 28 * u},
+        DrawLabel({next.x + 76 * u, next.y + 30 * u, next.w - 90 * u, 28 * u},
             prize.label + "  -  nivel " + std::to_string(big), 18 * u, White, TextAnchor2D::MiddleLeft);
     }
     cy += 64 * u + 10 * u;
@@ -308,10 +298,10 @@ void TarvaneGame::DrawPassPanel() {
     float lx = x + 16 * u, lw = w - 32 * u;
     float colW = (lw - 70 * u - 10 * u) / 2;
     Rect freeHead{lx + 70 * u, cy, colW, 26 * u}, premHead{lx + 70 * u + colW + 10 * u, cy, colW, 26 * u};
-    GradR(freeHead, {0.4f, 0.82f, 0.5f, 1}, {0.2f, 0.55f, 0.32f, 1}, 10 * u);
-    GradR(premHead, {1, 0.84f, 0.35f, 1}, {0.85f, 0.55f, 0.12f, 1}, 10 * u);
-    Txt(freeHead, "GRATIS", 15 * u);
-    Txt(premHead, "PREMIUM", 15 * u);
+    GradientRound(freeHead, {0.4f, 0.82f, 0.5f, 1}, {0.2f, 0.55f, 0.32f, 1}, 10 * u);
+    GradientRound(premHead, {1, 0.84f, 0.35f, 1}, {0.85f, 0.55f, 0.12f, 1}, 10 * u);
+    DrawLabel(freeHead, "GRATIS", 15 * u);
+    DrawLabel(premHead, "PREMIUM", 15 * u);
     cy += 26 * u + 6 * u;
 
     // The tier list.
@@ -321,21 +311,21 @@ void TarvaneGame::DrawPassPanel() {
     glm::vec2 origin(g.ToScreen({0, 0, 0, 0}).x, g.ToScreen({0, 0, 0, 0}).y);
     float row = RowH * u;
     float trackX = 35 * u;
-    FillR({trackX - 4 * u, -passScroll, 8 * u, PassTiers * row}, {0.2f, 0.16f, 0.32f, 1}, 4 * u);
+    FillRound({trackX - 4 * u, -passScroll, 8 * u, PassTiers * row}, {0.2f, 0.16f, 0.32f, 1}, 4 * u);
     float nextFrac = complete ? 1.0f : float(points % SpPerTier) / float(SpPerTier);
     float filled = (float(reached) + nextFrac) * row;
     if (reached > 0 || nextFrac > 0)
-        FillR({trackX - 4 * u, -passScroll, 8 * u, filled}, {0.75f, 0.58f, 1, 1}, 4 * u);
+        FillRound({trackX - 4 * u, -passScroll, 8 * u, filled}, {0.75f, 0.58f, 1, 1}, 4 * u);
     for (int t = 1; t <= PassTiers; ++t) {
         float top = row * float(t - 1) - passScroll;
         if (top + row < 0 || top > list.h) continue;
         if (t == reached + 1)
-            FillR({0, top + 2 * u, lw, row - 4 * u}, {1, 0.84f, 0.3f, 0.25f + 0.15f * Sin(4 * now)}, 14 * u);
+            FillRound({0, top + 2 * u, lw, row - 4 * u}, {1, 0.84f, 0.3f, 0.25f + 0.15f * Sin(4 * now)}, 14 * u);
         glm::vec2 dc(trackX, top + row / 2);
         bool got = t <= reached;
         Disc(dc, 24 * u, got ? glm::vec4(1, 0.78f, 0.2f, 1) : glm::vec4(0.35f, 0.38f, 0.5f, 1));
         Disc(dc, 19 * u, got ? glm::vec4(0.85f, 0.5f, 0.1f, 1) : glm::vec4(0.22f, 0.25f, 0.35f, 1));
-        Txt({dc.x - 20 * u, dc.y - 14 * u, 40 * u, 28 * u}, std::to_string(t), 18 * u);
+        DrawLabel({dc.x - 20 * u, dc.y - 14 * u, 40 * u, 28 * u}, std::to_string(t), 18 * u);
         PassCard({70 * u, top + 6 * u, colW, row - 12 * u}, false, t, origin);
         PassCard({70 * u + colW + 10 * u, top + 6 * u, colW, row - 12 * u}, true, t, origin);
     }
@@ -349,7 +339,7 @@ void TarvaneGame::DrawPassPanel() {
         passBurstT = now;
         ++passBurstSeed;
     }
-    if (Btn({x + w / 2 - 130 * u, y + h - 76 * u, 260 * u, 56 * u}, "CERRAR", {0.3f, 0.34f, 0.45f, 1}, 22))
+    if (Button({x + w / 2 - 130 * u, y + h - 76 * u, 260 * u, 56 * u}, "CERRAR", {0.3f, 0.34f, 0.45f, 1}, 22))
         panel = Panel::None;
     if (now - passBurstT < 1.9f) {
         // The burst is placed on screen, whatever the window's scale.

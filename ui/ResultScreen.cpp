@@ -64,7 +64,7 @@ void TarvaneGame::DrawResultPanel() {
     glm::mat3 saved = g.Matrix();
     g.ScaleAround(pr.Center(), std::max(0.02f, EaseOutBack(c / 0.45f)));
     PanelFrame(pr, won ? (daily ? "\xC2\xA1RETO SUPERADO!" : "\xC2\xA1NIVEL COMPLETADO!") : "BAHÍAS LLENAS",
-               outcome, won ? Ico::Pass : Ico::Hint, 92 * u, 38);
+               outcome, won ? Icon::Pass : Icon::Hint, 92 * u, 38);
     float cursor = y + ResultContentTop() * u;
     if (won) {
         for (int k = -1; k <= 1; ++k) {
@@ -112,33 +112,33 @@ void TarvaneGame::DrawResultPanel() {
                 std::snprintf(value, sizeof value, "%s", time);
                 break;
         }
-        Txt({row.x + 12 * u, row.y, 0.6f * row.w, row.h}, label, 18 * u, {0.6f, 0.65f, 0.76f, 1},
+        DrawLabel({row.x + 12 * u, row.y, 0.6f * row.w, row.h}, label, 18 * u, {0.6f, 0.65f, 0.76f, 1},
             TextAnchor2D::MiddleLeft);
-        Txt({row.x, row.y, row.w - 12 * u, row.h}, value, 20 * u, glm::vec4(1.0f), TextAnchor2D::MiddleRight);
+        DrawLabel({row.x, row.y, row.w - 12 * u, row.h}, value, 20 * u, glm::vec4(1.0f), TextAnchor2D::MiddleRight);
     }
 
     float r = y + ResultRewardTop() * u;
     if (replayHalf)
-        Txt({x, r + 78 * u, w, 22 * u}, "Nivel ya superado: premio al 50%", 15 * u, {0.7f, 0.74f, 0.86f, 1});
+        DrawLabel({x, r + 78 * u, w, 22 * u}, "Nivel ya superado: premio al 50%", 15 * u, {0.7f, 0.74f, 0.86f, 1});
     Fill({x + 40 * u, r, w - 80 * u, 74 * u}, {1, 1, 1, 0.06f});
     float gc = std::clamp(c - 1.5f, 0.0f, 1.0f);
     float s = gc * gc * (3 - 2 * gc);
     // A loss that earned nothing shows a way out of it rather than "+0 XP".
     if (!won && rewardCoins < 1 && rewardXp < 1)
-        TxtW({x + 50 * u, r, w - 100 * u, 74 * u}, "Consejo: llena primero los vehículos que ya esperan en las bahías",
+        DrawWrappedLabel({x + 50 * u, r, w - 100 * u, 74 * u}, "Consejo: llena primero los vehículos que ya esperan en las bahías",
             17 * u, {0.82f, 0.85f, 0.95f, 1});
     if (won || rewardCoins >= 1) {
         glm::vec2 a = RewardCoinPos();
         if (!launched) CoinIcon(a, 22 * u);
         std::snprintf(value, sizeof value, "+%d", int(std::nearbyint(double(s * float(rewardCoins)))));
-        Txt({a.x + 30 * u, a.y - 20 * u, 150 * u, 40 * u}, value, 32 * u, {1, 0.85f, 0.3f, 1},
+        DrawLabel({a.x + 30 * u, a.y - 20 * u, 150 * u, 40 * u}, value, 32 * u, {1, 0.85f, 0.3f, 1},
             TextAnchor2D::MiddleLeft);
     }
     if (won || rewardXp >= 1) {
         glm::vec2 a = RewardXpPos();
         if (!launched) StarIcon(a, 52 * u, {0.62f, 0.5f, 1, 1});
         std::snprintf(value, sizeof value, "+%d XP", int(std::nearbyint(double(s * float(rewardXp)))));
-        Txt({a.x + 30 * u, a.y - 20 * u, 170 * u, 40 * u}, value, 32 * u, {0.78f, 0.7f, 1, 1},
+        DrawLabel({a.x + 30 * u, a.y - 20 * u, 170 * u, 40 * u}, value, 32 * u, {0.78f, 0.7f, 1, 1},
             TextAnchor2D::MiddleLeft);
     }
 
@@ -153,26 +153,26 @@ void TarvaneGame::DrawResultPanel() {
         action();
     };
     if (won) {
-        if (Btn(wide, daily ? "VOLVER AL MENÚ" : "SIGUIENTE NIVEL", {0.2f, 0.72f, 0.38f, 1}, 26) || enter)
+        if (Button(wide, daily ? "VOLVER AL MENÚ" : "SIGUIENTE NIVEL", {0.2f, 0.72f, 0.38f, 1}, 26) || enter)
             return done([&] { NextLevel(); });
         float third = (bw - 20 * u) / 3;
-        if (Btn({bx, by, third, 56 * u}, "REPETIR", grey, 17)) return done([&] { Retry(); });
-        if (Btn({bx + third + 10 * u, by, third, 56 * u}, "MAPA", blue, 17))
+        if (Button({bx, by, third, 56 * u}, "REPETIR", grey, 17)) return done([&] { Retry(); });
+        if (Button({bx + third + 10 * u, by, third, 56 * u}, "MAPA", blue, 17))
             return done([&] { GoMenu(true); });
-        if (Btn({bx + 2 * (third + 10 * u), by, third, 56 * u}, "MENÚ", grey, 17))
+        if (Button({bx + 2 * (third + 10 * u), by, third, 56 * u}, "MENÚ", grey, 17))
             return done([&] { GoMenu(false); });
     } else {
         bool bayLeft = board.unlocked < int(bays.size());
-        if (bayLeft && (Btn(wide, "+1 BAHÍA (ANUNCIO)", {0.88f, 0.55f, 0.12f, 1}, 22) || enter)) {
+        if (bayLeft && (Button(wide, "+1 BAHÍA (ANUNCIO)", {0.88f, 0.55f, 0.12f, 1}, 22) || enter)) {
             enter = false;
             ContinueWithExtraBay();
         }
         float half = (bw - 10 * u) / 2, quarter = half / 2 - 5 * u;
-        if (Btn({bx, by, half, 56 * u}, "REINTENTAR", {0.2f, 0.62f, 0.34f, 1}, 18) || (enter && !bayLeft))
+        if (Button({bx, by, half, 56 * u}, "REINTENTAR", {0.2f, 0.62f, 0.34f, 1}, 18) || (enter && !bayLeft))
             return done([&] { Retry(); });
-        if (Btn({bx + half + 10 * u, by, quarter, 56 * u}, "MAPA", blue, 15))
+        if (Button({bx + half + 10 * u, by, quarter, 56 * u}, "MAPA", blue, 15))
             return done([&] { GoMenu(true); });
-        if (Btn({bx + half + 10 * u + quarter + 10 * u, by, quarter, 56 * u}, "MENÚ", grey, 15))
+        if (Button({bx + half + 10 * u + quarter + 10 * u, by, quarter, 56 * u}, "MENÚ", grey, 15))
             return done([&] { GoMenu(false); });
     }
     g.SetMatrix(saved);

@@ -6,17 +6,12 @@
 
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 
 namespace tarvane {
 
 namespace {
 constexpr float TwoPi = 6.28318530717958647692f;
-float Cos(float a) {
-    return float(std::cos(double(a)));
-}
-float Sin(float a) {
-    return float(std::sin(double(a)));
-}
 glm::vec2 CentreOf(const ScreenRect& r) {
     return {r.x + r.width / 2, r.y + r.height / 2};
 }
@@ -44,7 +39,7 @@ void TarvaneGame::SpawnRewardFlyers(glm::vec2 fromCoin, int coinAmount, glm::vec
     }
     // Landings count up from what the counters show now.
     bool coinsFlying = false, xpFlying = false;
-    for (const Flyer2& f : rewardFlyers) (f.coin ? coinsFlying : xpFlying) = true;
+    for (const RewardFlyer& f : rewardFlyers) (f.coin ? coinsFlying : xpFlying) = true;
     if (!coinsFlying) {
         flyCoinBase = shownCoins;
         flyCoinLanded = 0;
@@ -66,7 +61,7 @@ void TarvaneGame::SpawnRewardFlyers(glm::vec2 fromCoin, int coinAmount, glm::vec
 void TarvaneGame::NewFlyer(bool coin, glm::vec2 from, glm::vec2 to, float value, float wait) {
     float u = Ui();
     float r1 = float(uiRng.NextDouble()), r2 = float(uiRng.NextDouble());
-    Flyer2 f;
+    RewardFlyer f;
     f.from = f.pos = from;
     f.burst = from + glm::vec2(Cos(TwoPi * r1), Sin(TwoPi * r1)) * (50 + 90 * r2) * u;
     f.to = to;
@@ -124,7 +119,7 @@ void TarvaneGame::UpdateRewards() {
     float now = float(clock.UnscaledTime());
     float u = Ui();
     for (int i = int(rewardFlyers.size()) - 1; i >= 0; --i) {
-        Flyer2& f = rewardFlyers[size_t(i)];
+        RewardFlyer& f = rewardFlyers[size_t(i)];
         f.t += dt;
         glm::vec2 p;
         if (f.t < f.wait) {
@@ -236,7 +231,7 @@ void TarvaneGame::DrawRewards() {
         float m = r.t / 0.45f;
         Disc(r.pos, (16 + 26 * m) * u, {r.col.r, r.col.g, r.col.b, 0.18f * (1 - m)});
     }
-    for (const Flyer2& f : rewardFlyers) {
+    for (const RewardFlyer& f : rewardFlyers) {
         // A light, fairly opaque trail: a faint dark one over the card's navy reads as smoke.
         glm::vec3 trail = f.coin ? glm::vec3(1, 0.9f, 0.45f) : glm::vec3(0.82f, 0.74f, 1);
         for (int n = 3; n >= 0; --n)
@@ -257,7 +252,7 @@ void TarvaneGame::DrawRewards() {
     for (const Popup& p : popups) {
         float alpha = p.t <= 0.7f ? 1.0f : std::max(0.0f, 1 - (p.t - 0.7f) / 0.3f);
         float y = p.pos.y - 22 * u - 46 * u * p.t;
-        Txt({p.pos.x - 80 * u, y, 160 * u, 40 * u}, p.text, 26 * u, {p.col.r, p.col.g, p.col.b, alpha});
+        DrawLabel({p.pos.x - 80 * u, y, 160 * u, 40 * u}, p.text, 26 * u, {p.col.r, p.col.g, p.col.b, alpha});
     }
 }
 

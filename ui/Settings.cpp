@@ -40,7 +40,7 @@ void TarvaneGame::DrawMetaPanels() {
         float u = Ui();
         Rect r{float(g.Width()) / 2 - 250 * u, float(g.Height()) - SafeBottom() - 150 * u, 500 * u, 56 * u};
         Fill(r, {0.15f, 0.55f, 0.3f, 0.96f});
-        TxtPlain(r, toast, 20 * u);
+        DrawPlainLabel(r, toast, 20 * u);
     }
 }
 
@@ -50,7 +50,7 @@ void TarvaneGame::DrawHelpUi() {
     if (state == State::Playing && !inMenu) {
         g.SetInputEnabled(hudInput);
         DrawHelpBar();
-        if (IconButton(hGear, Ico::Menu, "MENÚ", {0.88f, 0.5f, 0.14f, 1}, 16)) settingsOpen = !settingsOpen;
+        if (IconButton(hGear, Icon::Menu, "MENÚ", {0.88f, 0.5f, 0.14f, 1}, 16)) settingsOpen = !settingsOpen;
         DrawTutorialOverlay(helpHintRect, helpBayRect);
     }
     SyncScreens();
@@ -91,24 +91,25 @@ void TarvaneGame::DrawSettings() {
     };
     const glm::vec4 grey(0.3f, 0.34f, 0.45f, 1);
     bool closed = false;
-    if (Btn(next(), "VER TUTORIAL DE NUEVO", grey, 17)) {
+    if (Button(next(), "VER TUTORIAL DE NUEVO", grey, 17)) {
         platform.Prefs().SetInt(std::string(KeyTutorial), 0);
         platform.Prefs().Flush();
         settingsOpen = false;
         closed = true;
         PlayLevel(1);
     }
-    if (!closed && Btn(next(), "VER INTRODUCCIÓN", grey, 17)) {
+    if (!closed && Button(next(), "VER INTRODUCCIÓN", grey, 17)) {
         settingsOpen = false;
         closed = true;
         // Over an ended level the result screen must not stay live under the intro.
-        if (state != State::Playing) GoMenu(false);
-        inMenu = true;
-        GameAudio::SetMusic(true);
+        if (state != State::Playing)
+            GoMenu(false);
+        else
+            ShowMenu();
         OpenIntro();
     }
     if (!closed && !pause) {
-        if (Btn(next(), CloudLinked() ? "CUENTA EN LA NUBE" : "COPIA EN LA NUBE / RECUPERAR",
+        if (Button(next(), CloudLinked() ? "CUENTA EN LA NUBE" : "COPIA EN LA NUBE / RECUPERAR",
                 {0.25f, 0.55f, 0.85f, 1}, 17)) {
             settingsOpen = false;
             closed = true;
@@ -116,19 +117,18 @@ void TarvaneGame::DrawSettings() {
             OpenAccount();
         }
     } else if (!closed) {
-        if (Btn(next(), "REINICIAR NIVEL", {0.28f, 0.5f, 0.85f, 1}, 18)) {
+        if (Button(next(), "REINICIAR NIVEL", {0.28f, 0.5f, 0.85f, 1}, 18)) {
             settingsOpen = false;
             closed = true;
             NewLevel(EffLevel());
         }
-        if (!closed && Btn(next(), "MENÚ PRINCIPAL", grey, 18)) {
+        if (!closed && Button(next(), "MENÚ PRINCIPAL", grey, 18)) {
             settingsOpen = false;
             closed = true;
-            inMenu = true;
-            GameAudio::SetMusic(true);
+            ShowMenu();
         }
     }
-    if (!closed && Btn({x, card.y + card.h - 76 * u, cw, 58 * u}, pause ? "CONTINUAR" : "CERRAR",
+    if (!closed && Button({x, card.y + card.h - 76 * u, cw, 58 * u}, pause ? "CONTINUAR" : "CERRAR",
                        {0.2f, 0.7f, 0.38f, 1}, 22))
         settingsOpen = false;
     EndModal();
@@ -141,8 +141,8 @@ void TarvaneGame::DrawAdOverlay() {
     float r = std::max(0.0f, float(adEnd - platform.GetClock().UnscaledTime()));
     g.FillRect({0, 0, W, H}, {0.02f, 0.03f, 0.05f, 0.94f});
     float y = 0.36f * H;
-    Txt({0, y, W, 60 * u}, "ANUNCIO (SIMULADO)", 40 * u);
-    Txt({0, y + 64 * u, W, 40 * u},
+    DrawLabel({0, y, W, 60 * u}, "ANUNCIO (SIMULADO)", 40 * u);
+    DrawLabel({0, y + 64 * u, W, 40 * u},
         "Aqu\xC3\xAD ir\xC3\xA1 un v\xC3\xAD"
         "deo recompensado",
         20 * u, {0.6f, 0.65f, 0.76f, 1});
@@ -151,7 +151,7 @@ void TarvaneGame::DrawAdOverlay() {
     Fill({bar.x, bar.y, std::max(18 * u, (1 - r / 2.5f) * 360 * u), bar.h}, {0.3f, 1, 0.5f, 1});
     char text[16];
     std::snprintf(text, sizeof text, "%d s", int(std::ceil(double(r))));
-    Txt({0, bar.y + bar.h + 8 * u, W, 30 * u}, text, 20 * u);
+    DrawLabel({0, bar.y + bar.h + 8 * u, W, 30 * u}, text, 20 * u);
 }
 
 }  // namespace tarvane

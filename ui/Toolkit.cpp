@@ -37,7 +37,7 @@ void TarvaneGame::EnsureGui() {
     }
 }
 
-void TarvaneGame::EnsureUi2() {
+void TarvaneGame::EnsureRampTextures() {
     if (gradTex) return;
     gradTex = BakeUiShape("grad");
     wedgeTex = BakeUiShape("wedge");
@@ -58,7 +58,7 @@ float TarvaneGame::MenuIn(float delay) const {
     return std::max(0.0f, EaseOutBack((menuClock - delay) / 0.4f));
 }
 
-float TarvaneGame::TxtSize(float size) {
+float TarvaneGame::LabelFontSize(float size) {
     return std::max(8.0f, float(std::nearbyint(double(size))));
 }
 
@@ -75,7 +75,7 @@ std::string TarvaneGame::ScaleSizeTags(std::string_view s, float k) {
         out.append(s.substr(i, num - i));
         if (end > num) {
             float v = std::strtof(std::string(s.substr(num, end - num)).c_str(), nullptr);
-            out += std::to_string(int(TxtSize(v * k)));
+            out += std::to_string(int(LabelFontSize(v * k)));
         }
         i = end;
     }
@@ -83,11 +83,11 @@ std::string TarvaneGame::ScaleSizeTags(std::string_view s, float k) {
     return out;
 }
 
-void TarvaneGame::Txt(const Rect& r, std::string_view s, float size, const glm::vec4& c,
+void TarvaneGame::DrawLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c,
                       TextAnchor2D anchor) {
     Gui& g = Interface();
     TextStyle st = textStyle;
-    st.size = TxtSize(size);
+    st.size = LabelFontSize(size);
     st.color = c;
     st.anchor = anchor;
     // A label wider than its box shrinks to fit it, keeping some room spare for accented capitals
@@ -98,7 +98,7 @@ void TarvaneGame::Txt(const Rect& r, std::string_view s, float size, const glm::
     const float room = r.w * LabelRoom;
     if (r.w > 0 && width > room) {
         float k = std::max(LabelMinScale, room / width);
-        st.size = TxtSize(std::floor(st.size * k));
+        st.size = LabelFontSize(std::floor(st.size * k));
         if (s.find("<size=") != std::string_view::npos) text = scaled = ScaleSizeTags(s, k);
         width = g.MeasureText(text, st).x;
     }
@@ -106,20 +106,20 @@ void TarvaneGame::Txt(const Rect& r, std::string_view s, float size, const glm::
     g.DrawText(r, text, st);
 }
 
-void TarvaneGame::TxtW(const Rect& r, std::string_view s, float size, const glm::vec4& c,
+void TarvaneGame::DrawWrappedLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c,
                        TextAnchor2D anchor) {
     TextStyle st = wrapStyle;
-    st.size = TxtSize(size);
+    st.size = LabelFontSize(size);
     st.color = c;
     st.anchor = anchor;
     Interface().DrawText(r, s, st);
 }
 
-void TarvaneGame::TxtPlain(const Rect& r, std::string_view s, float size, const glm::vec4& c,
+void TarvaneGame::DrawPlainLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c,
                            TextAnchor2D anchor, bool wrap) {
     TextStyle st = wrap ? wrapStyle : textStyle;
     st.rich = false;
-    st.size = TxtSize(size);
+    st.size = LabelFontSize(size);
     st.color = c;
     st.anchor = anchor;
     Interface().DrawText(r, s, st);
@@ -140,23 +140,23 @@ void TarvaneGame::Fill(const Rect& r, const glm::vec4& c) {
                         {us[i], us[j], us[i + 1] - us[i], us[j + 1] - us[j]});
 }
 
-void TarvaneGame::FillR(const Rect& r, const glm::vec4& c, float radius) {
+void TarvaneGame::FillRound(const Rect& r, const glm::vec4& c, float radius) {
     if (r.w <= 0 || r.h <= 0) return;
     Interface().FillRounded(r, c, Corners::All(std::min(radius, 0.5f * std::min(r.w, r.h))));
 }
 
-void TarvaneGame::FillRC(const Rect& r, const glm::vec4& c, const Corners& radii) {
+void TarvaneGame::FillRoundCorners(const Rect& r, const glm::vec4& c, const Corners& radii) {
     Interface().FillRounded(r, c, radii);
 }
 
-void TarvaneGame::GradR(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, float radius) {
+void TarvaneGame::GradientRound(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, float radius) {
     if (r.w <= 0 || r.h <= 0) return;
-    GradRC(r, top, bottom, Corners::All(std::min(radius, 0.5f * std::min(r.w, r.h))));
+    GradientRoundCorners(r, top, bottom, Corners::All(std::min(radius, 0.5f * std::min(r.w, r.h))));
 }
 
-void TarvaneGame::GradRC(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, const Corners& radii) {
+void TarvaneGame::GradientRoundCorners(const Rect& r, const glm::vec4& top, const glm::vec4& bottom, const Corners& radii) {
     if (r.w <= 0 || r.h <= 0) return;
-    EnsureUi2();
+    EnsureRampTextures();
     Interface().FillRounded(r, bottom, radii);
     // The ramp is opaque at its top edge and clear at its bottom one.
     Interface().DrawImage(gradTex, r, top, {0, 0, 1, 1}, radii);
@@ -176,7 +176,7 @@ void TarvaneGame::CoinIcon(glm::vec2 center, float radius) {
     Disc(center, radius, {0.85f, 0.55f, 0.08f, 1});
     Disc(center, 0.86f * radius, {1, 0.8f, 0.22f, 1});
     Disc(center - glm::vec2(0.12f * radius), 0.62f * radius, {1, 0.88f, 0.45f, 1});
-    Txt({center.x - radius, center.y - radius, 2 * radius, 2 * radius}, "$", 1.25f * radius,
+    DrawLabel({center.x - radius, center.y - radius, 2 * radius, 2 * radius}, "$", 1.25f * radius,
         {0.7f, 0.42f, 0.04f, 1});
 }
 
@@ -184,7 +184,7 @@ void TarvaneGame::AddUiRect(const Rect& r) {
     uiRects.push_back(Interface().ToScreen(r).ToScreenRect());
 }
 
-bool TarvaneGame::Btn(const Rect& r, std::string_view label, const glm::vec4& col, float fontSize) {
+bool TarvaneGame::Button(const Rect& r, std::string_view label, const glm::vec4& col, float fontSize) {
     Gui& g = Interface();
     float u = Ui();
     bool hover = g.Hover(r);
@@ -193,13 +193,13 @@ bool TarvaneGame::Btn(const Rect& r, std::string_view label, const glm::vec4& co
     float light = hover ? 0.34f : 0.22f;
     float radius = std::min(18.0f * u, 0.3f * r.h);
     glm::vec4 slab(col.r * 0.5f, col.g * 0.5f, col.b * 0.5f, col.a + (1.0f - col.a) * 0.5f);
-    FillR({r.x, r.y + 5 * u, r.w, r.h}, slab, radius);
+    FillRound({r.x, r.y + 5 * u, r.w, r.h}, slab, radius);
     float faceY = r.y + 5 * u - lift;
-    GradR({r.x, faceY, r.w, r.h}, TowardWhite(col, light), col, radius);
-    FillR({r.x + 6 * u, faceY + 4 * u, r.w - 12 * u, 0.34f * r.h}, {1, 1, 1, 0.14f}, 0.8f * radius);
+    GradientRound({r.x, faceY, r.w, r.h}, TowardWhite(col, light), col, radius);
+    FillRound({r.x + 6 * u, faceY + 4 * u, r.w - 12 * u, 0.34f * r.h}, {1, 1, 1, 0.14f}, 0.8f * radius);
     if (!label.empty()) {
-        Txt({r.x + 1.5f * u, faceY + 2.5f * u, r.w, r.h}, label, fontSize * u, {0, 0, 0, 0.35f});
-        Txt({r.x, faceY, r.w, r.h}, label, fontSize * u);
+        DrawLabel({r.x + 1.5f * u, faceY + 2.5f * u, r.w, r.h}, label, fontSize * u, {0, 0, 0, 0.35f});
+        DrawLabel({r.x, faceY, r.w, r.h}, label, fontSize * u);
     }
     AddUiRect(r);
     bool clicked = g.Clicked(r);
@@ -207,21 +207,21 @@ bool TarvaneGame::Btn(const Rect& r, std::string_view label, const glm::vec4& co
     return clicked;
 }
 
-bool TarvaneGame::IconButton(const Rect& r, Ico ico, std::string_view label, const glm::vec4& col, float fs) {
-    bool clicked = Btn(r, "", col, fs);
+bool TarvaneGame::IconButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& col, float fs) {
+    bool clicked = Button(r, "", col, fs);
     DrawIcon(ico, {r.x + 0.10f * r.h, r.y + 0.12f * r.h, 0.76f * r.h, 0.76f * r.h}, glm::vec4(1.0f));
-    Txt({r.x + 0.90f * r.h, r.y, r.w - 0.95f * r.h, r.h}, label, fs * Ui());
+    DrawLabel({r.x + 0.90f * r.h, r.y, r.w - 0.95f * r.h, r.h}, label, fs * Ui());
     return clicked;
 }
 
-bool TarvaneGame::NavButton(const Rect& r, Ico ico, std::string_view label, const glm::vec4& tint, bool dot) {
+bool TarvaneGame::NavButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& tint, bool dot) {
     Gui& g = Interface();
     float u = Ui();
     float cx = r.x + r.w / 2;
     if (g.Hover(r)) Fill(r, {1, 1, 1, 0.07f});
     Disc({cx, r.y + 0.32f * r.h}, 0.29f * r.h, {tint.r, tint.g, tint.b, 0.24f});
     DrawIcon(ico, {cx - 0.22f * r.h, r.y + 0.10f * r.h, 0.44f * r.h, 0.44f * r.h}, tint);
-    Txt({r.x, r.y + 0.58f * r.h, r.w, 0.36f * r.h}, label, 14 * u, {0.88f, 0.9f, 0.96f, 1});
+    DrawLabel({r.x, r.y + 0.58f * r.h, r.w, 0.36f * r.h}, label, 14 * u, {0.88f, 0.9f, 0.96f, 1});
     if (dot) Disc({cx + 0.26f * r.h, r.y + 0.14f * r.h}, 8 * u, {1, 0.25f, 0.25f, 1});
     AddUiRect(r);
     bool clicked = g.Clicked(r);
@@ -231,8 +231,8 @@ bool TarvaneGame::NavButton(const Rect& r, Ico ico, std::string_view label, cons
 
 bool TarvaneGame::Toggle(const Rect& r, std::string_view label, bool value) {
     float u = Ui();
-    Txt({r.x, r.y, r.w - 90 * u, r.h}, label, 22 * u, glm::vec4(1.0f), TextAnchor2D::MiddleLeft);
-    bool clicked = Btn({r.x + r.w - 80 * u, r.y + 6 * u, 80 * u, r.h - 12 * u}, value ? "SÍ" : "NO",
+    DrawLabel({r.x, r.y, r.w - 90 * u, r.h}, label, 22 * u, glm::vec4(1.0f), TextAnchor2D::MiddleLeft);
+    bool clicked = Button({r.x + r.w - 80 * u, r.y + 6 * u, 80 * u, r.h - 12 * u}, value ? "SÍ" : "NO",
                        value ? glm::vec4(0.2f, 0.7f, 0.38f, 1) : glm::vec4(0.45f, 0.3f, 0.3f, 1), 18);
     return clicked ? !value : value;
 }
@@ -241,24 +241,24 @@ std::string TarvaneGame::Field(const Rect& r, const std::string& value, std::str
                                bool multi) {
     float u = Ui();
     TextStyle st;
-    st.size = TxtSize(19 * u);
+    st.size = LabelFontSize(19 * u);
     st.bold = true;
     st.rich = false;
     st.anchor = multi ? TextAnchor2D::UpperLeft : TextAnchor2D::MiddleLeft;
     st.wrap = multi;
-    FillR(r.Grown(2 * u), {0.45f, 0.55f, 1, 0.8f}, 12 * u);
+    FillRound(r.Grown(2 * u), {0.45f, 0.55f, 1, 0.8f}, 12 * u);
     std::string out =
         Interface().TextField(hint, r, value, max, multi, st, glm::vec4(0.06f, 0.08f, 0.2f, 0.95f));
     if (out.empty())
-        Txt({r.x + 14 * u, r.y, r.w - 28 * u, multi ? 40 * u : r.h}, hint, 17 * u, {0.6f, 0.65f, 0.85f, 1},
+        DrawLabel({r.x + 14 * u, r.y, r.w - 28 * u, multi ? 40 * u : r.h}, hint, 17 * u, {0.6f, 0.65f, 0.85f, 1},
             TextAnchor2D::MiddleLeft);
     return out;
 }
 
 void TarvaneGame::PillAt(const Rect& r, std::string_view label, std::string_view value,
-                         std::optional<Ico> icon) {
+                         std::optional<Icon> icon) {
     if (r.w <= 0) return;
-    GradR(r, {0.18f, 0.21f, 0.31f, 0.92f}, {0.07f, 0.08f, 0.12f, 0.92f}, 0.35f * r.h);
+    GradientRound(r, {0.18f, 0.21f, 0.31f, 0.92f}, {0.07f, 0.08f, 0.12f, 0.92f}, 0.35f * r.h);
     float o = 0;
     if (icon) {
         glm::vec2 c(r.x + r.h / 2, r.y + r.h / 2);
@@ -268,7 +268,7 @@ void TarvaneGame::PillAt(const Rect& r, std::string_view label, std::string_view
     }
     pillText.assign("<color=#9AA3B5>").append(label).append("</color>  ").append(value);
     float size = std::min(1.0f, (r.w - o) / (4.2f * r.h) + 0.35f) * 17 * Ui();
-    Txt({r.x + o, r.y, r.w - o, r.h}, pillText, size);
+    DrawLabel({r.x + o, r.y, r.w - o, r.h}, pillText, size);
 }
 
 void TarvaneGame::Badge(glm::vec3 world, std::string_view txt, std::optional<glm::vec4> chip, float scale,
@@ -279,7 +279,7 @@ void TarvaneGame::Badge(glm::vec3 world, std::string_view txt, std::optional<glm
     float u = Ui();
     glm::vec2 anchor(s.x, s.y);
     TextStyle st = textStyle;
-    st.size = TxtSize(15 * u * scale);
+    st.size = LabelFontSize(15 * u * scale);
     glm::vec2 tsz = Interface().MeasureText(txt, st);
     float bh = tsz.y + 4 * u * scale;
     // A chip with a symbol is drawn larger, so the shape reads.

@@ -10,7 +10,7 @@
 namespace tarvane {
 
 // The twelve vector icons of the toolkit.
-enum class Ico : int32_t {
+enum class Icon : int32_t {
     Play = 0,
     Hint = 1,
     Bay = 2,
@@ -31,8 +31,16 @@ enum class Panel : int32_t { None = 0, Missions = 1, Pass = 2, Garage = 3, Map =
 // The screen layer that takes input: only the topmost open one does.
 enum class UiLayer : int32_t { Hud = 0, Menu = 1, Result = 2, MetaPanel = 3, Settings = 4, Advert = 5 };
 
+// What the cloud account window shows: the account, recovering with a key, the support ticket, or
+// the new recovery key to write down.
+enum class AccountView : int32_t { Account = 0, RecoverWithKey = 1, SupportTicket = 2, NewKey = 3 };
+
+// What the tutorial's spotlight frames, and the in-level button it pulses.
+enum class TutorialSpot : int32_t { None = 0, Queue = 1, OpenBays = 2, HintButton = 3, BayButton = 4, Vehicle = 5 };
+enum class HelpButton : int32_t { None = 0, Hint = 2, ExtraBay = 3 };
+
 // A coin or experience token flying from where it was earned to its HUD counter.
-struct Flyer2 {
+struct RewardFlyer {
     glm::vec2 from{0}, burst{0}, to{0}, pos{0};
     float wait = 0;
     float t = 0;

@@ -12,6 +12,7 @@
 #include "platform/Clock.h"
 #include "platform/Log.h"
 #include "platform/TextAtlas.h"
+#include "platform/desktop/GlProgram.h"
 #include "platform/desktop/GlSamples.h"
 #include "platform/desktop/GlShaders.h"
 
@@ -50,50 +51,6 @@ struct Program {
           waist = -1, frost = -1, zMin = -1, zMax = -1, meshMinY = -1, meshMaxY = -1;
     uint64_t frame = 0;  // the frame whose view and lights it holds
 };
-
-GLuint CompileStage(GLenum stage, const std::string& source, std::string& log) {
-    GLuint s = glCreateShader(stage);
-    const char* text = source.c_str();
-    glShaderSource(s, 1, &text, nullptr);
-    glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {0};
-        glGetShaderInfoLog(s, sizeof buf - 1, nullptr, buf);
-        log = buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
-// The linked program, or 0 with the first line of the compiler's complaint in log.
-GLuint Link(const std::string& vs, const std::string& fs, std::string& log) {
-    GLuint v = CompileStage(GL_VERTEX_SHADER, vs, log);
-    if (!v) return 0;
-    GLuint f = CompileStage(GL_FRAGMENT_SHADER, fs, log);
-    if (!f) {
-        glDeleteShader(v);
-        return 0;
-    }
-    GLuint p = glCreateProgram();
-    glAttachShader(p, v);
-    glAttachShader(p, f);
-    glLinkProgram(p);
-    glDeleteShader(v);
-    glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {0};
-        glGetProgramInfoLog(p, sizeof buf - 1, nullptr, buf);
-        log = buf;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
-}
 
 std::string FirstLine(const std::string& s) {
     std::string line = s.substr(0, s.find('\n'));
@@ -567,7 +524,7 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
         for (const auto& s : shaders.All())
             if (s->role == shaderRole && s->name == broken) fs += "\nthis does not compile\n";
         std::string log;
-        GLuint id = Link(header + MeshVertexSource, fs, log);
+        GLuint id = LinkProgram(header + MeshVertexSource, fs, log);
         if (!id) {
             for (const auto& s : shaders.All()) {
                 if (s->role != shaderRole) continue;
@@ -580,17 +537,17 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
         r.roleOk[role] = true;
     }
     std::string log;
-    if (GLuint id = Link(header + DynamicVertexSource,
+    if (GLuint id = LinkProgram(header + DynamicVertexSource,
                          header + ShaderRoleDefine(ShaderRole::Sprite) + SurfaceFragmentSource, log))
         r.dynamic = Locate(id);
     else
         LogLine("The trail and line shader failed to compile: " + FirstLine(log));
-    if (GLuint id = Link(header + DynamicVertexSource,
+    if (GLuint id = LinkProgram(header + DynamicVertexSource,
                          header + ShaderRoleDefine(ShaderRole::Text3D) + SurfaceFragmentSource, log))
         r.dynamicText = Locate(id);
     else
         LogLine("The 3D text shader failed to compile: " + FirstLine(log));
-    if (GLuint id = Link(header + DepthVertexSource, header + DepthFragmentSource, log))
+    if (GLuint id = LinkProgram(header + DepthVertexSource, header + DepthFragmentSource, log))
         r.depth = Locate(id);
     else
         LogLine("The shadow shader failed to compile; shadows are off: " + FirstLine(log));

@@ -11,6 +11,7 @@
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/desktop/GlProgram.h"
 
 namespace tarvane {
 
@@ -40,23 +41,6 @@ void main() {
 }
 )";
 
-unsigned Compile(GLenum kind, const std::string& src) {
-    unsigned s = glCreateShader(kind);
-    const char* p = src.c_str();
-    glShaderSource(s, 1, &p, nullptr);
-    glCompileShader(s);
-    GLint okFlag = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &okFlag);
-    if (!okFlag) {
-        char log[1024] = {};
-        glGetShaderInfoLog(s, sizeof log - 1, nullptr, log);
-        LogLine(std::string("[Interfaz] El sombreador del interfaz no compila: ") + log);
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
-}
-
 void Upload(unsigned name, int w, int h, const uint8_t* rgba, bool linear) {
     glBindTexture(GL_TEXTURE_2D, name);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, linear ? GL_LINEAR : GL_NEAREST);
@@ -75,19 +59,10 @@ bool GuiRenderer::Ensure() {
     if (tried) return ok;
     tried = true;
     std::string header = GlIsDesktop() ? "#version 330 core\n" : "#version 300 es\nprecision mediump float;\n";
-    unsigned vs = Compile(GL_VERTEX_SHADER, header + VertexBody);
-    unsigned fs = Compile(GL_FRAGMENT_SHADER, header + FragmentBody);
-    if (!vs || !fs) return false;
-    program = glCreateProgram();
-    glAttachShader(program, vs);
-    glAttachShader(program, fs);
-    glLinkProgram(program);
-    glDeleteShader(vs);
-    glDeleteShader(fs);
-    GLint linked = 0;
-    glGetProgramiv(program, GL_LINK_STATUS, &linked);
-    if (!linked) {
-        LogLine("[Interfaz] El sombreador del interfaz no enlaza");
+    std::string log;
+    program = LinkProgram(header + VertexBody, header + FragmentBody, log);
+    if (!program) {
+        LogLine("[Interfaz] El sombreador del interfaz no compila o no enlaza: " + log);
         return false;
     }
     locProj = glGetUniformLocation(program, "uProj");

@@ -197,11 +197,11 @@ TEST_F(AccountWindow, ANewKeyAsksTwiceAndTheOldKeyThenFails) {
     ASSERT_TRUE(c.Finish());
     EXPECT_TRUE(c.ShowsMessage("Esa clave no es válida", false));
     EXPECT_FALSE(c.game->CloudLinked());
-    EXPECT_EQ(c.game->accMode, 1);
+    EXPECT_EQ(c.game->accMode, AccountView::RecoverWithKey);
     // Escape goes back, as "ATRÁS" does, and then closes the window into the settings.
     c.p.InjectKey(Key::Escape);
     c.Frames(2);
-    EXPECT_EQ(c.game->accMode, 0);
+    EXPECT_EQ(c.game->accMode, AccountView::Account);
     EXPECT_FALSE(c.Shows("Esa clave no es válida"));
     c.p.InjectKey(Key::Escape);
     c.Frames(2);
@@ -216,7 +216,7 @@ TEST_F(AccountWindow, TheHelpTicketIsPrefilledAndLeavingAsksTwiceKeepingTheProgr
     a.Register();
     const std::string id = a.game->CloudId();
     a.Tap("AYUDA / TICKET");
-    EXPECT_EQ(a.game->accMode, 2);
+    EXPECT_EQ(a.game->accMode, AccountView::SupportTicket);
     EXPECT_EQ(a.game->tkId, id);
     EXPECT_EQ(a.game->tkCode, a.game->CloudVerify());
     EXPECT_EQ(a.game->tkLevel, "1");
@@ -225,7 +225,7 @@ TEST_F(AccountWindow, TheHelpTicketIsPrefilledAndLeavingAsksTwiceKeepingTheProgr
     a.Tap("ENVIAR TICKET");
     ASSERT_TRUE(a.Finish());
     EXPECT_TRUE(a.ShowsMessage("Ticket enviado. Te contestaremos por el medio de contacto indicado.", true));
-    EXPECT_EQ(a.game->accMode, 0);
+    EXPECT_EQ(a.game->accMode, AccountView::Account);
     EXPECT_EQ(a.game->tkMsg, "");
 
     a.Tap("SALIR DE LA CUENTA");

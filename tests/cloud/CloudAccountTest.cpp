@@ -28,20 +28,20 @@ TEST_F(CloudTest, CreatingAnAccountLinksAndShowsTheKeyOnce) {
     EXPECT_TRUE(game->CloudLinked());
     EXPECT_EQ(game->CloudId(), "VRK-K7P2-9QXM");
     EXPECT_EQ(game->CloudVerify(), "A1B2C3");
-    EXPECT_EQ(game->accMode, 3);
+    EXPECT_EQ(game->accMode, AccountView::NewKey);
     EXPECT_EQ(game->revealKey.value_or(""), "AbCd-EfGh-IjKl-MnOp-QrSt-UvWx");
     EXPECT_EQ(Msg(), "");
     EXPECT_GT(game->cloudLastSave, 0);
     // Closing and reopening keeps the key on show; confirming forgets it.
     game->OpenAccount();
-    EXPECT_EQ(game->accMode, 3);
+    EXPECT_EQ(game->accMode, AccountView::NewKey);
     game->CopyRevealKey();
     EXPECT_EQ(p.ClipboardText(), "AbCd-EfGh-IjKl-MnOp-QrSt-UvWx");
     EXPECT_EQ(Msg(), "Clave copiada al portapapeles");
     game->ConfirmKeySaved();
     EXPECT_FALSE(game->revealKey);
     game->OpenAccount();
-    EXPECT_EQ(game->accMode, 0);
+    EXPECT_EQ(game->accMode, AccountView::Account);
     // The profile the account started with is not sent again.
     Step(20);
     EXPECT_EQ(Saves(), 0);
@@ -68,7 +68,7 @@ TEST_F(CloudTest, AFailedOrIncompleteCreationStaysUnlinked) {
         EXPECT_EQ(game->CloudId(), "") << c.body;
         EXPECT_EQ(Msg(), c.msg);
         EXPECT_FALSE(MsgOk());
-        EXPECT_EQ(game->accMode, 0);
+        EXPECT_EQ(game->accMode, AccountView::Account);
     }
 }
 
@@ -92,7 +92,7 @@ TEST_F(CloudTest, RecoveringReplacesTheProgressAndReturnsToTheMenu) {
     EXPECT_FALSE(game->CloudLinked());
     EXPECT_EQ(Msg(), "Respuesta incompleta del servidor");
 
-    game->accMode = 1;
+    game->AccountMode(AccountView::RecoverWithKey);
     game->CloudRecover("AbCd");
     Reply(200, R"({"data":{"vrk.coins":640,"vrk.xp":400,"vrk.level":12,"vrk.max":12,"vrk.stars.0":"3213"},
                    "token":"tok-r","accountId":"VRK-K7P2-9QXM","verifyCode":"Z9"})");
@@ -101,7 +101,7 @@ TEST_F(CloudTest, RecoveringReplacesTheProgressAndReturnsToTheMenu) {
     EXPECT_EQ(game->level, 12);
     EXPECT_EQ(game->BestStars(4), 3);
     EXPECT_TRUE(game->inMenu);
-    EXPECT_EQ(game->accMode, 0);
+    EXPECT_EQ(game->accMode, AccountView::Account);
     EXPECT_EQ(game->inKey, "");
     EXPECT_EQ(game->CloudToken(), "tok-r");
     EXPECT_EQ(Msg(), "¡Cuenta recuperada! Progreso restaurado.");
@@ -118,7 +118,7 @@ TEST_F(CloudTest, ANewKeyReplacesTheShownOneAndLeavingKeepsTheProgress) {
     EXPECT_EQ(http->Next()->url, "https://cloud.example/api/v1/regenerate");
     EXPECT_EQ(http->Next()->body, "{}");
     Reply(200, R"({"recoveryKey":"NEW1-NEW2-NEW3-NEW4-NEW5-NEW6"})");
-    EXPECT_EQ(game->accMode, 3);
+    EXPECT_EQ(game->accMode, AccountView::NewKey);
     EXPECT_FALSE(game->confirmRegen);
     EXPECT_EQ(game->revealKey.value_or(""), "NEW1-NEW2-NEW3-NEW4-NEW5-NEW6");
     game->CloudRegenerate();
@@ -147,7 +147,7 @@ TEST_F(CloudTest, ATicketSendsEveryFieldAsTyped) {
     game->tkCode = "";
     game->tkLevel = "40";
     game->tkCreated = "05/2026";
-    game->accMode = 2;
+    game->AccountMode(AccountView::SupportTicket);
     game->CloudTicket();
     EXPECT_EQ(Msg(), "Enviando ticket...");
     Json b = MiniJson::Parse(http->Next()->body);
@@ -160,11 +160,11 @@ TEST_F(CloudTest, ATicketSendsEveryFieldAsTyped) {
     EXPECT_EQ(b["device"], "headless");
     Reply(500);
     EXPECT_EQ(Msg(), "Error 500");
-    EXPECT_EQ(game->accMode, 2);
+    EXPECT_EQ(game->accMode, AccountView::SupportTicket);
     EXPECT_NE(game->tkMsg, "");
     game->CloudTicket();
     Reply(200);
-    EXPECT_EQ(game->accMode, 0);
+    EXPECT_EQ(game->accMode, AccountView::Account);
     EXPECT_EQ(game->tkMsg, "");
     EXPECT_EQ(Msg(), "Ticket enviado. Te contestaremos por el medio de contacto indicado.");
 }

@@ -34,14 +34,14 @@ TEST_F(TutorialTest, LevelOneWaitsForTheBannerThenWalksItsStepsOnTheButtonAndThe
     EXPECT_TRUE(game->tutText.empty());
     PastBanner();
     EXPECT_EQ(game->tutStep, 0);
-    EXPECT_EQ(game->tutSpot, 1);
+    EXPECT_EQ(game->tutSpot, TutorialSpot::Queue);
     EXPECT_TRUE(Shows("OMITIR TUTORIAL"));
     Seconds(2);  // typed out by now
     EXPECT_TRUE(Shows(std::string(game->tutText)));
     Click("SIGUIENTE");
     Frames(2);
     ASSERT_EQ(game->tutStep, 1);
-    EXPECT_EQ(game->tutSpot, 5);
+    EXPECT_EQ(game->tutSpot, TutorialSpot::Vehicle);
     ASSERT_TRUE(game->tutVehicle);
     // Waiting never moves this step on: only a vehicle sent does.
     Seconds(40);
@@ -49,7 +49,7 @@ TEST_F(TutorialTest, LevelOneWaitsForTheBannerThenWalksItsStepsOnTheButtonAndThe
     TapPointedVehicle();
     EXPECT_EQ(game->moves, 1);
     EXPECT_EQ(game->tutStep, 2);
-    EXPECT_EQ(game->tutSpot, 2);
+    EXPECT_EQ(game->tutSpot, TutorialSpot::OpenBays);
     Frames(1);
     Click("SIGUIENTE");
     Frames(2);
@@ -168,16 +168,16 @@ TEST_F(TutorialTest, TimedStepsMoveOnAtTheirTimeOuts) {
 
 TEST_F(TutorialTest, LevelsTwoAndThreePointAtTheirButtonAndEndOnEntendido) {
     Play(2);
-    EXPECT_EQ(game->tutSpot, 3);
-    EXPECT_EQ(game->tutHighlight, 2);
+    EXPECT_EQ(game->tutSpot, TutorialSpot::HintButton);
+    EXPECT_EQ(game->tutHighlight, HelpButton::Hint);
     Frames(1);
     Click("ENTENDIDO");
     Frames(2);
     EXPECT_TRUE(game->tutText.empty());
     EXPECT_EQ(Bits(), 2);
     Play(3);
-    EXPECT_EQ(game->tutSpot, 4);
-    EXPECT_EQ(game->tutHighlight, 3);
+    EXPECT_EQ(game->tutSpot, TutorialSpot::BayButton);
+    EXPECT_EQ(game->tutHighlight, HelpButton::ExtraBay);
     Rect hint = game->helpHintRect, bay = game->helpBayRect;
     std::optional<Rect> hole = game->TutorialHole(hint, bay);
     ASSERT_TRUE(hole);
@@ -218,7 +218,7 @@ TEST_F(TutorialTest, LeavingMidWayStartsTheScriptOverAndStoresNothing) {
     Frames(2);
     PastBanner();
     EXPECT_EQ(game->tutStep, 0);
-    EXPECT_EQ(game->tutSpot, 1);
+    EXPECT_EQ(game->tutSpot, TutorialSpot::Queue);
     EXPECT_EQ(Bits(), 0);
 }
 
@@ -261,7 +261,7 @@ TEST_F(TutorialTest, ARebuiltLevelForgetsTheStepAndTheVehicleEvenWhenTheBuildFai
 
 TEST_F(TutorialTest, WithAnEmptyQueueTheFirstStepHasNoSpotlightButStillSpeaks) {
     PastBanner();
-    ASSERT_EQ(game->tutSpot, 1);
+    ASSERT_EQ(game->tutSpot, TutorialSpot::Queue);
     Rect hint = game->helpHintRect, bay = game->helpBayRect;
     ASSERT_TRUE(game->TutorialHole(hint, bay));
     // The queue emptied before the rules have ended the level.

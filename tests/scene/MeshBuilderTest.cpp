@@ -8,14 +8,14 @@ namespace tarvane {
 namespace {
 
 // Triangle (a, b, c) of the builder, its geometric normal and the stored normal of a.
-glm::vec3 FaceNormal(const MB& mb, size_t tri) {
+glm::vec3 FaceNormal(const MeshBuilder& mb, size_t tri) {
     glm::vec3 a = mb.v[size_t(mb.t[tri * 3])], b = mb.v[size_t(mb.t[tri * 3 + 1])],
               c = mb.v[size_t(mb.t[tri * 3 + 2])];
     return glm::cross(b - a, c - a);
 }
 
 TEST(MeshBuilder, BoxHasFlatOutwardFacesAndItsBounds) {
-    MB mb;
+    MeshBuilder mb;
     mb.Box({0, 0, 0}, {1, 1, 1});
     ASSERT_EQ(mb.v.size(), 24u);
     ASSERT_EQ(mb.n.size(), 24u);
@@ -31,7 +31,7 @@ TEST(MeshBuilder, BoxHasFlatOutwardFacesAndItsBounds) {
     for (size_t tri = 0; tri < 12; ++tri) {
         glm::vec3 stored = mb.n[size_t(mb.t[tri * 3])];
         EXPECT_GT(glm::dot(FaceNormal(mb, tri), stored), 0.0f) << "triangle " << tri;
-        EXPECT_EQ(stored, MB::Normals[tri / 2]);
+        EXPECT_EQ(stored, MeshBuilder::Normals[tri / 2]);
     }
     // A second box off centre: indices continue after the first, bounds hold both.
     mb.Box({2, 1, -1}, {0.5f, 2, 1});
@@ -45,7 +45,7 @@ TEST(MeshBuilder, BoxHasFlatOutwardFacesAndItsBounds) {
 }
 
 TEST(MeshBuilder, ConeSideIsDoubleSidedWithUpwardNormals) {
-    MB mb;
+    MeshBuilder mb;
     mb.Cone({0, 0, 0}, 0.5f, 1.0f, 8);
     EXPECT_EQ(mb.v.size(), 24u);
     EXPECT_EQ(mb.t.size() / 3, 16u);
@@ -59,17 +59,17 @@ TEST(MeshBuilder, ConeSideIsDoubleSidedWithUpwardNormals) {
     MeshRef m = mb.Build("Cone");
     ExpectNear(m->boundsMax, {0.5f, 1.0f, 0.5f}, 1e-4f);
     // A flat cone has zero normals; no sides adds nothing.
-    MB flat;
+    MeshBuilder flat;
     flat.Cone({0, 0, 0}, 0.0f, 0.0f, 3);
     EXPECT_EQ(flat.n[0], glm::vec3(0.0f));
-    MB none;
+    MeshBuilder none;
     none.Cone({0, 0, 0}, 1, 1, 0);
     none.Cone({0, 0, 0}, 1, 1, -2);
     EXPECT_TRUE(none.Empty());
 }
 
 TEST(MeshBuilder, LargeMeshesUse32BitIndices) {
-    MB mb;
+    MeshBuilder mb;
     for (int i = 0; i < 2500; ++i) mb.Box({float(i), 0, 0}, {1, 1, 1});  // 60 000 vertices
     EXPECT_FALSE(mb.Build("a")->index32);
     mb.Box({0, 0, 0}, {1, 1, 1});
@@ -143,11 +143,11 @@ using SceneMeshes = PlayLot;
 
 TEST_F(SceneMeshes, AddMeshMakesANodeOnlyForAFilledBuilder) {
     size_t before = game->scene.Count();
-    MB empty;
+    MeshBuilder empty;
     EXPECT_TRUE(game->AddMesh(empty, {1, 0, 0, 1}, "Nothing").IsNone());
     game->AttachMesh(game->root, empty, {1, 0, 0, 1}, "Nothing");
     EXPECT_EQ(game->scene.Count(), before);
-    MB mb;
+    MeshBuilder mb;
     mb.Box({0, 0.5f, 0}, {1, 1, 1});
     NodeHandle h = game->AddMesh(mb, {0.2f, 0.4f, 0.6f, 1}, "Blocks");
     const SceneNode* n = game->scene.Get(h);
@@ -188,7 +188,7 @@ TEST_F(SceneMeshes, FlatDiscsAndTheVipRing) {
     EXPECT_FALSE(n->collider);
     Passenger p;
     p.t = game->scene.Create("Passenger", game->root);
-    game->Disc3Ring(p, {1, 0.82f, 0.2f, 1});
+    game->AddVipRing(p, {1, 0.82f, 0.2f, 1});
     NodeHandle ring = game->scene.FindChild(p.t, "VipRing");
     const SceneNode* r = game->scene.Get(ring);
     ASSERT_TRUE(r);

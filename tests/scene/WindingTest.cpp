@@ -83,7 +83,7 @@ TEST_F(Winding, EveryOpaqueMeshFacesOutwards) {
 }
 
 TEST(WindingCheck, FindsAFaceTurnedInwards) {
-    MB mb;
+    MeshBuilder mb;
     mb.Box({0, 0, 0}, {1, 1, 1});
     MeshRef good = mb.Build("Box");
     EXPECT_EQ(InvertedTriangles(*good, 0), 0);
@@ -98,7 +98,7 @@ TEST(WindingCheck, PrimitivesAndShapesFaceOutwards) {
          {PrimitiveKind::Box, PrimitiveKind::Sphere, PrimitiveKind::Cylinder, PrimitiveKind::Quad})
         EXPECT_EQ(InvertedTriangles(*Primitive(k), 0), 0) << Primitive(k)->name;
     // Thin slabs with their edges chamfered as far as they go, and the round pieces.
-    MB mb;
+    MeshBuilder mb;
     shapes::RoundBox(mb, {0, 0, 0}, {0.8f, 0.05f, 0.4f}, 0.2f);
     shapes::RoundBox(mb, {0, 1, 0}, {0.04f, 0.3f, 0.3f}, 0.1f);
     shapes::Ellipsoid(mb, {0, 2, 0}, {0.1f, 0.2f, 0.1f}, 6, 10);

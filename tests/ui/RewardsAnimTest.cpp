@@ -27,7 +27,7 @@ struct Flight : UiGame {
     }
     int Count(bool coin) const {
         int n = 0;
-        for (const Flyer2& f : game->rewardFlyers) n += f.coin == coin;
+        for (const RewardFlyer& f : game->rewardFlyers) n += f.coin == coin;
         return n;
     }
 };

@@ -466,7 +466,7 @@ TEST_F(UiGame, LevelBannerCountsTheBuiltLevelsPassengers) {
 
 // A window opened while the level banner greets is not hidden behind it.
 TEST_F(UiGame, LevelBannerGivesWayToAnOpenWindow) {
-    game->levelBannerClock = 0;
+    game->SetLevelBannerClock(0);
     Seconds(0.5);
     EXPECT_TRUE(Shows("NIVEL 1"));
     Click("MENÚ");

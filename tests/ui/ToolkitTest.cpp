@@ -20,7 +20,7 @@ TEST(Toolkit, EasingCurvesAndFontRounding) {
         float in, out;
     };
     for (Case c : {Case{7.6f, 8}, Case{12.5f, 12}, Case{13.5f, 14}, Case{2, 8}, Case{19.49f, 19}})
-        EXPECT_FLOAT_EQ(TarvaneGame::TxtSize(c.in), c.out) << c.in;
+        EXPECT_FLOAT_EQ(TarvaneGame::LabelFontSize(c.in), c.out) << c.in;
 }
 
 TEST_F(UiGame, ScaleUnitFollowsTheScreenWithinItsLimits) {
@@ -40,12 +40,12 @@ TEST_F(UiGame, ScaleUnitFollowsTheScreenWithinItsLimits) {
 TEST_F(UiGame, ShapesOfNothingDrawNothing) {
     size_t before = 0;
     G().BeginPass(platform.Screen(), platform.Pointer(), platform.Keyboard(), 1.0);
-    game->FillR({10, 10, 0, 50}, glm::vec4(1), 8);
-    game->DrawIcon(Ico(12), {0, 0, 50, 50}, glm::vec4(1));
-    game->DrawIcon(Ico(-1), {0, 0, 50, 50}, glm::vec4(1));
+    game->FillRound({10, 10, 0, 50}, glm::vec4(1), 8);
+    game->DrawIcon(Icon(12), {0, 0, 50, 50}, glm::vec4(1));
+    game->DrawIcon(Icon(-1), {0, 0, 50, 50}, glm::vec4(1));
     EXPECT_EQ(G().Commands().size(), before);
     // A button with no label is its slab, face and gloss.
-    game->Btn({0, 0, 100, 40}, "", glm::vec4(0.5f, 0.5f, 0.5f, 1), 20);
+    game->Button({0, 0, 100, 40}, "", glm::vec4(0.5f, 0.5f, 0.5f, 1), 20);
     for (const GuiCommand& c : G().Commands()) EXPECT_NE(c.kind, GuiCommand::Kind::Text);
     EXPECT_FALSE(G().Commands().empty());
     G().EndPass();
@@ -56,7 +56,7 @@ TEST_F(UiGame, PressedButtonSinksButItsRectangleStays) {
     platform.BeginFrame(Dt);
     G().BeginPass(platform.Screen(), platform.Pointer(), platform.Keyboard(), 1.0);
     game->uiRects.clear();
-    game->Btn({50, 0, 100, 40}, "OK", glm::vec4(0.5f, 0.5f, 0.5f, 1), 20);
+    game->Button({50, 0, 100, 40}, "OK", glm::vec4(0.5f, 0.5f, 0.5f, 1), 20);
     G().EndPass();
     const GuiCommand* label = Text("OK");
     ASSERT_NE(label, nullptr);
