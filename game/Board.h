@@ -1,11 +1,13 @@
 // Board records: cells, vehicles and passengers as the rules, generation and scene share them.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/SceneGraph.h"
 
@@ -23,6 +25,20 @@ struct Int2 {
 struct Garage;
 struct Belt;
 struct Barrier;
+
+// How a vehicle on the move is drawn: a squash-and-stretch spring and a lean into corners, fed by
+// the motion its trip gives it. Only the picture carries the pose: it is laid over the visual
+// after the frame's tasks and taken off again before the next frame's rules run.
+struct VehiclePose {
+    float squash = 0, squashVel = 0;  // above 0 stretched along the vehicle, below 0 squashed
+    float lean = 0, leanVel = 0;      // roll about the forward axis, in radians
+    float speed = 0;                  // forward speed seen on the last frame
+    glm::vec3 pos{0.0f}, fwd{0.0f, 0.0f, 1.0f};
+    bool tracking = false;  // pos, fwd and speed hold the last frame's motion
+    bool applied = false;   // the visual carries the pose now
+    glm::vec3 baseScale{1.0f}, posedScale{1.0f};
+    glm::quat baseRot{1.0f, 0.0f, 0.0f, 0.0f}, posedRot{1.0f, 0.0f, 0.0f, 0.0f};
+};
 
 // One vehicle of the level. Shared by reference between the vehicle list, the grid, the bays,
 // the plan, the collider map, belts and garages.
@@ -65,6 +81,7 @@ struct Vehicle {
     std::vector<NodeHandle> wheels;
     NodeHandle root, visual, hit, arrow, num;
     glm::vec3 lastPos{0.0f};
+    VehiclePose pose;
 };
 
 using VehicleRef = std::shared_ptr<Vehicle>;
@@ -78,6 +95,9 @@ struct Passenger {
     glm::vec3 jitter{0.0f};  // small offset from its queue place
     float phase = 0;
     uint32_t dressSeed = 0;  // the seed its looks were drawn from, to dress it again the same way
+    // The built-in figure's arms and legs (left arm, right arm, left leg, right leg), which swing
+    // as it walks and stands; none for a model read from a file.
+    std::array<NodeHandle, 4> limbs;
 };
 
 using PassengerRef = std::shared_ptr<Passenger>;
