@@ -124,7 +124,8 @@ void TarvaneGame::AddVipCrown(Passenger& p) {
     AccessoryPrim(PrimitiveKind::Cylinder, crown, {0, 0, 0}, {0.26f, 0.03f, 0.26f}, Gold);
     for (int i = 0; i < 4; ++i) {
         double a = glm::half_pi<double>() * (i + 0.5);
-        AccessoryPrim(PrimitiveKind::Box, crown, {0.105f * float(std::cos(a)), 0.065f, 0.105f * float(std::sin(a))},
+        AccessoryPrim(PrimitiveKind::Box, crown,
+                      {0.105f * float(std::cos(a)), 0.065f, 0.105f * float(std::sin(a))},
                       {0.05f, 0.09f, 0.05f}, Gold);
     }
     AccessoryPrim(PrimitiveKind::Sphere, crown, {0, 0.03f, 0.125f}, glm::vec3(0.04f), {0.9f, 0.1f, 0.2f, 1});

@@ -60,7 +60,8 @@ void TarvaneGame::PoseVehicles() {
             squashTarget = std::clamp(StretchPerAccel * accel, -MaxSquash, MaxSquash);
             if (v->leaving && std::abs(speed) < 0.05f) squashTarget = DepartCrouch;
             // Turning left (towards +x, the vehicle's left) throws the body out to the right.
-            const float yawRate = float(std::atan2(double(glm::cross(q.fwd, fwd).y), double(glm::dot(q.fwd, fwd)))) / dt;
+            const float yawRate =
+                float(std::atan2(double(glm::cross(q.fwd, fwd).y), double(glm::dot(q.fwd, fwd)))) / dt;
             leanTarget = std::clamp(LeanPerAccel * yawRate * speed, -MaxLean, MaxLean);
         }
         q.pos = pos;

@@ -64,8 +64,11 @@ TEST_F(PassengerLook, AccessoriesFollowTheEquippedOne) {
     struct Case {
         const char* id;
         int pieces, vipPieces;  // nodes added to the figure; a VIP wears its crown in place of a hat
-    } cases[] = {{"acc_cap", 2, 0},   {"acc_shades", 3, 3}, {"acc_party", 2, 0},
-                 {"acc_crown", 7, 0}, {"acc_santa", 3, 0}};
+    } cases[] = {{"acc_cap", 2, 0},
+                 {"acc_shades", 3, 3},
+                 {"acc_party", 2, 0},
+                 {"acc_crown", 7, 0},
+                 {"acc_santa", 3, 0}};
     auto count = [&](const PassengerRef& p) {
         int n = 0;
         for (NodeHandle c : game->scene.Get(p->model)->children) {

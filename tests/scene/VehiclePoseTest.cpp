@@ -17,7 +17,8 @@ struct VehiclePoseTest : PlayLot {
     };
     Seen Look(const VehicleRef& v) {
         const SceneNode* vis = game->scene.Get(v->visual);
-        return {vis->localScale.z / v->scale - 1.0f, 2.0f * std::asin(std::clamp(vis->localRotation.z, -1.0f, 1.0f))};
+        return {vis->localScale.z / v->scale - 1.0f,
+                2.0f * std::asin(std::clamp(vis->localRotation.z, -1.0f, 1.0f))};
     }
     // Takes the pose off, as the next frame does before its rules run, and checks that the visual is
     // exactly as the rules left it.
