@@ -1,6 +1,7 @@
 // Passenger records: the waiting passengers of the queue, on top of the board records.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <vector>
@@ -21,6 +22,9 @@ struct Passenger {
     glm::vec3 jitter{0.0f};  // small offset from its queue place
     float phase = 0;
     uint32_t dressSeed = 0;  // the seed its looks were drawn from, to dress it again the same way
+    // The built-in figure's arms and legs (left arm, right arm, left leg, right leg), which swing
+    // as it walks and stands; none for a model read from a file.
+    std::array<NodeHandle, 4> limbs;
 };
 
 using PassengerRef = std::shared_ptr<Passenger>;

@@ -37,10 +37,13 @@ void TarvaneGame::Frame() {
 }
 
 void TarvaneGame::Step() {
+    // The rules see the vehicles as they left them; the pose is for the picture alone.
+    UnposeVehicles();
     if (!started) Start();
     Tick();
     tasks.Step();
     ReplayPoint(ReplayAt::Stepped);
+    PoseVehicles();
 }
 
 void TarvaneGame::Start() {

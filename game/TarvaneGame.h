@@ -509,13 +509,26 @@ public:
     void SyncNumberFont();
     void AddTrail(Vehicle& v);
     void AnimateVehicles();
+    // The radius a wheel rolls on as drawn, in world units.
+    float DrawnWheelRadius(NodeHandle wheel) const;
+    // The drawn pose of vehicles on the move (squash and stretch, corner lean, the crouch before
+    // a departure): PoseVehicles lays it over the visuals once the frame's tasks have run,
+    // UnposeVehicles gives the visuals back as the rules left them.
+    void PoseVehicles();
+    void UnposeVehicles();
     NodeHandle SpawnPassengerModel(NodeHandle parent, int color);
     void DecoratePassenger(Passenger& p);
     void AddTeamDisc(Passenger& p);
     void AddPassengerSkin(Passenger& p, Rng& rnd);
+    // A VIP's gold crown, on its head.
+    void AddVipCrown(Passenger& p);
+    // The built-in figure's skin and hair tones, from its dressing seed.
+    void DressFigure(Passenger& p);
     NodeHandle AccessoryPrim(PrimitiveKind kind, NodeHandle parent, glm::vec3 pos, glm::vec3 scale,
                              const glm::vec4& color);
     void AnimatePassengerIdle(Passenger& p, int index, bool walking);
+    // The figure's arms and legs: a stride in step with the walk's hops, or the standing pose.
+    void PoseLimbs(const Passenger& p, int index, bool walking, double t);
     // Fog's look: the model in grey copies of its materials, "?" on the sticker, grey ring and
     // arrow; ShowTrueLook gives back the real ones.
     void HideMystery(Vehicle& v);

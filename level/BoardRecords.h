@@ -6,6 +6,7 @@
 #include <vector>
 
 #include <glm/glm.hpp>
+#include <glm/gtc/quaternion.hpp>
 
 #include "platform/SceneGraph.h"
 
@@ -23,6 +24,20 @@ struct Int2 {
 struct Garage;
 struct Belt;
 struct Barrier;
+
+// How a vehicle on the move is drawn: a squash-and-stretch spring and a lean into corners, fed by
+// the motion its trip gives it. Only the picture carries the pose: it is laid over the visual
+// after the frame's tasks and taken off again before the next frame's rules run.
+struct VehiclePose {
+    float squash = 0, squashVel = 0;  // above 0 stretched along the vehicle, below 0 squashed
+    float lean = 0, leanVel = 0;      // roll about the forward axis, in radians
+    float speed = 0;                  // forward speed seen on the last frame
+    glm::vec3 pos{0.0f}, fwd{0.0f, 0.0f, 1.0f};
+    bool tracking = false;  // pos, fwd and speed hold the last frame's motion
+    bool applied = false;   // the visual carries the pose now
+    glm::vec3 baseScale{1.0f}, posedScale{1.0f};
+    glm::quat baseRot{1.0f, 0.0f, 0.0f, 0.0f}, posedRot{1.0f, 0.0f, 0.0f, 0.0f};
+};
 
 // One vehicle of the level. Shared by reference between the vehicle list, the grid, the bays,
 // the plan, the collider map, belts and garages.
@@ -65,6 +80,7 @@ struct Vehicle {
     std::vector<NodeHandle> wheels;
     NodeHandle root, visual, hit, arrow, num;
     glm::vec3 lastPos{0.0f};
+    VehiclePose pose;
 };
 
 using VehicleRef = std::shared_ptr<Vehicle>;

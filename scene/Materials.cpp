@@ -63,6 +63,7 @@ glm::vec4 TarvaneGame::SlotColor(std::string_view name, int color) {
     if (has("Glass")) return {0.13f, 0.2f, 0.3f, 1.0f};
     if (has("Light")) return {1.0f, 0.93f, 0.62f, 1.0f};
     if (has("Skin")) return {0.96f, 0.79f, 0.64f, 1.0f};
+    if (has("Hair")) return {0.24f, 0.15f, 0.09f, 1.0f};
     if (has("Metal")) return {0.58f, 0.6f, 0.65f, 1.0f};
     return {0.09f, 0.09f, 0.11f, 1.0f};  // tyres and dark trim
 }

@@ -1,6 +1,7 @@
 // Passengers: the figure of a queued passenger with its team discs, gem, accessory and VIP gold,
 // and the queue's walk and idle motion.
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <glm/gtc/constants.hpp>
 
@@ -55,6 +56,10 @@ void TarvaneGame::DecoratePassenger(Passenger& p) {
     const float jx = draw(), jz = draw();
     p.jitter = glm::vec3((jx - 0.5f) * 0.1f, 0, (jz - 0.5f) * 0.14f);
     if (SceneNode* n = scene.Get(p.t)) n->localScale = glm::vec3(scale);
+    // The built-in figure's limbs; a model from a file has none and only its whole body moves.
+    const char* limbs[] = {"ArmL", "ArmR", "LegL", "LegR"};
+    for (size_t i = 0; i < p.limbs.size(); ++i) p.limbs[i] = scene.FindChild(p.model, limbs[i]);
+    DressFigure(p);
     NodeHandle shadow = FlatDisc("Shadow", p.t, 0.62f, ShadowMat(), 0);
     scene.Get(shadow)->localPosition = glm::vec3(0, 0.02f, 0);
     scene.Get(shadow)->localRotation = FlatRot;
@@ -100,18 +105,56 @@ void TarvaneGame::AddTeamDisc(Passenger& p) {
     scene.Get(gem)->localScale = glm::vec3(0.52f, 0.52f * 1.35f, 0.52f) * s;
     ShowMesh(gem, GemMesh(), UnlitCol("gem" + idx, c), false);
     if (p.vip) {
-        // A gold crown below the gem, and the gold ring on the ground.
-        NodeHandle band =
-            AccessoryPrim(PrimitiveKind::Cylinder, p.gem, {0, -0.38f, 0}, {0.34f, 0.04f, 0.34f}, Gold);
-        scene.Get(band)->name = "Crown";
-        for (int i = 0; i < 4; ++i) {
-            double a = glm::half_pi<double>() * i;
-            AccessoryPrim(PrimitiveKind::Box, p.gem,
-                          {0.14f * float(std::cos(a)), -0.3f, 0.14f * float(std::sin(a))},
-                          {0.07f, 0.14f, 0.07f}, Gold);
-        }
+        AddVipCrown(p);
         AddVipRing(p, Gold);
     }
+}
+
+void TarvaneGame::AddVipCrown(Passenger& p) {
+    // Worn on the head, where the player looks for the person, in place of any equipped hat: a
+    // gold band round the hair and four points turned so the camera sees three of them.
+    NodeHandle m = scene.Alive(p.model) ? p.model : p.t;
+    NodeHandle crown = scene.Create("Crown", m);
+    scene.Get(crown)->localPosition = glm::vec3(0, 0.72f, 0);
+    AccessoryPrim(PrimitiveKind::Cylinder, crown, {0, 0, 0}, {0.26f, 0.03f, 0.26f}, Gold);
+    for (int i = 0; i < 4; ++i) {
+        double a = glm::half_pi<double>() * (i + 0.5);
+        AccessoryPrim(PrimitiveKind::Box, crown,
+                      {0.105f * float(std::cos(a)), 0.065f, 0.105f * float(std::sin(a))},
+                      {0.05f, 0.09f, 0.05f}, Gold);
+    }
+    AccessoryPrim(PrimitiveKind::Sphere, crown, {0, 0.03f, 0.125f}, glm::vec3(0.04f), {0.9f, 0.1f, 0.2f, 1});
+}
+
+namespace {
+// Skin and hair of the built-in figure, so that a queue of one colour is still a crowd of people.
+constexpr std::array<glm::vec4, 5> SkinTones{{{0.98f, 0.82f, 0.68f, 1},
+                                              {0.93f, 0.72f, 0.55f, 1},
+                                              {0.80f, 0.58f, 0.40f, 1},
+                                              {0.62f, 0.42f, 0.28f, 1},
+                                              {0.44f, 0.29f, 0.19f, 1}}};
+// Dark enough to read as hair against every skin tone from above.
+constexpr std::array<glm::vec4, 5> HairTones{{{0.16f, 0.11f, 0.08f, 1},
+                                              {0.09f, 0.08f, 0.08f, 1},
+                                              {0.36f, 0.21f, 0.1f, 1},
+                                              {0.55f, 0.2f, 0.08f, 1},
+                                              {0.5f, 0.36f, 0.16f, 1}}};
+}  // namespace
+
+void TarvaneGame::DressFigure(Passenger& p) {
+    // Picked from the bits of the dressing seed, so the dressing generator's draws stay as they are.
+    uint32_t h = p.dressSeed * 0x9E3779B1u;
+    h ^= h >> 15;
+    const glm::vec4 skin = SkinTones[(h >> 4) % SkinTones.size()];
+    const glm::vec4 hair = HairTones[(h >> 12) % HairTones.size()];
+    std::function<void(NodeHandle)> paint = [&](NodeHandle n) {
+        SceneNode* k = scene.Get(n);
+        if (!k) return;
+        if (k->mesh && (k->name == "Head" || k->name == "Hand")) k->mesh->OverrideColor(skin);
+        if (k->mesh && k->name == "Hair") k->mesh->OverrideColor(hair);
+        for (NodeHandle c : k->children) paint(c);
+    };
+    if (scene.Alive(p.model) && scene.Get(p.model)->name == "passenger") paint(p.model);
 }
 
 NodeHandle TarvaneGame::AccessoryPrim(PrimitiveKind kind, NodeHandle parent, glm::vec3 pos, glm::vec3 scale,
@@ -127,6 +170,8 @@ NodeHandle TarvaneGame::AccessoryPrim(PrimitiveKind kind, NodeHandle parent, glm
 
 void TarvaneGame::AddPassengerSkin(Passenger& p, Rng& rnd) {
     const std::string acc = Equipped(SkinCat::Passenger);
+    // A VIP wears its gold crown, not a hat.
+    if (p.vip && (acc == "acc_cap" || acc == "acc_party" || acc == "acc_crown" || acc == "acc_santa")) return;
     NodeHandle m = scene.Alive(p.model) ? p.model : p.t;
     const glm::vec4 c = PaletteColor(p.color);
     using K = PrimitiveKind;
@@ -196,6 +241,7 @@ void TarvaneGame::AnimatePassengerIdle(Passenger& p, int index, bool walking) {
         g->localRotation =
             glm::angleAxis(glm::radians(float(60.0 * t + 20.0 * double(p.phase))), glm::vec3(0, 1, 0));
     SceneNode* m = scene.Get(p.model);
+    PoseLimbs(p, index, walking, t);
     if (walking) {
         if (m) {
             m->localPosition.y = float(std::abs(std::sin(14.0 * t + index))) * 0.09f;
@@ -210,6 +256,46 @@ void TarvaneGame::AnimatePassengerIdle(Passenger& p, int index, bool walking) {
         m->localRotation =
             Euler(0, 12.0f * float(std::sin(0.55 * t + ph)), 2.5f * float(std::sin(1.3 * t + ph)));
     }
+}
+
+void TarvaneGame::PoseLimbs(const Passenger& p, int index, bool walking, double t) {
+    SceneNode* limb[4];
+    for (size_t i = 0; i < 4; ++i) limb[i] = scene.Get(p.limbs[i]);
+    if (!limb[0] || !limb[1] || !limb[2] || !limb[3]) return;
+    const double ph = double(p.phase);
+    float swingL, swingR, legL, legR, out;
+    if (walking) {
+        // One step per hop: the legs pass under the body at the top of a hop and are spread
+        // when it lands; each arm swings against its leg.
+        const float stride = float(std::cos(14.0 * t + index));
+        legL = 32.0f * stride;
+        legR = -legL;
+        swingL = -28.0f * stride;
+        swingR = -swingL;
+        out = 8.0f;
+    } else {
+        // Standing: arms loose at the sides, breathing with the bob and swinging a little with
+        // the sway, the feet planted.
+        const float breathe = float(std::sin(1.8 * t + ph));
+        const float sway = float(std::sin(1.3 * t + ph));
+        swingL = 6.0f * sway;
+        swingR = -6.0f * sway;
+        legL = legR = 0;
+        out = 7.0f + 3.0f * breathe;
+    }
+    // Now and then, at the crest of its slow yaw sway, a standing passenger waves its right arm
+    // over its head, in time with the walk's beat.
+    float wave = 0;
+    if (!walking) {
+        const float crest = std::clamp((float(std::sin(0.55 * t + ph)) - 0.9f) / 0.07f, 0.0f, 1.0f);
+        wave = crest * crest * (3.0f - 2.0f * crest);
+    }
+    const float raise = wave * (140.0f + 18.0f * float(std::sin(14.0 * t)));
+    // Arms turn out from the body (roll) as well as swinging (pitch); the left arm is on +x.
+    limb[0]->localRotation = Euler(swingL, 0, out);
+    limb[1]->localRotation = Euler(swingR * (1.0f - wave), 0, -out - raise);
+    limb[2]->localRotation = Euler(legL, 0, 0);
+    limb[3]->localRotation = Euler(legR, 0, 0);
 }
 
 }  // namespace tarvane

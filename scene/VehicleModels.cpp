@@ -294,21 +294,67 @@ ModelRef MakeTrain(const char* name, int wagons) {
     return m;
 }
 
+// A limb of the passenger: a node turning about its joint at `joint`, its piece hanging below.
+int AddLimb(Model& m, const std::string& name, const std::string& slot, glm::vec3 joint, const MeshRef& mesh,
+            int parent = -1) {
+    ModelNode n;
+    n.name = name;
+    n.parent = parent;
+    n.position = joint;
+    n.mesh = mesh;
+    n.materials = {SlotMaterial(slot)};
+    m.nodes.push_back(std::move(n));
+    return int(m.nodes.size()) - 1;
+}
+
 ModelRef MakePassenger() {
     auto m = std::make_shared<Model>();
     m->name = "passenger";
-    Parts p;
-    // A round little figure 0.8 high facing +z: legs, a shirt in the team colour, arms, a head
-    // with hair.
+    // A chunky little figure 0.8 high facing +z, built to read from above at the queue's size:
+    // broad shoulders and a round shirt in the team colour, sleeves that swing, a big head with
+    // hair. Arms and legs are nodes of their own, turning at the shoulder and hip, so the walk and
+    // the idle can move them; every limb of a kind shares one mesh.
+    static const MeshRef torso = [] {
+        MeshBuilder mb;
+        Ellipsoid(mb, {0, 0.41f, 0}, {0.2f, 0.19f, 0.15f}, 6, 10);
+        return mb.Build("passenger_Torso");
+    }();
+    static const MeshRef head = [] {
+        MeshBuilder mb;
+        Ellipsoid(mb, {0, 0.655f, 0.005f}, {0.13f, 0.125f, 0.122f}, 7, 12);
+        return mb.Build("passenger_Head");
+    }();
+    static const MeshRef hair = [] {
+        MeshBuilder mb;
+        // Over the crown and the back of the head, leaving the face clear.
+        Ellipsoid(mb, {0, 0.69f, -0.022f}, {0.136f, 0.098f, 0.126f}, 5, 10);
+        return mb.Build("passenger_Hair");
+    }();
+    static const MeshRef sleeve = [] {
+        MeshBuilder mb;
+        Ellipsoid(mb, {0, -0.1f, 0}, {0.058f, 0.125f, 0.062f}, 5, 8);
+        return mb.Build("passenger_Arm");
+    }();
+    static const MeshRef hand = [] {
+        MeshBuilder mb;
+        Ellipsoid(mb, {0, 0, 0}, {0.045f, 0.045f, 0.045f}, 3, 6);
+        return mb.Build("passenger_Hand");
+    }();
+    static const MeshRef leg = [] {
+        MeshBuilder mb;
+        RoundBox(mb, {0, -0.125f, 0}, {0.12f, 0.25f, 0.13f}, 0.045f);
+        return mb.Build("passenger_Leg");
+    }();
+    AddLimb(*m, "Torso", "Body", {0, 0, 0}, torso);
+    AddLimb(*m, "Head", "Skin", {0, 0, 0}, head);
+    AddLimb(*m, "Hair", "Hair", {0, 0, 0}, hair);
     for (float s : {-1.0f, 1.0f}) {
-        RoundBox(p["Trim"], {s * 0.06f, 0.14f, 0}, {0.09f, 0.28f, 0.1f}, 0.03f);
-        RoundBox(p["Body"], {s * 0.17f, 0.4f, 0}, {0.07f, 0.22f, 0.08f}, 0.03f);
-        Ellipsoid(p["Skin"], {s * 0.17f, 0.28f, 0}, {0.04f, 0.04f, 0.04f}, 4, 6);
+        // The figure faces +z, so its left is +x.
+        const char* side = s > 0 ? "L" : "R";
+        int arm = AddLimb(*m, std::string("Arm") + side, "Body", {s * 0.185f, 0.52f, 0}, sleeve);
+        AddLimb(*m, "Hand", "Skin", {0, -0.225f, 0.005f}, hand, arm);
+        AddLimb(*m, std::string("Leg") + side, "Trim", {s * 0.08f, 0.25f, 0}, leg);
     }
-    RoundBox(p["Body"], {0, 0.41f, 0}, {0.28f, 0.3f, 0.17f}, 0.07f);
-    Ellipsoid(p["Skin"], {0, 0.66f, 0}, {0.115f, 0.12f, 0.11f}, 7, 12);
-    Ellipsoid(p["Trim"], {0, 0.71f, -0.015f}, {0.118f, 0.085f, 0.11f}, 6, 12);
-    AddParts(*m, p, -1, "passenger");
     return m;
 }
 

@@ -10,7 +10,9 @@ namespace tarvane {
 // The built-in model of this name ("moto", "car", "bus6", "bus8", "train10", "train12",
 // "ambulance", "limo", "bus12", "passenger"), built once; null for any other name. Each faces +z,
 // stands on y = 0, has one node per material slot ("Body", "Accent", "Glass", "Lights", "Metal",
-// "Tyres", "Trim", "Skin") and wheels as "Wheel_" nodes turning about their x axis.
+// "Tyres", "Trim", "Skin") and wheels as "Wheel_" nodes turning about their x axis. The passenger's
+// nodes are its parts ("Torso", "Head", "Hair", "ArmL", "ArmR" with a "Hand" each, "LegL",
+// "LegR"), the limbs placed at their joints.
 ModelRef BuiltInModel(std::string_view name);
 
 }  // namespace tarvane

@@ -334,6 +334,19 @@ void TarvaneGame::AddTrail(Vehicle& v) {
 
 // ---- Per frame ----
 
+float TarvaneGame::DrawnWheelRadius(NodeHandle wheel) const {
+    // A wheel of any shape rolls without slipping: its radius is half its mesh's height about the
+    // axle, times the scale it is drawn at (a vehicle shrunk into its bay turns its wheels faster).
+    const SceneNode* n = scene.Get(wheel);
+    float local = WheelRadius;
+    if (n && n->mesh && n->mesh->mesh && !n->mesh->mesh->positions.empty()) {
+        const Mesh& m = *n->mesh->mesh;
+        local = 0.5f * std::max(m.boundsMax.y - m.boundsMin.y, m.boundsMax.z - m.boundsMin.z);
+    }
+    const float scale = glm::length(glm::vec3(scene.WorldMatrix(wheel)[1]));
+    return std::max(local * scale, 0.01f);
+}
+
 void TarvaneGame::AnimateVehicles() {
     SyncNumberFont();
     const double t = platform.GetClock().Time();
@@ -346,10 +359,11 @@ void TarvaneGame::AnimateVehicles() {
         bool moved = glm::dot(d, d) > 1e-7f;
         if (moved && !v->shaking && !v->wheels.empty()) {
             glm::vec3 fwd = scene.WorldRotation(v->root) * glm::vec3(0, 0, 1);
-            float turn = glm::dot(d, fwd) / WheelRadius * v->scale;
-            glm::quat roll = glm::angleAxis(turn, glm::vec3(1, 0, 0));
+            const float ahead = glm::dot(d, fwd);
             for (NodeHandle w : v->wheels)
-                if (SceneNode* wn = scene.Get(w)) wn->localRotation = wn->localRotation * roll;
+                if (SceneNode* wn = scene.Get(w))
+                    wn->localRotation =
+                        wn->localRotation * glm::angleAxis(ahead / DrawnWheelRadius(w), glm::vec3(1, 0, 0));
         }
         // The number reads upright whichever way the vehicle points.
         if (scene.Alive(v->num)) scene.SetWorldRotation(v->num, FlatRot);

@@ -1,4 +1,7 @@
 // Tests of a passenger's look: figure, discs, gem, accessories, VIP gold and the dressing seed.
+#include <array>
+#include <set>
+
 #include "tests/TestSupport.h"
 #include "tests/game/PlayFixture.h"
 
@@ -50,7 +53,9 @@ TEST_F(PassengerLook, DiscsGemAndVipGold) {
         EXPECT_EQ(outline->mesh->materials[0], game->matCache.at(vip ? "gemgold" : "gemwhite"));
         EXPECT_EQ(gem->mesh->materials[0], game->matCache.at("gem1"));
         EXPECT_EQ(Child(p, "VipRing") != nullptr, vip);
-        EXPECT_EQ(Child(p, "Gem/Crown") != nullptr, vip);
+        // The VIP's crown is on its head, not floating with the gem.
+        EXPECT_EQ(game->scene.FindChild(p->model, "Crown").IsNone(), !vip);
+        EXPECT_TRUE(game->scene.FindChild(p->gem, "Crown").IsNone());
         EXPECT_EQ(p->gem, game->scene.FindChild(p->t, "Gem"));
     }
 }
@@ -58,8 +63,12 @@ TEST_F(PassengerLook, DiscsGemAndVipGold) {
 TEST_F(PassengerLook, AccessoriesFollowTheEquippedOne) {
     struct Case {
         const char* id;
-        int pieces;  // nodes added to the figure
-    } cases[] = {{"acc_cap", 2}, {"acc_shades", 3}, {"acc_party", 2}, {"acc_crown", 7}, {"acc_santa", 3}};
+        int pieces, vipPieces;  // nodes added to the figure; a VIP wears its crown in place of a hat
+    } cases[] = {{"acc_cap", 2, 0},
+                 {"acc_shades", 3, 3},
+                 {"acc_party", 2, 0},
+                 {"acc_crown", 7, 0},
+                 {"acc_santa", 3, 0}};
     auto count = [&](const PassengerRef& p) {
         int n = 0;
         for (NodeHandle c : game->scene.Get(p->model)->children) {
@@ -73,6 +82,7 @@ TEST_F(PassengerLook, AccessoriesFollowTheEquippedOne) {
         game->GrantSkin(c.id);
         game->EquipSkin(*FindSkin(c.id));
         EXPECT_EQ(count(One(2, false)), c.pieces);
+        EXPECT_EQ(count(One(2, true)), c.vipPieces);
     }
     // Without an accessory, about a quarter carry a backpack.
     game->EquipSkin(*FindSkin("acc_none"));
@@ -114,6 +124,56 @@ TEST_F(PassengerLook, StandingPassengersSwayAndTheGemSpins) {
     EXPECT_NEAR(m->localPosition.y, 0.012f * float(std::sin(1.8 * t + p->phase)), 1e-5f);
     EXPECT_NEAR(game->scene.Get(p->gem)->localPosition.y, 1.3f + 0.04f * float(std::sin(3.0 * t + p->phase)),
                 1e-5f);
+}
+
+TEST_F(PassengerLook, WalkersStrideInStepAndStandersLetTheirArmsHang) {
+    auto p = One(3, false);
+    for (NodeHandle limb : p->limbs) ASSERT_TRUE(game->scene.Alive(limb));
+    auto turned = [&](int i, glm::vec3 v) { return game->scene.Get(p->limbs[size_t(i)])->localRotation * v; };
+    const glm::vec3 down(0, -1, 0);
+    // Set back from its place, it walks up to it.
+    game->scene.Get(p->t)->localPosition.z -= 1.5f;
+    float strideSeen = 0;
+    for (int f = 0; f < 12; ++f) {
+        Frames(1);
+        const float legL = turned(2, down).z, legR = turned(3, down).z;
+        const float armL = turned(0, down).z, armR = turned(1, down).z;
+        EXPECT_NEAR(legL, -legR, 1e-5f) << "the legs swing against each other";
+        if (std::abs(legL) > 0.05f) {
+            EXPECT_LT(legL * armL, 0.0f) << "each arm swings against its leg";
+            EXPECT_LT(armL * armR, 0.0f);
+        }
+        strideSeen = std::max(strideSeen, std::abs(legL));
+    }
+    EXPECT_GT(strideSeen, 0.3f);
+    // Standing, the feet are planted and the hands hang out from the body.
+    Run(1.0);
+    EXPECT_EQ(game->scene.Get(p->limbs[2])->localRotation, glm::quat(1, 0, 0, 0));
+    EXPECT_EQ(game->scene.Get(p->limbs[3])->localRotation, glm::quat(1, 0, 0, 0));
+    EXPECT_GT(turned(0, down).x, 0.05f);
+    EXPECT_LT(turned(1, down).x, -0.05f);
+}
+
+TEST_F(PassengerLook, AQueueOfOneColourIsACrowdOfDifferentPeople) {
+    Lot(5, 5, 2);
+    Queue(std::vector<int>(16, 4));
+    Frames(1);
+    std::set<std::array<float, 3>> skins, hairs;
+    for (const PassengerRef& p : game->queue) {
+        if (!game->scene.Alive(p->t)) continue;
+        const SceneNode* head = game->scene.Get(game->scene.FindChild(p->model, "Head"));
+        const SceneNode* hair = game->scene.Get(game->scene.FindChild(p->model, "Hair"));
+        ASSERT_TRUE(head && hair && head->mesh->hasColorOverride && hair->mesh->hasColorOverride);
+        const glm::vec4 s = head->mesh->colorOverride, h = hair->mesh->colorOverride;
+        skins.insert({s.r, s.g, s.b});
+        hairs.insert({h.r, h.g, h.b});
+        // The shirt is the colour that matters, the same for all.
+        const SceneNode* torso = game->scene.Get(game->scene.FindChild(p->model, "Torso"));
+        EXPECT_FALSE(torso->mesh->hasColorOverride);
+        EXPECT_EQ(torso->mesh->materials[0]->Color(), TarvaneGame::Palette[4]);
+    }
+    EXPECT_GE(skins.size(), 3u);
+    EXPECT_GE(hairs.size(), 3u);
 }
 
 }  // namespace

@@ -277,12 +277,21 @@ TEST_F(VehicleLook, WheelsRollBodiesBounceAndNumbersStayUpright) {
     ASSERT_FALSE(v->wheels.empty());
     Frames(1);
     SceneNode* r = game->scene.Get(v->root);
-    glm::quat before = game->scene.Get(v->wheels[0])->localRotation;
-    r->localPosition += glm::vec3(0.1f, 0, 0);  // 0.1 forward
-    Frames(1);
-    glm::quat turn = glm::inverse(before) * game->scene.Get(v->wheels[0])->localRotation;
-    EXPECT_NEAR(glm::angle(turn), 0.1f / TarvaneGame::WheelRadius, 1e-4f);
-    ExpectNear(glm::axis(turn), {1, 0, 0}, 1e-4f);
+    // Each wheel rolls without slipping on its tyre as drawn: 0.1 forward turns it by 0.1 over
+    // its radius, twice as far when the vehicle is drawn at half size.
+    const Mesh& tyre = *game->scene.Get(v->wheels[0])->mesh->mesh;
+    const float radius = 0.5f * (tyre.boundsMax.y - tyre.boundsMin.y);
+    for (float scale : {1.0f, 0.5f}) {
+        SCOPED_TRACE(scale);
+        game->scene.Get(v->visual)->localScale = glm::vec3(scale);
+        glm::quat before = game->scene.Get(v->wheels[0])->localRotation;
+        r->localPosition += glm::vec3(0.1f, 0, 0);  // 0.1 forward
+        Frames(1);
+        glm::quat turn = glm::inverse(before) * game->scene.Get(v->wheels[0])->localRotation;
+        EXPECT_NEAR(glm::angle(turn), 0.1f / (radius * scale), 1e-4f);
+        ExpectNear(glm::axis(turn), {1, 0, 0}, 1e-4f);
+    }
+    game->scene.Get(v->visual)->localScale = glm::vec3(1.0f);
     EXPECT_GE(game->scene.Get(v->visual)->localPosition.y, 0.0f);
     // Turned about, the sticker still lies flat and reads the same way.
     r->localRotation = glm::angleAxis(1.0f, glm::vec3(0, 1, 0));
