@@ -71,8 +71,9 @@ bool GameRun::Frame() {
         platform->DropInput();
     }
     // The first frame runs one step: the time spent loading is not play time.
-    int steps = frames == 0 ? stepper.Advance(stepper.Step(), true)
-                            : stepper.Advance(platform->RealFrameTime(), platform->InputPending());
+    int steps = frames == 0            ? stepper.Advance(stepper.Step(), true)
+                : cl.stepsPerFrame > 0 ? cl.stepsPerFrame
+                                       : stepper.Advance(platform->RealFrameTime(), platform->InputPending());
     for (int i = 0; i < steps; ++i) {
         platform->HideInputEdges(i > 0);
         platform->StepClock(stepper.Step());
@@ -190,6 +191,10 @@ int main(int argc, char** argv) {
     }
     if (cl.end >= 0 && !platform.DevTools()) {
         std::fprintf(stderr, "tarvane: --end needs a development build or --dev\n");
+        return 2;
+    }
+    if (cl.stepsPerFrame > 0 && !platform.DevTools()) {
+        std::fprintf(stderr, "tarvane: --steps-per-frame needs a development build or --dev\n");
         return 2;
     }
     run->game = TarvaneGame::Boot(platform);

@@ -12,8 +12,8 @@ target_link_options(tarvane PRIVATE
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFETCH=1 -lidbfs.js -sENVIRONMENT=web
-  "-sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency"
-  "-sEXPORTED_FUNCTIONS=_main,_TarvanePageVisibility,_TarvaneHeapInUse"
+  "-sEXPORTED_RUNTIME_METHODS=FS,ENV,addRunDependency,removeRunDependency,ccall"
+  "-sEXPORTED_FUNCTIONS=_main,_TarvanePageVisibility,_TarvaneHeapInUse,_TarvaneWebText,_TarvaneWebKey"
   # The helpers SDL's Web Audio output needs (library.js).
   "--js-library=${CMAKE_CURRENT_SOURCE_DIR}/platform/web/page/library.js"
   -sDEFAULT_LIBRARY_FUNCS_TO_INCLUDE=TarvaneSdlHelpers

@@ -28,6 +28,8 @@ std::string CommandLineHelp(int maxLevel) {
            "  --drag X,Y>U,V@F   press at X,Y in frame F, move to U,V and release there (for tests)\n"
            "  --frame-time S     every frame is S seconds (0.001 to 0.3) of game time (for tests)\n"
            "  --end won|lost     win or lose the level at once (development builds or --dev; for tests)\n"
+           "  --steps-per-frame N  every frame runs N play steps (1 to 600) whatever its time\n"
+           "                     (development builds or --dev; for long automatic runs)\n"
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --gles             draw through OpenGL ES 3.0, as on a phone\n"
@@ -145,6 +147,11 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int maxLevel)
             if (v->empty() || stop != v->c_str() + v->size() || !(t >= 0.001 && t <= 0.3))
                 cl.error = "--frame-time wants seconds from 0.001 to 0.3, such as 0.1, not '" + *v + "'";
             cl.platform.frameTime = t;
+        } else if (a == "--steps-per-frame") {
+            const std::string* v = value(i, a);
+            if (!v) break;
+            if (!ParseInt(*v, cl.stepsPerFrame) || cl.stepsPerFrame < 1 || cl.stepsPerFrame > 600)
+                cl.error = "--steps-per-frame wants a whole number of steps from 1 to 600, not '" + *v + "'";
         } else if (a == "--end") {
             const std::string* v = value(i, a);
             if (!v) break;

@@ -39,6 +39,9 @@ struct CommandLine {
     std::string replay;  // --replay FILE: play a recorded game back in the window
     std::string record;  // --record FILE: each level that ends writes its replay to FILE
     int end = -1;  // --end won|lost: 1 wins, 0 loses the level at once (development only)
+    // --steps-per-frame N: every drawn frame runs N play steps, whatever the time (development only;
+    // long automatic runs where drawing is slow); 0 runs the steps the frame's time covers.
+    int stepsPerFrame = 0;
     bool help = false;
     bool version = false;  // --version: print the version and quit
     std::string error;     // set when a flag is unknown or its value is bad

@@ -215,6 +215,8 @@ public:
     bool WantsTextInput() const;
     // Where the cursor of the text area being edited is, on screen (empty when none is).
     Rect TextCaret() const;
+    // The text fields of this pass, on screen: a phone's browser opens its keyboard for a touch on one.
+    const std::vector<Rect>& TextFieldAreas() const { return fieldAreas; }
 
     // ---- Clipboard ----
     std::function<std::string()> getClipboard;
@@ -274,6 +276,7 @@ private:
     bool covered = false;
     std::vector<GuiCommand> commands;
     std::vector<PlacedView> views;
+    std::vector<Rect> fieldAreas;
     std::string clipboard;  // without a system clipboard (headless)
 };
 

@@ -140,7 +140,8 @@ void TarvaneGame::DrawMenu() {
     float W = float(g.Width()), H = float(g.Height());
     float t = float(platform.GetClock().UnscaledTime());
     float e0 = MenuIn(0);
-    float L = (H > W ? 0.15f : 0.14f) * H;
+    // Below a phone's notch, as the bar of buttons above it is.
+    float L = SafeTop() + (H > W ? 0.15f : 0.14f) * H;
     float b = 5 * u * Sin(2 * t);
 
     // Light rays and the logo dropping in.

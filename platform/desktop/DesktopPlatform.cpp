@@ -449,6 +449,11 @@ void DesktopPlatform::EndFrame(bool capture) {
         else
             SDL_StopTextInput();
     }
+#ifdef __EMSCRIPTEN__
+    std::vector<ScreenRect> fields;
+    for (const Rect& r : gui.TextFieldAreas()) fields.push_back(r.ToScreenRect());
+    WebTextInput(gui.WantsTextInput(), fields);
+#endif
     // The back buffer is undefined once shown: copy it first.
     if (capture) {
         impl->captureWidth = screen.width;

@@ -438,6 +438,7 @@ void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, cons
     Shared().Build(state.scale);
     commands.clear();
     views.clear();
+    fieldAreas.clear();
     covered = false;
     m.coverIndex = 0;
 
@@ -805,6 +806,7 @@ std::string Gui::TextField(std::string_view id, const Rect& r, const std::string
     if (recording) Record(GuiCommand::Kind::Field, r, style.color, value, style.size);
     // Fields are laid out on screen (they are never turned); a scaled window scales them whole.
     Rect box = ToScreen(r);
+    fieldAreas.push_back(box);
     float s = state.MatrixScale();
     ImFont* f = Shared().FontFor(style.bold, style.size * s);
     ImGui::PushID(int(std::hash<std::string_view>{}(id)));

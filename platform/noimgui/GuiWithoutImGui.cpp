@@ -22,6 +22,7 @@ void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, cons
     state.Begin(screen, pointer, keys, time);
     commands.clear();
     views.clear();
+    fieldAreas.clear();
     covered = false;
     impl->inPass = true;
 }
@@ -99,6 +100,7 @@ glm::vec2 Gui::MeasureText(std::string_view s, const TextStyle& style, float) co
 std::string Gui::TextField(std::string_view, const Rect& r, const std::string& value, int, bool,
                            const TextStyle& style, const glm::vec4&) {
     if (recording) Record(GuiCommand::Kind::Field, r, style.color, value, style.size);
+    fieldAreas.push_back(ToScreen(r));
     return value;
 }
 

@@ -1,6 +1,8 @@
 // WebPage: what the browser build's platform asks of the page around the game (platform/web/page/).
 #pragma once
 
+#include <vector>
+
 #include "platform/Audio.h"
 #include "platform/Input.h"
 
@@ -18,6 +20,10 @@ void WebFrameDrawn();
 void WebVibrate(int ms);
 // Suspends or resumes the page's Web Audio output (a hidden page is silent).
 void WebSetAudioSuspended(bool suspended);
+// After each frame: whether a text field has the keyboard, and where the frame's text fields are, in
+// drawable pixels. The page keeps a hidden input for them, which a phone opens its on-screen
+// keyboard for, and passes what is typed into it back as SDL's text and key events.
+void WebTextInput(bool wanted, const std::vector<ScreenRect>& fields);
 
 // The phone's vibrator through navigator.vibrate; silent where the browser has none.
 class WebHaptics : public Haptics {

@@ -56,6 +56,8 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_DOUBLE_EQ(timed.platform.frameTime, 0.1);
     EXPECT_EQ(timed.end, 0);
     EXPECT_EQ(Parse({"--end", "won"}).end, 1);
+    EXPECT_EQ(Parse({"--steps-per-frame", "60"}).stepsPerFrame, 60);
+    EXPECT_EQ(play.stepsPerFrame, 0);
 }
 
 TEST(CommandLine, BadFlagsAndValuesAreErrors) {
@@ -100,6 +102,9 @@ TEST(CommandLine, BadFlagsAndValuesAreErrors) {
         {"--frame-time", "nan"},
         {"--end"},
         {"--end", "draw"},
+        {"--steps-per-frame", "0"},
+        {"--steps-per-frame", "601"},
+        {"--steps-per-frame", "2.5"},
     };
     for (const auto& args : bad) {
         std::string joined;

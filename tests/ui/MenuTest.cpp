@@ -35,6 +35,15 @@ TEST_F(MenuTest, TheGameOpensOnTheMenuAndPlayResumesTheLevelBuiltBehindIt) {
     EXPECT_FALSE(Shows("JUGAR\nNivel 1"));
 }
 
+TEST_F(MenuTest, UnderAPhonesNotchTheLogoStartsBelowTheBarAboveIt) {
+    p.SetSafeArea({0, 150, 720, 1100});
+    Settle();
+    std::optional<Rect> logo = Find("TARVANE"), gear = Find("AJUSTES");
+    ASSERT_TRUE(logo && gear);
+    EXPECT_GE(gear->y, 150);
+    EXPECT_GE(logo->y, gear->y + gear->h);
+}
+
 TEST_F(MenuTest, PlayStartsTheHighestLevelAfreshAfterAnOlderOne) {
     SetInt(KeyMax, 7);
     Settle();

@@ -9,9 +9,11 @@ import { startServer } from "./serve.mjs";
 
 const [packageDir, outDir] = process.argv.slice(2);
 const Phones = [
-  // omitir: where the intro's OMITIR is at this size, in CSS pixels.
-  { name: "390x844", width: 390, height: 844, dpr: 3, omitir: [342, 151] },
-  { name: "360x800", width: 360, height: 800, dpr: 2, omitir: [316, 150] },
+  // omitir: where the intro's OMITIR is at this size, in CSS pixels; insets: the safe area's
+  // env(safe-area-inset-*) of the phone installed on the home screen (a notched phone's status bar
+  // and home bar).
+  { name: "390x844", width: 390, height: 844, dpr: 3, omitir: [342, 151], insets: { top: 47, bottom: 34, left: 0, right: 0 } },
+  { name: "360x800", width: 360, height: 800, dpr: 2, omitir: [316, 150], insets: {} },
 ];
 const server = await startServer([packageDir]);
 try {
@@ -25,6 +27,7 @@ try {
     });
     const page = await browser.newPage();
     await page.setViewport({ width: phone.width, height: phone.height, deviceScaleFactor: phone.dpr, isMobile: true, hasTouch: true });
+    await (await page.createCDPSession()).send("Emulation.setSafeAreaInsetsOverride", { insets: phone.insets });
     const frames = async (n) => {
       const now = await page.evaluate(() => (window.Module && Module.tarvanePage ? Module.tarvanePage.frames : 0));
       await page.waitForFunction((t) => window.Module && Module.tarvanePage && Module.tarvanePage.frames >= t,
