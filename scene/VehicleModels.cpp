@@ -360,7 +360,7 @@ ModelRef MakeBus(const char* name, float L, int decks, std::initializer_list<flo
     }
     // On the roof: the air conditioning at the back; a hatch at the front of the long single deck;
     // kept clear of the middle, where the sticker sits.
-    SoftBox(roof["Metal"], {0, top + 0.03f, -h + 0.32f}, {0.52f, 0.07f, 0.36f}, 0.03f, d);
+    SoftBox(roof["Metal"], {0, top + 0.03f, -h + 0.2f}, {0.42f, 0.07f, 0.26f}, 0.03f, d);
     if (decks == 1 && L > 3) SoftBox(roof["Trim"], {0, top + 0.008f, h - 0.45f}, {0.34f, 0.02f, 0.3f}, 0.008f, d);
     Bumpers(p, "Trim", h + 0.01f, -h - 0.01f, base + 0.03f, hw - 0.02f, d);
     Lamps(p, h + 0.008f, -h - 0.008f, hw - 0.11f, base + 0.17f, 0.13f, d);
