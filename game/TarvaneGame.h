@@ -80,6 +80,11 @@ public:
     static constexpr float OneCellArrowScale = 0.36f;
     static constexpr float OneCellStickerD = 0.52f;
     static constexpr float OneCellStickerZ = -0.2f;
+    // Vehicles draw the light version of their built-in model while one world unit covers fewer
+    // than LightModelBelowPx screen pixels, and the full one again above FullModelAbovePx (apart,
+    // so that a zoom resting at the edge does not flicker between them).
+    static constexpr float LightModelBelowPx = 34.0f;
+    static constexpr float FullModelAbovePx = 37.0f;
     // The dark rim under every arrow, as a multiple of the arrow's size.
     static constexpr float ArrowEdgeScale = 1.32f;
     static constexpr glm::vec4 ArrowEdgeColor{0.1f, 0.12f, 0.2f, 1.0f};
@@ -516,6 +521,13 @@ public:
     // UnposeVehicles gives the visuals back as the rules left them.
     void PoseVehicles();
     void UnposeVehicles();
+    // Screen pixels one world unit covers at the camera's zoom (the view is orthographic).
+    float PixelsPerUnit() const;
+    // Whether vehicles draw light at this many pixels a unit, given what they drew until now.
+    static bool LightModels(float pixelsPerUnit, bool wasLight);
+    // Puts the light or the full version of each built-in mesh on v's model.
+    void SetModelDetail(Vehicle& v, bool light);
+    bool vehiclesLight = false;  // the detail the vehicles draw at now
     NodeHandle SpawnPassengerModel(NodeHandle parent, int color);
     void DecoratePassenger(Passenger& p);
     void AddTeamDisc(Passenger& p);

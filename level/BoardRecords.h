@@ -78,6 +78,7 @@ struct Vehicle {
     float bayScale = 1;
     std::vector<Int2> cells;  // head cell first, then one step back along the arrow each
     std::vector<NodeHandle> wheels;
+    bool light = false;  // its model draws the light version (small on screen)
     NodeHandle root, visual, hit, arrow, num;
     glm::vec3 lastPos{0.0f};
     VehiclePose pose;

@@ -62,6 +62,7 @@ glm::vec4 TarvaneGame::SlotColor(std::string_view name, int color) {
     if (has("Accent")) return Lighten(paint, 0.85f);
     if (has("Glass")) return {0.13f, 0.2f, 0.3f, 1.0f};
     if (has("Light")) return {1.0f, 0.93f, 0.62f, 1.0f};
+    if (has("Tail")) return {0.86f, 0.1f, 0.1f, 1.0f};
     if (has("Skin")) return {0.96f, 0.79f, 0.64f, 1.0f};
     if (has("Hair")) return {0.24f, 0.15f, 0.09f, 1.0f};
     if (has("Metal")) return {0.58f, 0.6f, 0.65f, 1.0f};
@@ -71,7 +72,12 @@ glm::vec4 TarvaneGame::SlotColor(std::string_view name, int color) {
 MaterialRef TarvaneGame::TintMat(const std::string& name, int color) {
     std::string key = name + std::to_string(color);
     if (MaterialRef m = Cached(key)) return m;
-    return Store(key, MakeMat(SlotColor(name, color)));
+    MaterialRef m = MakeMat(SlotColor(name, color));
+    // Glass, lamps and chrome shine: a tight highlight and the sky mirrored in them.
+    auto has = [&](std::string_view part) { return name.find(part) != std::string::npos; };
+    const float gloss = has("Glass") ? 0.9f : has("Light") || has("Tail") ? 0.7f : has("Metal") ? 0.75f : 0.0f;
+    if (gloss > 0 && m->HasProperty("_Smoothness")) m->SetFloat("_Smoothness", gloss);
+    return Store(key, m);
 }
 
 MaterialRef TarvaneGame::UnlitCol(const std::string& key, const glm::vec4& color) {

@@ -18,6 +18,17 @@ void RoundBox(MeshBuilder& mb, glm::vec3 c, glm::vec3 size, float bevel);
 // A closed cylinder along the x axis (wheels, axles) or the y axis (posts), smooth round its side.
 void CylinderX(MeshBuilder& mb, glm::vec3 c, float radius, float halfLen, int sides);
 void CylinderY(MeshBuilder& mb, glm::vec3 c, float radius, float halfLen, int sides);
+// A corner-rounded outline: each point of a convex polygon (z-y) replaced by an arc of its radius
+// in `segments` steps (a radius of 0 keeps the corner sharp). The result is convex. A radius
+// too large for the corner's edges shrinks to fit; `smallest`, when given, receives the smallest
+// radius used.
+std::vector<glm::vec2> RoundCorners(const std::vector<glm::vec2>& pts, const std::vector<float>& radii,
+                                    int segments, float* smallest = nullptr);
+// A convex side profile (z-y) extruded across x from -halfW to halfW, its edges along x rounded
+// with radius `round` in `steps` facets under smooth normals, so that it shades as one soft body.
+// Corners of the profile whose neighbouring edges meet at more than 35 degrees stay hard; a
+// rounded corner needs a radius of at least `round`, or the shoulder folds over itself there.
+void SmoothPrism(MeshBuilder& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float round, int steps);
 // An ellipsoid with smooth normals.
 void Ellipsoid(MeshBuilder& mb, glm::vec3 c, glm::vec3 radii, int rings, int segments);
 

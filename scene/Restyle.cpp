@@ -21,6 +21,7 @@ void TarvaneGame::RestyleVehicle(Vehicle& v) {
     scene.Destroy(v.modelT);
     v.wheels.clear();
     v.modelT = SpawnVehicleModel(v, Cell * float(v.len) - 0.15f);
+    if (vehiclesLight) SetModelDetail(v, true);
     if (grey) HideMystery(v);
 }
 

@@ -1,6 +1,7 @@
 // VehicleModels: the built-in models of the vehicles and the passenger, always present.
 #pragma once
 
+#include <optional>
 #include <string_view>
 
 #include "platform/Model.h"
@@ -14,5 +15,13 @@ namespace tarvane {
 // nodes are its parts ("Torso", "Head", "Hair", "ArmL", "ArmR" with a "Hand" each, "LegL",
 // "LegR"), the limbs placed at their joints.
 ModelRef BuiltInModel(std::string_view name);
+
+// Vehicles small on screen draw a lighter version of their built-in model: the same shapes and
+// colours in fewer triangles, without the parts too small to see there. For a mesh of a built-in
+// model, the light version's mesh, or null when that part is left out (hidden) there; nothing
+// for any other mesh.
+std::optional<MeshRef> LighterMesh(const Mesh& full);
+// The built-in model's mesh that a light version's mesh stands for, or null for any other mesh.
+MeshRef FullerMesh(const Mesh& light);
 
 }  // namespace tarvane

@@ -35,6 +35,9 @@ void TarvaneGame::CreateVehicleObject(const VehicleRef& v) {
     AddArrow(*v, length);
     AddNumberSticker(*v, length);
     AddVehicleSymbol(*v);
+    // The arrow and sticker sit on the full model; a vehicle made while the lot is small on screen
+    // (a garage's next one) then draws light from its first frame.
+    if (vehiclesLight) SetModelDetail(*v, true);
     if (v->frozen) AddIce(*v, length);
     // The scale at which the vehicle fits its bay.
     v->bayScale = std::min({1.0f, 2.8f / length, 0.9f * BayGap() / (TypeWidth[size_t(v->type)] + 0.05f)});
@@ -53,6 +56,7 @@ NodeHandle TarvaneGame::SpawnVehicleModel(Vehicle& v, float length) {
         if (loco && wagon) return SpawnTrain(v, length, *loco, *wagon);
     }
     NodeHandle model = Spawn(name, v.visual, v.color, {TypeWidth[size_t(v.type)], 0.5f, length});
+    v.light = false;
     scene.ForEach([&](NodeHandle h, const SceneNode& n) {
         if (n.name.rfind("Wheel_", 0) == 0 && IsBelow(h, model)) v.wheels.push_back(h);
     });
@@ -345,14 +349,49 @@ float TarvaneGame::DrawnWheelRadius(NodeHandle wheel) const {
     }
     const float scale = glm::length(glm::vec3(scene.WorldMatrix(wheel)[1]));
     return std::max(local * scale, 0.01f);
+float TarvaneGame::PixelsPerUnit() const {
+    const CameraView view = View();
+    const glm::vec3 at = scene.WorldPosition(cam) + view.forward * 10.0f;
+    const glm::vec3 a = view.WorldToScreen(at), b = view.WorldToScreen(at + glm::vec3(1, 0, 0));
+    return glm::length(glm::vec2(b - a));
+}
+
+bool TarvaneGame::LightModels(float pixelsPerUnit, bool wasLight) {
+    if (pixelsPerUnit < LightModelBelowPx) return true;
+    if (pixelsPerUnit > FullModelAbovePx) return false;
+    return wasLight;
+}
+
+void TarvaneGame::SetModelDetail(Vehicle& v, bool light) {
+    v.light = light;
+    ForEachBelow(v.modelT, [&](SceneNode& n) {
+        if (!n.mesh) return;
+        if (light) {
+            if (!n.mesh->mesh) return;
+            std::optional<MeshRef> low = LighterMesh(*n.mesh->mesh);
+            if (!low) return;
+            // A part the light version leaves out keeps its mesh, hidden.
+            if (*low)
+                n.mesh->mesh = *low;
+            else
+                n.active = false;
+        } else if (!n.active && n.mesh->mesh && LighterMesh(*n.mesh->mesh)) {
+            n.active = true;
+        } else if (n.mesh->mesh) {
+            if (MeshRef full = FullerMesh(*n.mesh->mesh)) n.mesh->mesh = full;
+        }
+    });
 }
 
 void TarvaneGame::AnimateVehicles() {
     SyncNumberFont();
     const double t = platform.GetClock().Time();
+    // The detail follows the size on screen; every vehicle changes in the same frame.
+    vehiclesLight = LightModels(PixelsPerUnit(), vehiclesLight);
     for (const VehicleRef& v : board.vehicles) {
         SceneNode* r = scene.Get(v->root);
         if (!r) continue;
+        if (v->light != vehiclesLight) SetModelDetail(*v, vehiclesLight);
         glm::vec3 pos = scene.WorldPosition(v->root);
         glm::vec3 d = pos - v->lastPos;
         v->lastPos = pos;

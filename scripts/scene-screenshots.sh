@@ -49,6 +49,12 @@ shot equipped-night 3 14 $P 3:theme_night
 # The green bus on the left of level 1 is free to go: tapped, it is on its way a frame later.
 shot trail 1 9 $P 2:trail_team --tap 217,292@8
 shot landscape 8 14 960x540
+# The largest lot at a phone's full 720 x 1280, and level 1 zoomed in all the way (twelve steps
+# of the zoom key) for a close look at the vehicles.
+shot largest-8260-720 8260 10 720x1280
+zoom=()
+for f in $(seq 2 13); do zoom+=(--key "plus@$f"); done
+shot closeup 1 16 $P "" "${zoom[@]}"
 if command -v convert >/dev/null && convert -version >/dev/null 2>&1; then
     convert "$out/landscape.png" -resize 540x "$out/landscape.png"
 fi

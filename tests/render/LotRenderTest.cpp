@@ -308,6 +308,7 @@ TEST_F(LotRender, EveryPaintShowsOnEveryBodyColour) {
     // it): its roof points that nothing hides.
     std::map<int, std::vector<glm::vec2>> roofs;
     std::map<int, size_t> best;
+    std::map<int, int> kinds;
     for (const VehicleRef& v : g.board.vehicles) {
         if (v->mystery || v->frozen || v->hidden) continue;
         std::vector<glm::vec2> pts;
@@ -318,7 +319,7 @@ TEST_F(LotRender, EveryPaintShowsOnEveryBodyColour) {
         }
         // Of those nearly all seen, the longest (a motorbike's top is mostly its rider).
         size_t score = (pts.size() >= 30 ? 1000 : 0) + 10 * size_t(v->len) + pts.size() / 10;
-        if (score > best[v->color]) best[v->color] = score, roofs[v->color] = pts;
+        if (score > best[v->color]) best[v->color] = score, roofs[v->color] = pts, kinds[v->color] = v->type;
     }
     ASSERT_EQ(roofs.size(), TarvaneGame::Palette.size()) << "the level shows every body colour: " << roofs.size() << " of " << g.board.vehicles.size();
     const std::vector<std::string> paints{"paint_classic", "paint_gloss", "paint_two", "paint_neon", "paint_ice"};
@@ -351,7 +352,8 @@ TEST_F(LotRender, EveryPaintShowsOnEveryBodyColour) {
                 std::sort(diff.rbegin(), diff.rend());
                 float mean = 0;
                 for (size_t i = 0; i < diff.size() / 2; ++i) mean += diff[i] / float(diff.size() / 2);
-                EXPECT_GT(mean, 0.08f) << paints[a] << " and " << paints[b] << " on colour " << color;
+                EXPECT_GT(mean, 0.08f) << paints[a] << " and " << paints[b] << " on colour " << color
+                                       << " (type " << kinds[color] << ")";
             }
     }
 }

@@ -302,6 +302,90 @@ TEST_F(VehicleLook, WheelsRollBodiesBounceAndNumbersStayUpright) {
     EXPECT_EQ(game->scene.Get(v->visual)->localPosition.y, 0.0f);
 }
 
+// Seen small, a vehicle draws the light version of its model; every vehicle changes together
+// with the size on screen, with a margin between the two ways so that nothing flickers, and the
+// arrow and sticker stay where the full model put them.
+TEST_F(VehicleLook, VehiclesSmallOnScreenDrawTheLightVersionOfTheirModels) {
+    // Each built-in vehicle's light version is much lighter, part for part.
+    for (const char* name : TarvaneGame::TypeModel) {
+        SCOPED_TRACE(name);
+        size_t full = 0, light = 0, left = 0;
+        for (const ModelNode& n : BuiltInModel(name)->nodes) {
+            if (!n.mesh) continue;
+            std::optional<MeshRef> low = LighterMesh(*n.mesh);
+            ASSERT_TRUE(low) << n.name;
+            full += n.mesh->submeshes[0].size() / 3;
+            if (!*low) {
+                ++left;
+                continue;
+            }
+            light += (*low)->submeshes[0].size() / 3;
+            EXPECT_LE((*low)->submeshes[0].size(), n.mesh->submeshes[0].size()) << n.name;
+            EXPECT_EQ(FullerMesh(**low), n.mesh);
+        }
+        EXPECT_LT(light * 2, full) << light << " of " << full << " triangles";
+        EXPECT_GT(left, 0u) << "the hubs at least are left out";
+    }
+    EXPECT_FALSE(LighterMesh(*Primitive(PrimitiveKind::Box)));
+
+    platform.SetScreenSize(720, 1280);
+    Lot(10, 10, 2);
+    std::vector<VehicleRef> vs;
+    for (int type = 0; type < 9; ++type) vs.push_back(Add(type, type, {type, 9}, 2, false));
+    Frames(1);
+    auto drawn = [&](const Vehicle& v, bool light) {
+        int parts = 0;
+        game->ForEachBelow(v.modelT, [&](SceneNode& n) {
+            if (!n.mesh || !n.mesh->mesh) return;
+            const bool isLight = FullerMesh(*n.mesh->mesh) != nullptr;
+            if (n.active) {
+                EXPECT_EQ(isLight, light) << n.name;
+            }
+            if (n.name == "Hub") {
+                EXPECT_EQ(n.active, !light);
+            }
+            ++parts;
+        });
+        EXPECT_EQ(v.light, light);
+        return parts;
+    };
+    const float px = game->PixelsPerUnit();
+    ASSERT_GT(px, TarvaneGame::FullModelAbovePx);
+    std::vector<int> parts;
+    std::vector<glm::vec3> arrows;
+    for (const VehicleRef& v : vs) {
+        parts.push_back(drawn(*v, false));
+        arrows.push_back(game->scene.Get(v->arrow)->localPosition);
+    }
+    // Between the two marks the detail stays as it was, so a zoom resting there never flickers.
+    const float low = TarvaneGame::LightModelBelowPx, high = TarvaneGame::FullModelAbovePx;
+    const struct {
+        float px;
+        bool was, light;
+    } marks[] = {{low - 0.1f, false, true}, {low + 0.1f, false, false}, {low + 0.1f, true, true},
+                 {high - 0.1f, true, true}, {high + 0.1f, true, false}, {high + 0.1f, false, false}};
+    for (const auto& m : marks)
+        EXPECT_EQ(TarvaneGame::LightModels(m.px, m.was), m.light) << m.px << " " << m.was;
+    // The same lot on a small screen and back on a large one: the same parts, lighter, then full.
+    for (int size : {300, 720}) {
+        platform.SetScreenSize(size, size * 16 / 9);
+        Frames(1);
+        SCOPED_TRACE(game->PixelsPerUnit());
+        for (size_t i = 0; i < vs.size(); ++i) {
+            EXPECT_EQ(drawn(*vs[i], size < 720), parts[i]);
+            EXPECT_EQ(game->scene.Get(vs[i]->arrow)->localPosition, arrows[i]);
+        }
+    }
+    // A vehicle built while the lot is small on screen (a garage's next one) is light at once,
+    // and so is a vehicle made again in place by a new paint.
+    platform.SetScreenSize(300, 533);
+    Frames(1);
+    auto later = Add(1, 2, {5, 5}, 0, false);
+    drawn(*later, true);
+    game->RestyleVehicle(*later);
+    drawn(*later, true);
+}
+
 }  // namespace
 }  // namespace tarvane
 

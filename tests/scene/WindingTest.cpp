@@ -77,9 +77,16 @@ TEST_F(Winding, EveryOpaqueMeshFacesOutwards) {
     Lot(12, 12, 4);
     for (int type = 0; type < int(TarvaneGame::TypeModel.size()); ++type) Add(type, type % 8, {type, 11}, 0);
     Queue({0, 1, -3});
+    platform.SetScreenSize(1440, 2560);
     Frames(2);
+    ASSERT_FALSE(game->vehiclesLight);
     CheckScene("hand-made lot");
     EXPECT_GT(meshes, 40);
+    // The same lot small on screen, in the models' light versions.
+    platform.SetScreenSize(300, 533);
+    Frames(1);
+    ASSERT_TRUE(game->vehiclesLight);
+    CheckScene("hand-made lot seen small");
 }
 
 TEST(WindingCheck, FindsAFaceTurnedInwards) {
@@ -104,6 +111,10 @@ TEST(WindingCheck, PrimitivesAndShapesFaceOutwards) {
     shapes::Ellipsoid(mb, {0, 2, 0}, {0.1f, 0.2f, 0.1f}, 6, 10);
     shapes::CylinderX(mb, {0, 3, 0}, 0.2f, 0.05f, 8);
     shapes::CylinderY(mb, {0, 4, 0}, 0.05f, 0.4f, 6);
+    // Soft bodies: a profile with hard and rounded corners, its shoulders rounded in steps.
+    const std::vector<glm::vec2> side{{-0.5f, 0}, {0.5f, 0}, {0.5f, 0.2f}, {0.2f, 0.32f}, {-0.5f, 0.3f}};
+    shapes::SmoothPrism(mb, side, 0, 0.4f, 0.08f, 2);
+    shapes::SmoothPrism(mb, shapes::RoundCorners(side, {0.1f, 0.1f, 0.1f, 0.1f, 0.1f}, 3), 2, 0.4f, 0.09f, 3);
     EXPECT_EQ(InvertedTriangles(*mb.Build("Shapes"), 0), 0);
 }
 
