@@ -349,6 +349,8 @@ float TarvaneGame::DrawnWheelRadius(NodeHandle wheel) const {
     }
     const float scale = glm::length(glm::vec3(scene.WorldMatrix(wheel)[1]));
     return std::max(local * scale, 0.01f);
+}
+
 float TarvaneGame::PixelsPerUnit() const {
     const CameraView view = View();
     const glm::vec3 at = scene.WorldPosition(cam) + view.forward * 10.0f;
