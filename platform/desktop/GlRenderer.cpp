@@ -650,7 +650,7 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
         for (const auto& s : shaders.All())
             if (s->role == shaderRole && s->name == broken) fs += "\nthis does not compile\n";
         std::string log;
-        GLuint id = Link(stage + MeshVertexSource, fs, log);
+        GLuint id = Link(header + MeshVertexSource, fs, log);
         if (!id) {
             for (const auto& s : shaders.All()) {
                 if (s->role != shaderRole) continue;

@@ -64,14 +64,6 @@ out vec2 vUV;
 out vec4 vColor;
 out vec4 vShadowPos;
 out vec3 vObjectPos;
-#if defined(ROLE_LIT)
-// Plain lit faces are flat or gently curved, so what hangs on their facing is worked out per
-// corner: the same on a flat face, and a fraction of the work per pixel.
-out vec4 vFacing;  // n.l, highlight, clear coat
-out vec3 vAmbient;
-out vec3 vSky;
-out vec3 vRim;
-#endif
 void main() {
     mat4 model = mat4(aModel0, aModel1, aModel2, aModel3);
     vec4 world = model * vec4(aPosition, 1.0);
@@ -89,13 +81,6 @@ void main() {
     // A small push along the normal keeps lit faces free of shadow acne.
     vShadowPos = uShadowMatrix * vec4(world.xyz + vNormal * 0.03, 1.0);
     gl_Position = uViewProjection * world;
-#if defined(ROLE_LIT)
-    Facing f = FacingLight(vNormal, ViewDirAt(world.xyz), uGloss);
-    vFacing = vec4(f.ndl, f.spec, f.coat, 0.0);
-    vAmbient = f.ambient;
-    vSky = f.sky;
-    vRim = f.rim;
-#endif
 }
 )";
 
@@ -147,12 +132,6 @@ in vec2 vUV;
 in vec4 vColor;
 in vec4 vShadowPos;
 in vec3 vObjectPos;
-#if defined(ROLE_LIT)
-in vec4 vFacing;
-in vec3 vAmbient;
-in vec3 vSky;
-in vec3 vRim;
-#endif
 out vec4 fragColor;
 
 uniform sampler2D uMainTex;
@@ -318,14 +297,7 @@ void main() {
     fragColor = vec4(Knee(Grade(rgb + vec3(highlight))), clamp(base.a + fres * 0.35 + highlight, 0.0, 1.0));
 #else
     vec4 base = vColor * MainTex();
-    Facing f;
-    f.ndl = vFacing.x;
-    f.spec = vFacing.y;
-    f.coat = vFacing.z;
-    f.ambient = vAmbient;
-    f.sky = vSky;
-    f.rim = vRim;
-    fragColor = vec4(Knee(Grade(Light(base.rgb, vNormal, f, uMetallic, highlight))), 1.0);
+    fragColor = vec4(Knee(Grade(Shade(base.rgb, normalize(vNormal), uGloss, uMetallic, highlight))), 1.0);
 #endif
 }
 )";

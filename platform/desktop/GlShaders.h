@@ -10,8 +10,8 @@ namespace tarvane {
 // The first lines of every shader for the context: its #version and, on ES, the precisions.
 std::string ShaderHeader(bool es);
 
-// The light uniforms and the facing's light, shared by the vertex and fragment stages (placed
-// after the header and the role's define).
+// The light uniforms and the light a surface's facing gives, placed before the surface fragment
+// shader (after the header and the role's define).
 extern const char* const LightTermsSource;
 // Instanced mesh vertex shader: position, normal and uv per vertex, world matrix and colour per
 // instance.
