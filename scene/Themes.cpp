@@ -101,7 +101,7 @@ void TarvaneGame::ApplyTheme() {
         BayOpen = Rgb(0.46f, 0.52f, 0.6f);
         themeBg = Rgb(0.86f, 0.92f, 0.97f);
         sunColor = {0.92f, 0.96f, 1.0f};
-        grade = {{0.98f, 1.0f, 1.02f}, 1.04f, 1.12f};
+        grade = {{1.02f, 1.0f, 0.96f}, 1.0f, 1.1f};
     } else if (themeId == "theme_desert") {
         GrassCol = Rgb(0.93f, 0.8f, 0.52f);
         AsphaltCol = Rgb(0.32f, 0.29f, 0.3f);
