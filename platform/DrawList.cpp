@@ -108,6 +108,7 @@ struct OpaqueItem {
     bool cast = false;
     bool large = false;  // covers much of the screen: ground, lot, town
     float depth = 0;     // of its centre along the view
+    float top = 0;       // world height of its highest point
     BatchKey key;
     const MeshRef* mesh = nullptr;
     const Material* material = nullptr;
@@ -174,7 +175,7 @@ struct Scratch {
     std::vector<uint32_t> itemOf;  // the opaque item of each opaque instance
     struct Ordered {
         bool large;
-        float depth;
+        float depth;  // of the nearest copy; for large pieces, minus the highest point
         DrawBatch batch;
     };
     std::vector<Ordered> opaqueOrder;
@@ -353,6 +354,25 @@ void FitShadow(DrawList& list, const Bounds& casters) {
     list.shadowViewProjection = proj * lightView;
 }
 
+// The occlusion map covers the ground the view sees, or else the contacts themselves.
+void FitOcclusion(DrawList& list) {
+    std::vector<glm::vec3> pts;
+    Bounds area;
+    if (ViewFootprint(list.camera, pts)) {
+        // The footprint's points come in pairs, on the ground and higher up: the ground's.
+        for (size_t i = 0; i < pts.size(); i += 2) area.Add({pts[i].x, 0.0f, pts[i].z});
+    } else {
+        for (const ContactShadowData& c : list.contacts) {
+            glm::vec2 r = glm::abs(c.axisX) + glm::abs(c.axisZ);
+            area.Add({c.center.x - r.x, 0.0f, c.center.y - r.y});
+            area.Add({c.center.x + r.x, 0.0f, c.center.y + r.y});
+        }
+    }
+    // A contact's soft edge reaches past its rectangle.
+    list.occlusionMin = glm::vec2(area.lo.x, area.lo.z) - 1.0f;
+    list.occlusionMax = glm::vec2(area.hi.x, area.hi.z) + 1.0f;
+}
+
 }  // namespace
 
 glm::vec4 MainColorOf(const Material* m) {
@@ -364,7 +384,7 @@ glm::vec4 MainColorOf(const Material* m) {
 namespace {
 void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, NodeHandle camera,
                NodeHandle drawnInactive, int width, int height, const glm::vec4& clearColor,
-               const Ambient& ambient, DrawList& list);
+               const Ambient& ambient, const ColorGrade& grade, DrawList& list);
 }  // namespace
 
 void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::vec4& clearColor,
@@ -373,18 +393,20 @@ void BuildDrawList(const SceneGraph& scene, int width, int height, const glm::ve
     // The camera of last frame, unless it has gone: finding it afresh walks the whole tree.
     const SceneNode* camNode = scene.Get(s.camera);
     if (!camNode || !camNode->camera) s.camera = scene.MainCamera();
-    BuildFrom(scene, scene.Roots(), s.camera, {}, width, height, clearColor, scene.ambient, list);
+    BuildFrom(scene, scene.Roots(), s.camera, {}, width, height, clearColor, scene.ambient, scene.grade,
+              list);
 }
 
 void BuildDrawList(const SceneGraph& scene, const SceneView& view, int width, int height, DrawList& list) {
     const std::vector<NodeHandle> start{view.root};
-    BuildFrom(scene, start, view.camera, view.root, width, height, view.clearColor, view.ambient, list);
+    BuildFrom(scene, start, view.camera, view.root, width, height, view.clearColor, view.ambient,
+              ColorGrade{}, list);
 }
 
 namespace {
 void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, NodeHandle camera,
                NodeHandle drawnInactive, int width, int height, const glm::vec4& clearColor,
-               const Ambient& ambient, DrawList& list) {
+               const Ambient& ambient, const ColorGrade& grade, DrawList& list) {
     Scratch& s = FrameScratch();
     list.instances.clear();
     list.vertices.clear();
@@ -395,6 +417,8 @@ void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, N
     list.stats = {};
     list.clearColor = clearColor;
     list.ambient = ambient;
+    list.grade = grade;
+    list.contacts.clear();
     list.hasSun = false;
     list.sunShadows = false;
     s.opaque.clear();
@@ -452,6 +476,13 @@ void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, N
         if (n->trail && n->trail->material) s.trails.push_back({n, world});
         if (n->line && n->line->points.size() >= 2) s.lines.push_back({n, world});
         if (n->text && !n->text->text.empty()) s.texts.push_back({n, world});
+        if (n->contactShadow) {
+            const ContactShadowPart& c = *n->contactShadow;
+            list.contacts.push_back({{world[3].x, world[3].z},
+                                     glm::vec2(world[0].x, world[0].z) * c.halfSize.x,
+                                     glm::vec2(world[2].x, world[2].z) * c.halfSize.y,
+                                     std::clamp(c.strength, 0.0f, 1.0f)});
+        }
 
         if (!n->mesh || !n->mesh->mesh || n->mesh->materials.empty()) continue;
         const MeshPart& part = *n->mesh;
@@ -495,6 +526,7 @@ void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, N
                 o.instance = inst;
                 o.depth = glm::dot((wb.lo + wb.hi) * 0.5f - list.camera.position, list.camera.forward);
                 o.large = visible && LargeOnScreen(ScreenRect(list.camera, wb), width, height);
+                o.top = wb.hi.y;
                 if (o.cast) {
                     casters.Add(wb.lo);
                     casters.Add(wb.hi);
@@ -518,6 +550,9 @@ void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, N
         if (a.key.material != b.key.material) return a.key.material < b.key.material;
         if (a.key.cull != b.key.cull) return a.key.cull < b.key.cull;
         if (a.key.receive != b.key.receive) return a.key.receive < b.key.receive;
+        // A large copy (the ground's plate) draws apart from the small ones of its mesh, so that
+        // it can go last.
+        if (a.large != b.large) return b.large;
         // Within a draw, near copies first, so that the depth test spares the far ones' pixels.
         return a.depth < b.depth;
     });
@@ -530,8 +565,8 @@ void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, N
         bool shadowOnly = (o.key.submesh & 0x80000000u) != 0;
         uint32_t sm = o.key.submesh & 0x7FFFFFFFu;
         if (!shadowOnly) {
-            bool same = i > 0 && s.opaque[i - 1].key == o.key && !list.opaque.empty() &&
-                        list.opaque.back().first + list.opaque.back().count == index;
+            bool same = i > 0 && s.opaque[i - 1].key == o.key && s.opaque[i - 1].large == o.large &&
+                        !list.opaque.empty() && list.opaque.back().first + list.opaque.back().count == index;
             if (same) {
                 ++list.opaque.back().count;
                 list.opaque.back().triangles += o.triangles;
@@ -557,17 +592,20 @@ void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, N
 
     // Opaque draws front to back by their nearest copy, and the large background pieces (ground,
     // lot, town) last, so that each pixel is shaded about once: what stands on them is drawn
-    // first and hides them from the depth test.
+    // first and hides them from the depth test. The large pieces themselves go from the highest
+    // down: seen from above, the lot hides the asphalt under it, and both hide the ground, however
+    // near a corner of the ground's wide plate comes to the camera.
     s.opaqueOrder.clear();
     for (const DrawBatch& b : list.opaque) {
         bool large = false;
-        float nearest = 1e30f;
+        float nearest = 1e30f, top = -1e30f;
         for (uint32_t i = 0; i < b.count; ++i) {
             const OpaqueItem& o = s.opaque[s.itemOf[b.first + i]];
             large = large || o.large;
             nearest = std::min(nearest, o.depth);
+            top = std::max(top, o.top);
         }
-        s.opaqueOrder.push_back({large, nearest, b});
+        s.opaqueOrder.push_back({large, large ? -top : nearest, b});
     }
     std::stable_sort(s.opaqueOrder.begin(), s.opaqueOrder.end(), [](const auto& a, const auto& b) {
         if (a.large != b.large) return b.large;
@@ -696,6 +734,7 @@ void BuildFrom(const SceneGraph& scene, const std::vector<NodeHandle>& starts, N
     for (const PointSeen& p : points) list.points.push_back(p.light);
 
     if (list.sunShadows && !list.shadow.empty()) FitShadow(list, casters);
+    if (!list.contacts.empty()) FitOcclusion(list);
     if (list.shadow.empty()) list.sunShadows = false;
 
     RenderStats& st = list.stats;

@@ -49,6 +49,14 @@ struct PointLightData {
     float range = 10.0f;
 };
 
+// A contact shadow on the ground plane: centre and the two half axes of its rectangle in world
+// x-z, and how dark its middle is.
+struct ContactShadowData {
+    glm::vec2 center{0.0f};
+    glm::vec2 axisX{0.5f, 0.0f}, axisZ{0.0f, 0.5f};
+    float strength = 0.55f;
+};
+
 // The passes of a frame, as the sample counts name them.
 enum class RenderPass : int32_t { Shadow = 0, Opaque = 1, Translucent = 2, Gui = 3 };
 constexpr int RenderPassCount = 4;
@@ -89,6 +97,11 @@ struct DrawList {
     glm::mat4 shadowViewProjection{1.0f};
     std::vector<PointLightData> points;  // the strongest near the view, at most MaxPointLights
     Ambient ambient;
+    ColorGrade grade;
+    // The lot's occlusion: contact shadows drawn from above into a map over the ground the view
+    // sees, x-z from occlusionMin to occlusionMax (no contacts: no map).
+    std::vector<ContactShadowData> contacts;
+    glm::vec2 occlusionMin{0.0f}, occlusionMax{1.0f};
 
     RenderStats stats;
 

@@ -225,6 +225,23 @@ struct CameraPart {
     float farClip = 1000.0f;
 };
 
+// A soft shadow on the ground under a piece, where it touches: a rounded rectangle of halfSize
+// (along the node's x and z axes) around the node's origin, darkest at its middle. The renderer
+// gathers them into the lot's occlusion, so pieces of any shape are grounded by their footprint.
+struct ContactShadowPart {
+    glm::vec2 halfSize{0.5f};
+    float strength = 0.55f;  // how much light the middle loses, 0 to 1
+};
+
+// The look of a theme over the whole 3D picture: colour times tint, then saturation and contrast
+// about mid grey. The identity leaves every colour as lit.
+struct ColorGrade {
+    glm::vec3 tint{1.0f};
+    float saturation = 1.0f;
+    float contrast = 1.0f;
+    friend bool operator==(const ColorGrade&, const ColorGrade&) = default;
+};
+
 // Light that reaches everything: a flat colour (night) or a sky-to-ground blend.
 enum class AmbientMode : int32_t { Flat = 0, Gradient = 1 };
 struct Ambient {

@@ -47,6 +47,7 @@ struct SceneNode {
     std::unique_ptr<LinePart> line;
     std::unique_ptr<TextPart> text;
     std::unique_ptr<CameraPart> camera;
+    std::optional<ContactShadowPart> contactShadow;
 };
 
 class SceneGraph {
@@ -89,6 +90,7 @@ class SceneGraph {
     void UpdateTrails(double time);
 
     Ambient ambient;
+    ColorGrade grade;
 
   private:
     NodeHandle FirstActive(const std::function<bool(const SceneNode&)>& test) const;

@@ -21,10 +21,13 @@ void TarvaneGame::EnsureSun() {
         SceneNode* n = scene.Get(sun);
         n->light = std::make_unique<LightPart>();
         n->light->kind = LightKind::Directional;
-        n->light->color = {1.0f, 0.97f, 0.9f};
-        n->light->intensity = 1.05f;
+        // A warm sun over a cool sky fill, with a warm bounce off the ground.
+        n->light->color = {1.0f, 0.94f, 0.84f};
+        n->light->intensity = 1.0f;
         n->localRotation = SunRotation(52.0f, 28.0f);
         scene.ambient = Ambient{};
+        scene.ambient.color = {0.52f, 0.58f, 0.72f};
+        scene.ambient.groundColor = {0.36f, 0.33f, 0.29f};
     }
     // The first light casts the hard shadows of the scene at half strength.
     LightPart& l = *scene.Get(sun)->light;
@@ -78,6 +81,9 @@ void TarvaneGame::ApplyTheme() {
     float sunIntensity = sunIntensity0;
     glm::quat sunRot = sunRot0;
     bool night = false;
+    // Each theme's grade: a little more colour and contrast than the light gives, so the picture
+    // never looks washed out, leaning the way the theme's light does.
+    ColorGrade grade{{1.0f, 0.99f, 0.97f}, 1.06f, 1.06f};
     if (themeId == "theme_winter") {
         GrassCol = Rgb(0.9f, 0.94f, 0.98f);
         AsphaltCol = Rgb(0.3f, 0.33f, 0.38f);
@@ -92,6 +98,7 @@ void TarvaneGame::ApplyTheme() {
         BayOpen = Rgb(0.46f, 0.52f, 0.6f);
         themeBg = Rgb(0.86f, 0.92f, 0.97f);
         sunColor = {0.92f, 0.96f, 1.0f};
+        grade = {{1.02f, 1.0f, 0.96f}, 1.0f, 1.1f};
     } else if (themeId == "theme_desert") {
         GrassCol = Rgb(0.93f, 0.8f, 0.52f);
         AsphaltCol = Rgb(0.32f, 0.29f, 0.3f);
@@ -107,6 +114,7 @@ void TarvaneGame::ApplyTheme() {
         themeBg = Rgb(0.97f, 0.86f, 0.6f);
         sunColor = {1.0f, 0.95f, 0.78f};
         sunIntensity = sunIntensity0 * 1.1f;
+        grade = {{1.04f, 1.0f, 0.93f}, 1.06f, 1.06f};
     } else if (themeId == "theme_sunset") {
         GrassCol = Rgb(0.47f, 0.58f, 0.3f);
         AsphaltCol = Rgb(0.28f, 0.25f, 0.29f);
@@ -122,6 +130,7 @@ void TarvaneGame::ApplyTheme() {
         sunColor = {1.0f, 0.66f, 0.42f};
         sunIntensity = sunIntensity0 * 1.1f;
         sunRot = SunRotation(28.0f, -58.0f);
+        grade = {{1.05f, 0.96f, 0.94f}, 1.1f, 1.06f};
     } else if (themeId == "theme_night") {
         night = true;
         GrassCol = Rgb(0.12f, 0.2f, 0.17f);
@@ -141,12 +150,14 @@ void TarvaneGame::ApplyTheme() {
         themeBg = Rgb(0.04f, 0.06f, 0.11f);
         sunColor = {0.55f, 0.65f, 1.0f};
         sunIntensity = 0.55f;
+        grade = {{0.9f, 0.96f, 1.1f}, 0.95f, 1.12f};
     }
     if (SceneNode* n = scene.Get(sunLight); n && n->light) {
         n->light->color = sunColor;
         n->light->intensity = sunIntensity;
         n->localRotation = sunRot;
     }
+    scene.grade = grade;
     if (night) {
         scene.ambient.mode = AmbientMode::Flat;
         scene.ambient.color = {0.3f, 0.34f, 0.48f};

@@ -30,6 +30,9 @@ void TarvaneGame::CreateVehicleObject(const VehicleRef& v) {
     float length = Cell * float(v->len) - 0.15f;
     v->wheels.clear();
     v->modelT = SpawnVehicleModel(*v, length);
+    // Grounded by its footprint, whatever model stands on it.
+    scene.Get(v->visual)->contactShadow =
+        ContactShadowPart{{TypeWidth[size_t(v->type)] * 0.5f, length * 0.5f}, 0.5f};
     v->hit = scene.Create("Hit", v->visual);
     scene.Get(v->hit)->collider = BoxCollider{{0.0f, 0.5f, 0.0f}, {1.08f, 1.0f, length}};
     AddArrow(*v, length);

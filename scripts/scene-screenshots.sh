@@ -48,6 +48,9 @@ shot equipped-sunset 3 14 $P 3:theme_sunset
 shot equipped-night 3 14 $P 3:theme_night
 # The green bus on the left of level 1 is free to go: tapped, it is on its way a frame later.
 shot trail 1 9 $P 2:trail_team --tap 217,292@8
+# A close-up at full zoom: the plus key pressed until the camera comes no nearer.
+shot closeup 1 40 $P "" --key plus@2 --key plus@4 --key plus@6 --key plus@8 --key plus@10 --key plus@12 \
+    --key plus@14 --key plus@16
 shot landscape 8 14 960x540
 # The largest lot at a phone's full 720 x 1280, and level 1 zoomed in all the way (twelve steps
 # of the zoom key) for a close look at the vehicles.

@@ -180,11 +180,13 @@ void TarvaneGame::DrawRays(glm::vec2 c, float len, float deg, const glm::vec4& c
         g.SetMatrix(saved);
         g.RotateAround(c, 360.0f * float(i) / float(n) + deg);
         // The wedge's own triangle, a texel wider all round for its soft edges: the rest of its
-        // square is clear and would cost as much to paint.
-        constexpr float Texel = 1.0f / 64;
-        const glm::vec2 p[3] = {{c.x - 2 * Texel * len, c.y},
-                                {c.x + len, c.y - (0.16f + 0.32f * Texel) * len},
-                                {c.x + len, c.y + (0.16f + 0.32f * Texel) * len}};
+        // square is clear and would cost as much to paint. The ray fades out over four fifths of
+        // len: its faint tail cost a third of its pixels.
+        constexpr float Texel = 1.0f / 64, Reach = 0.8f;
+        const float l = Reach * len;
+        const glm::vec2 p[3] = {{c.x - 2 * Texel * l, c.y},
+                                {c.x + l, c.y - (0.16f + 0.32f * Texel) * l},
+                                {c.x + l, c.y + (0.16f + 0.32f * Texel) * l}};
         static constexpr glm::vec2 Uv[3] = {{-2 * Texel, 0.5f}, {1, -Texel}, {1, 1 + Texel}};
         g.DrawTriangle(wedgeTex, p, Uv, col);
     }

@@ -29,6 +29,16 @@ int ShadowMapSizeFor(int width, int height) {
     return std::clamp(side, ShadowMapMin, ShadowMapMax);
 }
 
+// Texels a side of the lot's occlusion map; contact shadows are soft, so a coarse map serves.
+constexpr int OcclusionSize = 512;
+
+// One corner of a contact shadow's quad in the occlusion pass.
+struct OcclusionVertex {
+    float x, z;                // world
+    float u, v, halfU, halfV;  // place in the rectangle and its half size, world units
+    float strength;
+};
+
 // Frames a shadow caster must stand still before it joins the still casters' map.
 constexpr uint64_t StillAfterFrames = 30;
 
@@ -48,7 +58,8 @@ struct Program {
           shadowStrength = -1, shadowTexel = -1, sunDir = -1, sunColor = -1, ambientSky = -1,
           ambientGround = -1, eye = -1, viewForward = -1, ortho = -1, pointCount = -1, pointPos = -1,
           pointColor = -1, time = -1, gloss = -1, metallic = -1, glow = -1, twoTone = -1, lowColor = -1,
-          waist = -1, frost = -1, zMin = -1, zMax = -1, meshMinY = -1, meshMaxY = -1;
+          waist = -1, frost = -1, zMin = -1, zMax = -1, meshMinY = -1, meshMaxY = -1, occlusion = -1,
+          occlusionOn = -1, occlusionRect = -1, gradeTint = -1, grade = -1, area = -1;
     uint64_t frame = 0;  // the frame whose view and lights it holds
 };
 
@@ -91,9 +102,16 @@ Program Locate(GLuint id) {
     p.zMax = at("uZMax");
     p.meshMinY = at("uMeshMinY");
     p.meshMaxY = at("uMeshMaxY");
+    p.occlusion = at("uOcclusion");
+    p.occlusionOn = at("uOcclusionOn");
+    p.occlusionRect = at("uOcclusionRect");
+    p.gradeTint = at("uGradeTint");
+    p.grade = at("uGrade");
+    p.area = at("uArea");
     glUseProgram(id);
     glUniform1i(p.mainTex, 0);
     glUniform1i(p.shadowMap, 1);
+    glUniform1i(p.occlusion, 2);
     return p;
 }
 
@@ -125,6 +143,12 @@ struct GlRenderer::Impl {
     Program dynamic;      // ribbons and sprites over dynamic vertices
     Program dynamicText;  // labels over dynamic vertices
     Program depth;
+    Program occlusion;
+    // The lot's occlusion map, drawn again only when a contact shadow or its area changed.
+    GLuint occlusionFbo = 0, occlusionTex = 0, occlusionVao = 0, occlusionBuffer = 0;
+    uint64_t occlusionDigest = 0;
+    bool occlusionOn = false;  // this frame's picture reads the map
+    std::vector<OcclusionVertex> occlusionVertices;
     // Three instance buffers taken in turn, so that a frame never writes to one the GPU may still
     // be reading for an earlier frame; each keeps what it holds to send only what changed.
     struct InstanceSlot {
@@ -165,6 +189,8 @@ struct GlRenderer::Impl {
     // Draws the still and the moving casters into their maps as needed; the shadow draws made.
     int DrawShadows(const DrawList& list, GlSamples* samples, size_t& triangles);
     void DrawCasters(const DrawBatch& b);
+    // Brings the occlusion map up to date with list's contact shadows; false when there are none.
+    bool DrawOcclusion(const DrawList& list, GlSamples* samples);
     void BindInstances(uint32_t first);
     void UploadInstances(const std::vector<InstanceData>& data);
     void FrameUniforms(Program& p, const DrawList& list, double time);
@@ -182,7 +208,7 @@ GlRenderer::Impl::~Impl() {
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
     for (Program& p : programs)
         if (p.id) glDeleteProgram(p.id);
-    for (Program* p : {&dynamic, &dynamicText, &depth})
+    for (Program* p : {&dynamic, &dynamicText, &depth, &occlusion})
         if (p->id) glDeleteProgram(p->id);
     for (InstanceSlot& sl : slots) glDeleteBuffers(1, &sl.buffer);
     glDeleteBuffers(1, &dynamicBuffer);
@@ -192,6 +218,10 @@ GlRenderer::Impl::~Impl() {
     glDeleteFramebuffers(1, &stillFbo);
     glDeleteTextures(1, &stillTex);
     glDeleteTextures(1, &whiteTex);
+    glDeleteFramebuffers(1, &occlusionFbo);
+    glDeleteTextures(1, &occlusionTex);
+    glDeleteBuffers(1, &occlusionBuffer);
+    glDeleteVertexArrays(1, &occlusionVao);
 }
 
 const GpuMesh* GlRenderer::Impl::MeshFor(const MeshRef& m) {
@@ -485,6 +515,58 @@ void GlRenderer::Impl::FrameUniforms(Program& p, const DrawList& list, double ti
         glUniform3fv(p.pointColor, GLsizei(list.points.size()), glm::value_ptr(col[0]));
     }
     glUniform1f(p.time, float(std::fmod(time, 3600.0)));
+    glUniform1f(p.occlusionOn, occlusionOn ? 1.0f : 0.0f);
+    glm::vec2 span = glm::max(list.occlusionMax - list.occlusionMin, glm::vec2(1e-3f));
+    glUniform4f(p.occlusionRect, list.occlusionMin.x, list.occlusionMin.y, 1.0f / span.x, 1.0f / span.y);
+    glUniform3fv(p.gradeTint, 1, glm::value_ptr(list.grade.tint));
+    glUniform2f(p.grade, list.grade.saturation, list.grade.contrast);
+}
+
+bool GlRenderer::Impl::DrawOcclusion(const DrawList& list, GlSamples* samples) {
+    if (!occlusion.id || list.contacts.empty()) return false;
+    uint64_t digest =
+        Hash(1469598103934665603ull, list.contacts.data(), list.contacts.size() * sizeof(ContactShadowData));
+    digest = Hash(digest, &list.occlusionMin, sizeof list.occlusionMin);
+    digest = Hash(digest, &list.occlusionMax, sizeof list.occlusionMax);
+    if (digest == occlusionDigest) return true;
+    occlusionDigest = digest;
+    // Each rectangle grows by the soft edge that reaches past it.
+    constexpr float Soft = 0.35f;
+    occlusionVertices.clear();
+    for (const ContactShadowData& c : list.contacts) {
+        float hu = glm::length(c.axisX), hv = glm::length(c.axisZ);
+        if (hu < 1e-4f || hv < 1e-4f) continue;
+        float gu = (hu + Soft) / hu, gv = (hv + Soft) / hv;
+        const float corners[6][2] = {{-1, -1}, {1, -1}, {1, 1}, {-1, -1}, {1, 1}, {-1, 1}};
+        for (const auto& k : corners) {
+            glm::vec2 w = c.center + c.axisX * (k[0] * gu) + c.axisZ * (k[1] * gv);
+            occlusionVertices.push_back(
+                {w.x, w.y, k[0] * (hu + Soft), k[1] * (hv + Soft), hu, hv, c.strength});
+        }
+    }
+    if (samples) samples->Begin(RenderPass::Shadow);
+    glBindFramebuffer(GL_FRAMEBUFFER, occlusionFbo);
+    glViewport(0, 0, OcclusionSize, OcclusionSize);
+    glDisable(GL_DEPTH_TEST);
+    glClearColor(1, 1, 1, 1);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glEnable(GL_BLEND);
+    // Light left = light there x (1 - occlusion): overlapping shadows deepen each other.
+    glBlendFunc(GL_ZERO, GL_ONE_MINUS_SRC_COLOR);
+    glUseProgram(occlusion.id);
+    glm::vec2 span = glm::max(list.occlusionMax - list.occlusionMin, glm::vec2(1e-3f));
+    glUniform4f(occlusion.area, list.occlusionMin.x, list.occlusionMin.y, 1.0f / span.x, 1.0f / span.y);
+    glBindVertexArray(occlusionVao);
+    glBindBuffer(GL_ARRAY_BUFFER, occlusionBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(occlusionVertices.size() * sizeof(OcclusionVertex)),
+                 occlusionVertices.data(), GL_STREAM_DRAW);
+    glDrawArrays(GL_TRIANGLES, 0, GLsizei(occlusionVertices.size()));
+    glBindVertexArray(0);
+    glDisable(GL_BLEND);
+    glEnable(GL_DEPTH_TEST);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    if (samples) samples->End();
+    return true;
 }
 
 void GlRenderer::Impl::MaterialUniforms(const Program& p, const Material* m, const GpuMesh* mesh,
@@ -520,7 +602,8 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
     std::string header = ShaderHeader(es);
     for (int role = 0; role < RoleCount; ++role) {
         auto shaderRole = ShaderRole(role);
-        std::string fs = header + ShaderRoleDefine(shaderRole) + SurfaceFragmentSource;
+        std::string stage = header + ShaderRoleDefine(shaderRole) + LightTermsSource;
+        std::string fs = stage + SurfaceFragmentSource;
         for (const auto& s : shaders.All())
             if (s->role == shaderRole && s->name == broken) fs += "\nthis does not compile\n";
         std::string log;
@@ -537,13 +620,15 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
         r.roleOk[role] = true;
     }
     std::string log;
-    if (GLuint id = LinkProgram(header + DynamicVertexSource,
-                         header + ShaderRoleDefine(ShaderRole::Sprite) + SurfaceFragmentSource, log))
+    if (GLuint id = LinkProgram(
+            header + DynamicVertexSource,
+            header + ShaderRoleDefine(ShaderRole::Sprite) + LightTermsSource + SurfaceFragmentSource, log))
         r.dynamic = Locate(id);
     else
         LogLine("The trail and line shader failed to compile: " + FirstLine(log));
-    if (GLuint id = LinkProgram(header + DynamicVertexSource,
-                         header + ShaderRoleDefine(ShaderRole::Text3D) + SurfaceFragmentSource, log))
+    if (GLuint id = LinkProgram(
+            header + DynamicVertexSource,
+            header + ShaderRoleDefine(ShaderRole::Text3D) + LightTermsSource + SurfaceFragmentSource, log))
         r.dynamicText = Locate(id);
     else
         LogLine("The 3D text shader failed to compile: " + FirstLine(log));
@@ -551,6 +636,41 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
         r.depth = Locate(id);
     else
         LogLine("The shadow shader failed to compile; shadows are off: " + FirstLine(log));
+
+    if (GLuint id = LinkProgram(header + OcclusionVertexSource, header + OcclusionFragmentSource, log))
+        r.occlusion = Locate(id);
+    else
+        LogLine("The contact shadow shader failed to compile; pieces draw without them: " + FirstLine(log));
+    if (r.occlusion.id) {
+        glGenVertexArrays(1, &r.occlusionVao);
+        glGenBuffers(1, &r.occlusionBuffer);
+        glBindVertexArray(r.occlusionVao);
+        glBindBuffer(GL_ARRAY_BUFFER, r.occlusionBuffer);
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 2, GL_FLOAT, GL_FALSE, sizeof(OcclusionVertex), reinterpret_cast<void*>(0));
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 4, GL_FLOAT, GL_FALSE, sizeof(OcclusionVertex), reinterpret_cast<void*>(8));
+        glEnableVertexAttribArray(2);
+        glVertexAttribPointer(2, 1, GL_FLOAT, GL_FALSE, sizeof(OcclusionVertex), reinterpret_cast<void*>(24));
+        glBindVertexArray(0);
+        glGenTextures(1, &r.occlusionTex);
+        glBindTexture(GL_TEXTURE_2D, r.occlusionTex);
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, OcclusionSize, OcclusionSize, 0, GL_RED, GL_UNSIGNED_BYTE,
+                     nullptr);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        glGenFramebuffers(1, &r.occlusionFbo);
+        glBindFramebuffer(GL_FRAMEBUFFER, r.occlusionFbo);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, r.occlusionTex, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+            LogLine("The contact shadow map cannot be drawn on this device; pieces draw without them");
+            glDeleteProgram(r.occlusion.id);
+            r.occlusion = {};
+        }
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    }
 
     glGenBuffers(1, &r.dynamicBuffer);
     glGenVertexArrays(1, &r.dynamicVao);
@@ -670,11 +790,17 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
         list.stats.shadowDrawCalls = drawn;
     }
 
+    if (scissored) glDisable(GL_SCISSOR_TEST);
+    r.occlusionOn = r.DrawOcclusion(list, counter);
+    if (scissored) glEnable(GL_SCISSOR_TEST);
+
     glViewport(area.x, area.y, area.width, area.height);
     const glm::vec4& clearColor = list.clearColor;
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);
     // A picture placed in the interface keeps what was drawn beneath unless it has a background.
     glClear(GL_DEPTH_BUFFER_BIT | (!scissored || clearColor.a > 0 ? GL_COLOR_BUFFER_BIT : 0));
+    glActiveTexture(GL_TEXTURE2);
+    glBindTexture(GL_TEXTURE_2D, r.occlusionOn ? r.occlusionTex : r.whiteTex);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
 

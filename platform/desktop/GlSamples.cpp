@@ -21,6 +21,13 @@ void GlSamples::Begin(RenderPass pass) {
 #ifndef __EMSCRIPTEN__
     int i = int(pass);
     if (!queries[i]) glGenQueries(RenderPassCount, queries);
+    // A pass met again in the same frame (the shadow map and the lot's occlusion) adds up.
+    if (ran[i]) {
+        GLuint64 n = 0;
+        glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &n);
+        earlier[i] += uint64_t(n);
+        ran[i] = false;
+    }
     glBeginQuery(GL_SAMPLES_PASSED, queries[i]);
     open = i;
 #else
@@ -44,7 +51,8 @@ void GlSamples::Collect(RenderStats& stats) {
 #ifndef __EMSCRIPTEN__
         if (ran[i]) glGetQueryObjectui64v(queries[i], GL_QUERY_RESULT, &n);
 #endif
-        stats.samples[i] = uint64_t(n);
+        stats.samples[i] = earlier[i] + uint64_t(n);
+        earlier[i] = 0;
         ran[i] = false;
     }
     GLint perPixel = 0;

@@ -10,6 +10,43 @@ std::string ShaderHeader(bool es) {
               : "#version 330 core\n";
 }
 
+const char* const LightTermsSource = R"(
+uniform vec3 uSunDir;
+uniform vec3 uAmbientSky;
+uniform vec3 uAmbientGround;
+uniform vec3 uEye;
+uniform vec3 uViewForward;
+uniform float uOrtho;
+uniform float uGloss;
+
+vec3 ViewDirAt(vec3 worldPos) { return uOrtho > 0.5 ? -uViewForward : normalize(uEye - worldPos); }
+
+// The light of a surface that hangs on its facing alone (not on shadows or point lights): the
+// sun's angle, a Blinn-Phong highlight that tightens with gloss, the sky-to-ground ambient, the
+// clear coat's mirrored sky and a cool rim along upright sides, so that pieces stand off the lot.
+struct Facing {
+    float ndl, spec, coat;
+    vec3 ambient, sky, rim;
+};
+Facing FacingLight(vec3 N, vec3 V, float gloss) {
+    Facing f;
+    if (dot(N, V) < 0.0) N = -N;
+    vec3 L = -uSunDir;
+    f.ndl = max(dot(N, L), 0.0);
+    f.ambient = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
+    vec3 H = normalize(L + V);
+    float power = exp2(2.0 + gloss * 6.0);
+    f.spec = pow(max(dot(N, H), 0.0), power) * (0.05 + gloss * gloss * 1.5) * f.ndl;
+    float facing = max(dot(N, V), 0.0);
+    f.rim = uAmbientSky * ((1.0 - facing) * (1.0 - facing) * 0.3 * (1.0 - abs(N.y)));
+    // Glossy paint mirrors the sky a little, most at grazing angles.
+    vec3 R = reflect(-V, N);
+    f.sky = mix(uAmbientGround, uAmbientSky * 1.25, smoothstep(-0.2, 0.6, R.y));
+    f.coat = gloss * gloss * (0.2 + 0.6 * pow(1.0 - facing, 3.0));
+    return f;
+}
+)";
+
 const char* const MeshVertexSource = R"(
 layout(location = 0) in vec3 aPosition;
 layout(location = 1) in vec3 aNormal;
@@ -103,19 +140,12 @@ uniform sampler2DShadow uShadowMap;
 uniform float uShadowOn;
 uniform float uShadowStrength;
 uniform vec2 uShadowTexel;
-uniform vec3 uSunDir;
 uniform vec3 uSunColor;
-uniform vec3 uAmbientSky;
-uniform vec3 uAmbientGround;
-uniform vec3 uEye;
-uniform vec3 uViewForward;
-uniform float uOrtho;
 uniform int uPointCount;
 uniform vec4 uPointPos[16];
 uniform vec3 uPointColor[16];
 uniform float uTime;
-// Material.
-uniform float uGloss;
+// Material (and uGloss above).
 uniform float uMetallic;
 uniform float uGlow;
 uniform float uTwoTone;
@@ -126,6 +156,13 @@ uniform float uZMin;
 uniform float uZMax;
 uniform float uMeshMinY;
 uniform float uMeshMaxY;
+// The lot's contact shadows, seen from above over x-z: (min x, min z, 1 / width, 1 / depth).
+uniform sampler2D uOcclusion;
+uniform float uOcclusionOn;
+uniform vec4 uOcclusionRect;
+// The theme's grade: tint, then saturation and contrast.
+uniform vec3 uGradeTint;
+uniform vec2 uGrade;
 
 // Bright colours roll off softly instead of clipping flat, keeping their hue.
 vec3 Knee(vec3 c) {
@@ -141,27 +178,36 @@ float SunVisibility() {
     if (uShadowOn < 0.5) return 1.0;
     vec3 p = vShadowPos.xyz / vShadowPos.w * 0.5 + 0.5;
     if (p.z >= 1.0 || p.x <= 0.0 || p.y <= 0.0 || p.x >= 1.0 || p.y >= 1.0) return 1.0;
-    // 3 x 3 filtered taps: hard-edged shadows with a soft rim.
-    float sum = 0.0;
-    for (int y = -1; y <= 1; ++y)
-        for (int x = -1; x <= 1; ++x)
-            sum += texture(uShadowMap, vec3(p.xy + vec2(float(x), float(y)) * uShadowTexel, p.z - 0.0008));
-    float lit = sum / 9.0;
-    return 1.0 - uShadowStrength * (1.0 - lit);
+    // Four filtered taps between the texels: each compares four depths, so the rim is as soft as
+    // a 3 x 3 block for under half the lookups.
+    float z = p.z - 0.0008;
+    vec2 d = 0.75 * uShadowTexel;
+    float lit = texture(uShadowMap, vec3(p.xy + vec2(-d.x, -d.y), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(d.x, -d.y), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(-d.x, d.y), z)) +
+                texture(uShadowMap, vec3(p.xy + vec2(d.x, d.y), z));
+    return 1.0 - uShadowStrength * (1.0 - 0.25 * lit);
 }
 
-vec3 ViewDir() { return uOrtho > 0.5 ? -uViewForward : normalize(uEye - vWorldPos); }
+// The soft shadow where pieces touch the ground: full on the lot, fading up a piece's sides.
+float ContactLight() {
+    if (uOcclusionOn < 0.5) return 1.0;
+    vec2 uv = (vWorldPos.xz - uOcclusionRect.xy) * uOcclusionRect.zw;
+    float occ = texture(uOcclusion, uv).r;
+    return mix(occ, 1.0, smoothstep(0.0, 0.6, vWorldPos.y));
+}
 
-// Sun, points and sky on a surface: half-Lambert-softened diffuse for a bright, friendly look,
-// a Blinn-Phong highlight that tightens with gloss, and a faint sky rim.
-vec3 Shade(vec3 albedo, vec3 N, float gloss, float metal, out float highlight) {
-    vec3 V = ViewDir();
-    if (dot(N, V) < 0.0) N = -N;
-    vec3 L = -uSunDir;
-    float ndl = max(dot(N, L), 0.0);
-    float vis = SunVisibility();
-    vec3 ambient = mix(uAmbientGround, uAmbientSky, N.y * 0.5 + 0.5);
-    vec3 diffuse = ambient + uSunColor * ndl * vis;
+vec3 Grade(vec3 c) {
+    c *= uGradeTint;
+    float luma = dot(c, vec3(0.2126, 0.7152, 0.0722));
+    c = mix(vec3(luma), c, uGrade.x);
+    return max((c - 0.5) * uGrade.y + 0.5, 0.0);
+}
+
+vec3 ViewDir() { return ViewDirAt(vWorldPos); }
+
+vec3 PointLights(vec3 N) {
+    vec3 light = vec3(0.0);
     for (int i = 0; i < 16; ++i) {
         if (i >= uPointCount) break;
         vec3 d = uPointPos[i].xyz - vWorldPos;
@@ -169,27 +215,36 @@ vec3 Shade(vec3 albedo, vec3 N, float gloss, float metal, out float highlight) {
         // Falls off with the square of the distance over the range, and reaches 0 at its end.
         float x = dist / uPointPos[i].w;
         float fall = clamp(1.0 - x * x, 0.0, 1.0) / (1.0 + 25.0 * x * x);
-        diffuse += uPointColor[i] * fall * max(dot(N, d / max(dist, 1e-4)), 0.0);
+        light += uPointColor[i] * fall * max(dot(N, d / max(dist, 1e-4)), 0.0);
     }
-    vec3 H = normalize(L + V);
-    float power = exp2(2.0 + gloss * 6.0);
-    float spec = pow(max(dot(N, H), 0.0), power) * (0.05 + gloss * gloss * 1.5) * ndl * vis;
+    return light;
+}
+
+// The facing's light with the sun's shadow, the contact shadows and the point lights on a surface.
+vec3 Light(vec3 albedo, vec3 N, Facing f, float metal, out float highlight) {
+    // A face turned from the sun is dark whatever the shadow map says.
+    float contact = ContactLight();
+    float vis = (f.ndl > 0.0 ? SunVisibility() : 1.0) * contact;
+    vec3 diffuse = f.ambient * contact + uSunColor * f.ndl * vis;
+    if (uPointCount > 0) {
+        vec3 n = normalize(N);
+        diffuse += PointLights(dot(n, ViewDir()) < 0.0 ? -n : n);
+    }
+    float spec = f.spec * vis;
     highlight = spec;
     vec3 specColor = mix(vec3(1.0), albedo, metal);
-    float facing = max(dot(N, V), 0.0);
-    float rim = pow(1.0 - facing, 4.0) * 0.12;
-    // Glossy paint mirrors the sky a little, most at grazing angles: a clear coat.
-    vec3 R = reflect(-V, N);
-    vec3 sky = mix(uAmbientGround, uAmbientSky * 1.25, smoothstep(-0.2, 0.6, R.y));
-    float coat = gloss * gloss * (0.2 + 0.6 * pow(1.0 - facing, 3.0));
-    return albedo * diffuse * (1.0 - 0.45 * metal) * (1.0 - coat * 0.5) + specColor * spec * uSunColor +
-           sky * specColor * coat + uAmbientSky * rim;
+    return albedo * diffuse * (1.0 - 0.45 * metal) * (1.0 - f.coat * 0.5) + specColor * spec * uSunColor +
+           f.sky * specColor * f.coat + f.rim;
+}
+
+vec3 Shade(vec3 albedo, vec3 N, float gloss, float metal, out float highlight) {
+    return Light(albedo, N, FacingLight(N, ViewDir(), gloss), metal, highlight);
 }
 
 void main() {
     float highlight = 0.0;
 #if defined(ROLE_UNLIT)
-    fragColor = vec4(vColor.rgb, 1.0);
+    fragColor = vec4(Grade(vColor.rgb), 1.0);
 #elif defined(ROLE_SPRITE) || defined(ROLE_TEXT)
     vec4 c = vColor * MainTex();
     if (c.a < 0.004) discard;
@@ -233,16 +288,16 @@ void main() {
     float band = 0.5 + 0.5 * sin(along * 6.2832 - uTime * 3.0);
     rgb += tint * uGlow * (0.55 + 0.35 * band) * w;
     rgb += vec3(0.75, 0.9, 1.0) * uFrost * (fres * 0.6 + pow(highlight, 0.5) * 0.35);
-    fragColor = vec4(Knee(rgb), 1.0);
+    fragColor = vec4(Knee(Grade(rgb)), 1.0);
 #elif defined(ROLE_TRANSLUCENT)
     vec4 base = vColor * MainTex();
     vec3 N = normalize(vNormal);
     vec3 rgb = Shade(base.rgb, N, uGloss, 0.0, highlight);
     float fres = pow(1.0 - abs(dot(N, ViewDir())), 3.0);
-    fragColor = vec4(Knee(rgb + vec3(highlight)), clamp(base.a + fres * 0.35 + highlight, 0.0, 1.0));
+    fragColor = vec4(Knee(Grade(rgb + vec3(highlight))), clamp(base.a + fres * 0.35 + highlight, 0.0, 1.0));
 #else
     vec4 base = vColor * MainTex();
-    fragColor = vec4(Knee(Shade(base.rgb, normalize(vNormal), uGloss, uMetallic, highlight)), 1.0);
+    fragColor = vec4(Knee(Grade(Shade(base.rgb, normalize(vNormal), uGloss, uMetallic, highlight))), 1.0);
 #endif
 }
 )";
@@ -262,6 +317,36 @@ void main() {
 const char* const DepthFragmentSource = R"(
 out vec4 fragColor;
 void main() { fragColor = vec4(1.0); }
+)";
+
+// Contact shadows drawn from above into the occlusion map: each a rounded rectangle whose light
+// multiplies what is there (the map starts white).
+const char* const OcclusionVertexSource = R"(
+layout(location = 0) in vec2 aPosition;  // world x-z
+layout(location = 1) in vec4 aLocal;     // place in the rectangle and its half size, world units
+layout(location = 2) in float aStrength;
+uniform vec4 uArea;  // min x, min z, 1 / width, 1 / depth
+out vec4 vLocal;
+out float vStrength;
+void main() {
+    vLocal = aLocal;
+    vStrength = aStrength;
+    gl_Position = vec4((aPosition - uArea.xy) * uArea.zw * 2.0 - 1.0, 0.0, 1.0);
+}
+)";
+
+const char* const OcclusionFragmentSource = R"(
+in vec4 vLocal;
+in float vStrength;
+out vec4 fragColor;
+void main() {
+    vec2 extent = vLocal.zw;
+    float r = min(0.25, min(extent.x, extent.y));
+    vec2 q = abs(vLocal.xy) - (extent - r);
+    float sd = length(max(q, 0.0)) + min(max(q.x, q.y), 0.0) - r;
+    float occ = vStrength * (1.0 - smoothstep(-0.35, 0.3, sd));
+    fragColor = vec4(occ, occ, occ, 1.0);
+}
 )";
 
 }  // namespace tarvane

@@ -10,6 +10,9 @@ namespace tarvane {
 // The first lines of every shader for the context: its #version and, on ES, the precisions.
 std::string ShaderHeader(bool es);
 
+// The light uniforms and the light a surface's facing gives, placed before the surface fragment
+// shader (after the header and the role's define).
+extern const char* const LightTermsSource;
 // Instanced mesh vertex shader: position, normal and uv per vertex, world matrix and colour per
 // instance.
 extern const char* const MeshVertexSource;
@@ -21,5 +24,8 @@ const char* ShaderRoleDefine(ShaderRole role);
 // Depth only, for the sun's shadow map.
 extern const char* const DepthVertexSource;
 extern const char* const DepthFragmentSource;
+// Contact shadows from above into the lot's occlusion map.
+extern const char* const OcclusionVertexSource;
+extern const char* const OcclusionFragmentSource;
 
 }  // namespace tarvane

@@ -253,6 +253,42 @@ namespace {
 
 // Back faces are culled on the screen's winding of the front faces: the box's sides that face the
 // camera must turn the way the list says, and mirrored or two-sided parts draw apart.
+TEST(DrawList, ContactShadowsLieOnTheGroundUnderTheirNodesInsideTheOcclusionArea) {
+    DrawScene d;
+    // A turned, scaled and lifted parent: the footprint turns and grows with it, and stays flat.
+    NodeHandle parent = d.scene.Create("Carrier");
+    SceneNode* p = d.scene.Get(parent);
+    p->localPosition = {-1, 0.8f, 2};
+    p->localRotation = glm::angleAxis(glm::radians(90.0f), glm::vec3(0, 1, 0));
+    p->localScale = glm::vec3(2.0f);
+    NodeHandle piece = d.scene.Create("Piece", parent);
+    d.scene.Get(piece)->localPosition = {0, 0, 1};
+    d.scene.Get(piece)->contactShadow = ContactShadowPart{{0.5f, 1.5f}, 1.7f};
+    NodeHandle hidden = d.scene.Create("Hidden");
+    d.scene.Get(hidden)->active = false;
+    NodeHandle under = d.scene.Create("Under", hidden);
+    d.scene.Get(under)->contactShadow = ContactShadowPart{};
+
+    const DrawList& l = d.Build();
+    ASSERT_EQ(l.contacts.size(), 1u);
+    const ContactShadowData& c = l.contacts[0];
+    // Local +z turned 90 degrees about y is world +x, twice as long.
+    EXPECT_NEAR(c.center.x, 1.0f, 1e-4f);
+    EXPECT_NEAR(c.center.y, 2.0f, 1e-4f);
+    EXPECT_NEAR(c.axisX.x, 0.0f, 1e-4f);
+    EXPECT_NEAR(c.axisX.y, -1.0f, 1e-4f);
+    EXPECT_NEAR(c.axisZ.x, 3.0f, 1e-4f);
+    EXPECT_NEAR(c.axisZ.y, 0.0f, 1e-4f);
+    EXPECT_FLOAT_EQ(c.strength, 1.0f);  // clamped
+    for (int k = 0; k < 2; ++k) {
+        EXPECT_LT(l.occlusionMin[k], c.center[k] - 3.0f);
+        EXPECT_GT(l.occlusionMax[k], c.center[k] + 3.0f);
+    }
+
+    d.scene.Destroy(parent);
+    EXPECT_TRUE(d.Build().contacts.empty());
+}
+
 TEST(DrawList, CullingKeepsTheFacesTowardsTheCamera) {
     DrawScene d;
     MaterialRef lit = d.Mat("Standard");

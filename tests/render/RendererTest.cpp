@@ -127,6 +127,29 @@ TEST_F(Renderer, PartsHaveTheirColoursLightAndShadowWhereTheyStand) {
     EXPECT_LT(Sum(ring), 300);
 }
 
+TEST_F(Renderer, AContactShadowDarkensTheGroundAroundItsPieceAndTheGradeColoursThePicture) {
+    for (const char* api : {"", " --gles"}) {
+        SCOPED_TRACE(api[0] ? "OpenGL ES" : "OpenGL");
+        Shot s = Run(std::string("--scene contact --frames 3") + api);
+        ASSERT_EQ(s.status, 0) << s.output;
+        // Beside the grounded box the floor is darker than beside the plain one...
+        int grounded = Sum(s.Probe("grounded_front")), plain = Sum(s.Probe("plain_front"));
+        EXPECT_LT(grounded, plain * 88 / 100);
+        EXPECT_GT(grounded, plain * 40 / 100);
+        // ...and far from both it is the same, and so are the boxes' lit tops.
+        EXPECT_NEAR(Sum(s.Probe("grounded_far")), Sum(s.Probe("plain_far")), 6);
+        EXPECT_NEAR(Sum(s.Probe("grounded_top")), Sum(s.Probe("plain_top")), 12);
+        auto red = s.Probe("plain_top");
+        EXPECT_GT(red[0], 2 * red[1]);
+    }
+    // Graded to no saturation, the red box turns grey.
+    Shot grey = Run("--scene contact-grey --frames 3");
+    ASSERT_EQ(grey.status, 0) << grey.output;
+    auto top = grey.Probe("plain_top");
+    EXPECT_NEAR(top[0], top[1], 6);
+    EXPECT_NEAR(top[1], top[2], 6);
+}
+
 TEST_F(Renderer, LabelsAreDrawnOnTheirStickers) {
     Shot s = Run("--frames 3");
     ASSERT_EQ(s.status, 0) << s.output;

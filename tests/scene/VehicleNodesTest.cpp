@@ -35,6 +35,11 @@ TEST_F(VehicleNodes, SkeletonOfAVehicle) {
         EXPECT_FLOAT_EQ(v->bayScale, std::min({1.0f, 2.8f / c.length, fit}));
         EXPECT_EQ(game->byBody.at(v->hit), v);
         EXPECT_EQ(game->board.vehicles.back(), v);
+        // Its footprint grounds it with a contact shadow, whatever model stands on it.
+        const auto& contact = s.Get(v->visual)->contactShadow;
+        ASSERT_TRUE(contact.has_value());
+        EXPECT_FLOAT_EQ(contact->halfSize.x, TarvaneGame::TypeWidth[size_t(c.type)] / 2);
+        EXPECT_NEAR(contact->halfSize.y, c.length / 2, 1e-5f);
     }
 }
 

@@ -262,6 +262,29 @@ void Crowd(Builder& b) {
     }
 }
 
+// Two equal boxes on a floor, the left one grounded by a contact shadow; grey: the picture graded
+// to no saturation.
+void Contact(Builder& b, bool grey) {
+    SceneGraph& scene = b.scene;
+    Lights(scene);
+    Camera(scene, 4.0f, {0, 0, 0});
+    if (grey) scene.grade.saturation = 0.0f;
+    b.Shape("Floor", PrimitiveKind::Box, {0, -0.05f, 0}, {14, 0.1f, 14},
+            b.Mat("Standard", {0.55f, 0.78f, 0.5f, 1}));
+    for (int i = 0; i < 2; ++i) {
+        float x = i == 0 ? -1.5f : 1.5f;
+        NodeHandle box = b.Shape(i == 0 ? "Grounded" : "Plain", PrimitiveKind::Box, {x, 0.3f, 0},
+                                 {0.8f, 0.6f, 1.2f}, b.Mat("Standard", {0.9f, 0.2f, 0.2f, 1}));
+        if (i == 0) scene.Get(box)->contactShadow = ContactShadowPart{{0.4f, 0.6f}, 0.6f};
+        // The floor just in front of the box (the sun lights that side), and far from it.
+        const char* side = i == 0 ? "grounded_front" : "plain_front";
+        const char* far = i == 0 ? "grounded_far" : "plain_far";
+        b.probes.push_back({side, {x, 0, -0.7f}});
+        b.probes.push_back({far, {x, 0, -2.6f}});
+        b.probes.push_back({i == 0 ? "grounded_top" : "plain_top", {x, 0.6f, 0}});
+    }
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -301,6 +324,8 @@ int main(int argc, char** argv) {
     Builder b{platform.Scene(), platform.Shaders(), {}};
     if (scene == "crowd")
         Crowd(b);
+    else if (scene == "contact" || scene == "contact-grey")
+        Contact(b, scene == "contact-grey");
     else
         Showcase(b);
     platform.SetClearColor({0.55f, 0.75f, 0.92f, 1});
