@@ -101,6 +101,8 @@ TEST(CloudServerHardening, DeepBodiesAreRefused) {
         {"/api/v1/register", Nested(62), 200},     // with the body and its data object: 64 levels
         {"/api/v1/register", Nested(63), 400},
         {"/api/v1/save", Nested(70000), 400},
+        // A raw NUL ends the text for the JSON parser; what hides behind it is no valid body.
+        {"/api/v1/save", Profile(1) + std::string("\0{{{", 4), 400},
         {"/api/v1/ticket", R"({"message":)" + std::string(4000, '[') + "}", 400},
         {"/api/v1/recover", R"({"key":)" + std::string(500, '{') + "}", 400},
         // Brackets inside strings are text, not nesting.

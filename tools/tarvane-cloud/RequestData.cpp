@@ -31,6 +31,8 @@ int NestingDepth(std::string_view text) {
 }
 
 std::optional<Json> ParseBody(std::string_view text) {
+    // JSON text holds no raw NUL; the parser would take one for the end and ignore what follows.
+    if (text.find('\0') != std::string_view::npos) return std::nullopt;
     if (NestingDepth(text) > MaxNesting) return std::nullopt;
     Json j = Json::parse(text, nullptr, false);
     if (!j.is_object()) return std::nullopt;
@@ -192,6 +194,7 @@ std::optional<std::string_view> RawMember(std::string_view t, std::string_view k
 
 ProfileParse ParseProfile(std::string_view text, std::string& data, int64_t& level, int64_t& coins) {
     ProfileEvents e;
+    if (text.find('\0') != std::string_view::npos) return ProfileParse::NotJson;  // as ParseBody
     if (!Json::sax_parse(text, &e) || !e.isObject) return ProfileParse::NotJson;
     if (!e.dataObject || !e.levelNumber || !e.coinsNumber) return ProfileParse::BadFields;
     const double lv = e.levelValue, cv = e.coinsValue;
