@@ -3,10 +3,10 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
-#include <vector>
-
 #include <glm/glm.hpp>
+#include <memory>
+#include <optional>
+#include <vector>
 
 #include "level/BoardRecords.h"
 #include "platform/SceneGraph.h"

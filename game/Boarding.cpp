@@ -105,11 +105,17 @@ Task TarvaneGame::Depart(VehicleRef v) {
     co_await WaitSeconds{0.25};
     const SceneNode* r = scene.Get(v->root);
     if (!r) co_return;
+    // Out of the bay onto the exit road, then off to the right; it keeps to its bay while the run
+    // would meet a vehicle on the move, unless the vehicle sent to its bay is near.
+    std::vector<glm::vec3> way = DepartureWay(r->localPosition);
+    const Clock& clock = platform.GetClock();
+    for (double waitEnd = clock.Time() + MaxDepartWait; clock.Time() < waitEnd;) {
+        if (ArrivalNear(*v) || RunClear(*v, PlanTrip(way, 0.0f, DepartSpeed, v->scale))) break;
+        co_await NextFrame{};
+        if (!scene.Alive(v->root)) co_return;
+    }
     GameAudio::Play(Sfx::Depart, 0.5f, 1.0f);
-    glm::vec3 p = r->localPosition;
-    // Forward onto the exit road, then off to the right.
-    std::vector<glm::vec3> way{p, {p.x, 0.0f, ExitZ}, {Cx() + 22.0f, 0.0f, ExitZ}};
-    co_await FollowPath(v, way, v->scale, std::nullopt, 13.0f, 0.8f);
+    co_await FollowPath(v, way, v->scale, std::nullopt, DepartSpeed, 0.0f);
     if (!scene.Alive(v->root)) co_return;
     board.vehicles.erase(std::remove(board.vehicles.begin(), board.vehicles.end(), v), board.vehicles.end());
     byBody.erase(v->hit);

@@ -71,7 +71,7 @@ public:
     static constexpr float QueueRowGap = 1.1f;
     static constexpr float FeedRightZ = 5.9f;
     static constexpr float FeedLeftZ = 5.0f;
-    static constexpr float ExitZ = 0.85f;
+    static constexpr float ExitZ = 0.95f;  // a little nearer the bays than the passengers
     static constexpr float LotLeft = -0.8f;
     static constexpr float LotBottom = 6.6f;
     static constexpr float WheelRadius = 0.2f;
@@ -264,6 +264,15 @@ public:
     Task FollowPath(VehicleRef v, std::vector<glm::vec3> way, float endScale, std::optional<glm::quat> endRot,
                     float speed, float corner);
     Task Send(VehicleRef v);
+    // Where a vehicle stands, faces and how large it is at a game time, looking ahead along the
+    // trip it drives (standing still without one); none once its departure has taken it away.
+    struct Pose {
+        glm::vec3 pos, facing;
+        float scale;
+    };
+    std::optional<Pose> PoseAt(const Vehicle& v, double time) const;
+    static Pose PoseOnTrip(const Vehicle::Trip& trip, float elapsed, glm::vec3 facingNow);
+    static Vehicle::Trip PlanTrip(const std::vector<glm::vec3>& way, float corner, float speed, float scale);
     Task MoveTo(NodeHandle t, glm::vec3 to, float dur, std::optional<glm::quat> rot = std::nullopt,
                 std::function<void()> done = nullptr);
     Task Bump(VehicleRef v);
@@ -288,6 +297,16 @@ public:
     void BoardStep();
     Task Hop(PassengerRef p, VehicleRef v);
     Task Depart(VehicleRef v);
+    // Traffic at the terminal: the departure's way (a pull-out curve from the bay onto the exit
+    // road, then off to the right), and whether a departure started now keeps clear of every
+    // vehicle on the move; a leaving vehicle waits at its bay until it does, unless the next
+    // vehicle sent to its bay is near.
+    static constexpr float DepartSpeed = 13.0f;
+    static constexpr float MaxDepartWait = 3.0f;  // seconds a departure waits for a clear road
+    std::vector<glm::vec3> DepartureWay(glm::vec3 from) const;
+    bool RunClear(const Vehicle& v, const Vehicle::Trip& run) const;
+    // Whether the vehicle sent to v's bay will soon reach it there.
+    bool ArrivalNear(const Vehicle& v) const;
     void CheckLose(const Passenger& front);
     bool ColorPending(int color) const;
     // Nothing on the lot can ever move again: no vehicle is under way or about to leave, no tap
@@ -328,6 +347,12 @@ public:
 
     // Vehicle and passenger nodes: the skeleton the rules move (models and stickers hang below).
     void CreateVehicleObject(const VehicleRef& v);
+    // A vehicle at its bay is at most this long and takes at most this share of the bays' spacing,
+    // so that a neighbour leaves between it and the passengers without touching either.
+    static constexpr float BayFitLength = 1.9f;
+    static constexpr float BayFitShare = 0.8f;
+    // Measures the ground rectangle of v's model (footHalf, footCentre) in its root's axes.
+    void MeasureFootprint(Vehicle& v);
     void EnsurePassenger(const PassengerRef& p, glm::vec3 pos);
     void AnimateQueue();
 

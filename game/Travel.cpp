@@ -108,12 +108,16 @@ glm::vec3 TarvaneGame::Sample(const std::vector<glm::vec3>& pts, const std::vect
 Task TarvaneGame::FollowPath(VehicleRef v, std::vector<glm::vec3> way, float endScale,
                              std::optional<glm::quat> endRot, float speed, float corner) {
     if (way.empty()) co_return;
-    std::vector<glm::vec3> pts = RoundPath(way, corner);
-    std::vector<float> cum = Cumulative(pts);
-    float total = cum.back();
-    float dur = TripTime(total, speed);
-    float startScale = v->scale;
     const Clock& clock = platform.GetClock();
+    v->trip = PlanTrip(way, corner, speed, v->scale);
+    v->trip.endScale = endScale;
+    v->trip.start = clock.Time();
+    if (endRot) v->trip.endDir = *endRot * glm::vec3(0.0f, 0.0f, 1.0f);
+    const std::vector<glm::vec3>& pts = v->trip.pts;
+    const std::vector<float>& cum = v->trip.cum;
+    float total = cum.back();
+    float dur = v->trip.dur;
+    float startScale = v->scale;
     float e = 0;
     while (e < dur) {
         SceneNode* r = scene.Get(v->root);
@@ -135,12 +139,48 @@ Task TarvaneGame::FollowPath(VehicleRef v, std::vector<glm::vec3> way, float end
         co_await NextFrame{};
         e += clock.DeltaTime();
     }
+    v->trip = {};
     SceneNode* r = scene.Get(v->root);
     if (!r) co_return;
     r->localPosition = way.back();
     if (endRot) r->localRotation = *endRot;
     v->scale = endScale;
     if (SceneNode* vis = scene.Get(v->visual)) vis->localScale = glm::vec3(v->scale);
+}
+
+Vehicle::Trip TarvaneGame::PlanTrip(const std::vector<glm::vec3>& way, float corner, float speed,
+                                    float scale) {
+    Vehicle::Trip trip;
+    trip.pts = RoundPath(way, corner);
+    trip.cum = Cumulative(trip.pts);
+    trip.dur = TripTime(trip.cum.empty() ? 0.0f : trip.cum.back(), speed);
+    trip.startScale = trip.endScale = scale;
+    return trip;
+}
+
+TarvaneGame::Pose TarvaneGame::PoseOnTrip(const Vehicle::Trip& trip, float elapsed, glm::vec3 facingNow) {
+    if (elapsed >= trip.dur) return Pose{trip.pts.back(), trip.endDir.value_or(facingNow), trip.endScale};
+    // As FollowPath places it, facing along the route.
+    float t = std::max(elapsed, 0.0f) / trip.dur;
+    float total = trip.cum.back();
+    float s = Smooth(t) * total;
+    glm::vec3 pos = Sample(trip.pts, trip.cum, s);
+    glm::vec3 ahead = Sample(trip.pts, trip.cum, std::min(total, s + 0.3f)) - pos;
+    glm::vec3 facing = glm::dot(ahead, ahead) > 1e-6f ? ahead : facingNow;
+    float k = Smooth(std::clamp((t - 0.55f) / 0.45f, 0.0f, 1.0f));
+    return Pose{pos, facing, trip.startScale + (trip.endScale - trip.startScale) * k};
+}
+
+std::optional<TarvaneGame::Pose> TarvaneGame::PoseAt(const Vehicle& v, double time) const {
+    const SceneNode* r = scene.Get(v.root);
+    if (!r) return std::nullopt;
+    glm::vec3 facing = r->localRotation * glm::vec3(0, 0, 1);
+    const Vehicle::Trip& trip = v.trip;
+    if (trip.pts.empty()) return Pose{r->localPosition, facing, v.scale};
+    float e = float(time - trip.start);
+    // A departure ends off the screen; a trip to a bay ends parked there.
+    if (e >= trip.dur && v.leaving) return std::nullopt;
+    return PoseOnTrip(trip, e, facing);
 }
 
 Task TarvaneGame::Send(VehicleRef v) {

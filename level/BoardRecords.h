@@ -3,6 +3,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include <glm/glm.hpp>
@@ -82,6 +83,19 @@ struct Vehicle {
     NodeHandle root, visual, hit, arrow, num;
     glm::vec3 lastPos{0.0f};
     VehiclePose pose;
+    // The ground rectangle of its model at scale 1, in the root's axes: half width, half length
+    // and the centre's offset along +z (measured once its model is built).
+    glm::vec2 footHalf{0.5f}, footCentre{0.0f};
+    // The trip it is driving, so that traffic at the terminal can look ahead along it: the rounded
+    // points, their path lengths, its duration, the game time it began, its scales and, for a trip
+    // to a bay, the direction it ends facing. Empty while it stands.
+    struct Trip {
+        std::vector<glm::vec3> pts;
+        std::vector<float> cum;
+        float dur = 0, startScale = 1, endScale = 1;
+        double start = 0;
+        std::optional<glm::vec3> endDir;
+    } trip;
 };
 
 using VehicleRef = std::shared_ptr<Vehicle>;

@@ -33,6 +33,7 @@ void TarvaneGame::CreateVehicleObject(const VehicleRef& v) {
     // Grounded by its footprint, whatever model stands on it.
     scene.Get(v->visual)->contactShadow =
         ContactShadowPart{{TypeWidth[size_t(v->type)] * 0.5f, length * 0.5f}, 0.5f};
+    MeasureFootprint(*v);
     v->hit = scene.Create("Hit", v->visual);
     scene.Get(v->hit)->collider = BoxCollider{{0.0f, 0.5f, 0.0f}, {1.08f, 1.0f, length}};
     AddArrow(*v, length);
@@ -42,11 +43,38 @@ void TarvaneGame::CreateVehicleObject(const VehicleRef& v) {
     // (a garage's next one) then draws light from its first frame.
     if (vehiclesLight) SetModelDetail(*v, true);
     if (v->frozen) AddIce(*v, length);
-    // The scale at which the vehicle fits its bay.
-    v->bayScale = std::min({1.0f, 2.8f / length, 0.9f * BayGap() / (TypeWidth[size_t(v->type)] + 0.05f)});
+    // The scale at which the vehicle fits its bay, with room beside it for a neighbour to pull out.
+    v->bayScale = std::min(
+        {1.0f, BayFitLength / length, BayFitShare * BayGap() / (TypeWidth[size_t(v->type)] + 0.05f)});
     v->lastPos = centre;
     board.vehicles.push_back(v);
     byBody[v->hit] = v;
+}
+
+void TarvaneGame::MeasureFootprint(Vehicle& v) {
+    const glm::mat4 toRoot = glm::inverse(scene.WorldMatrix(v.root));
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    std::vector<NodeHandle> open{v.modelT};
+    while (!open.empty()) {
+        const SceneNode* n = scene.Get(open.back());
+        const glm::mat4 m = toRoot * scene.WorldMatrix(open.back());
+        open.pop_back();
+        if (!n) continue;
+        open.insert(open.end(), n->children.begin(), n->children.end());
+        if (!n->mesh || !n->mesh->mesh) continue;
+        const Mesh& mesh = *n->mesh->mesh;
+        for (int k = 0; k < 8; ++k) {
+            glm::vec3 c((k & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
+                        (k & 2) ? mesh.boundsMax.y : mesh.boundsMin.y,
+                        (k & 4) ? mesh.boundsMax.z : mesh.boundsMin.z);
+            glm::vec3 p = m * glm::vec4(c, 1.0f);
+            lo = glm::min(lo, glm::vec2(p.x, p.z));
+            hi = glm::max(hi, glm::vec2(p.x, p.z));
+        }
+    }
+    if (lo.x > hi.x) return;  // no model drawn: the defaults stand
+    v.footHalf = (hi - lo) * 0.5f;
+    v.footCentre = glm::vec2(0.0f, (hi.y + lo.y) * 0.5f);
 }
 
 NodeHandle TarvaneGame::SpawnVehicleModel(Vehicle& v, float length) {

@@ -31,8 +31,9 @@ TEST_F(VehicleNodes, SkeletonOfAVehicle) {
         ASSERT_TRUE(box.has_value());
         EXPECT_NEAR(box->size.z, c.length, 1e-5f);
         EXPECT_EQ(box->center, glm::vec3(0, 0.5f, 0));
-        float fit = 0.9f * game->BayGap() / (TarvaneGame::TypeWidth[size_t(c.type)] + 0.05f);
-        EXPECT_FLOAT_EQ(v->bayScale, std::min({1.0f, 2.8f / c.length, fit}));
+        float fit =
+            TarvaneGame::BayFitShare * game->BayGap() / (TarvaneGame::TypeWidth[size_t(c.type)] + 0.05f);
+        EXPECT_FLOAT_EQ(v->bayScale, std::min({1.0f, TarvaneGame::BayFitLength / c.length, fit}));
         EXPECT_EQ(game->byBody.at(v->hit), v);
         EXPECT_EQ(game->board.vehicles.back(), v);
         // Its footprint grounds it with a contact shadow, whatever model stands on it.

@@ -1,0 +1,94 @@
+// Traffic at the terminal: a departing vehicle pulls out of its bay along one smooth curve onto
+// the exit road, clear of its neighbours and the waiting passengers, and keeps to its bay while
+// its run would meet another vehicle on the move.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+#include "game/TarvaneGame.h"
+
+namespace tarvane {
+
+namespace {
+
+// A vehicle's ground rectangle: its centre, its forward axis and its half width and half length.
+struct Rect2 {
+    glm::vec2 centre, fwd, half;
+};
+
+Rect2 Footprint(const Vehicle& v, const TarvaneGame::Pose& p) {
+    glm::vec2 fwd(p.facing.x, p.facing.z);
+    float len = glm::length(fwd);
+    fwd = len > 1e-6f ? fwd / len : glm::vec2(0.0f, 1.0f);
+    return {glm::vec2(p.pos.x, p.pos.z) + fwd * (v.footCentre.y * p.scale), fwd, v.footHalf * p.scale};
+}
+
+// How deep two rectangles sink into one another along their least separating axis (< 0: apart).
+float Sink(const Rect2& a, const Rect2& b) {
+    auto extent = [](const Rect2& r, glm::vec2 n) {
+        glm::vec2 side(r.fwd.y, -r.fwd.x);
+        return r.half.x * std::abs(glm::dot(side, n)) + r.half.y * std::abs(glm::dot(r.fwd, n));
+    };
+    float least = 1e9f;
+    for (const Rect2* r : {&a, &b})
+        for (glm::vec2 n : {r->fwd, glm::vec2(r->fwd.y, -r->fwd.x)})
+            least = std::min(least, extent(a, n) + extent(b, n) - std::abs(glm::dot(b.centre - a.centre, n)));
+    return least;
+}
+
+// The gap a departure keeps from the vehicles it sees coming, which covers the turn a follower
+// makes a little later than the route it looks ahead on.
+constexpr float Clearance = 0.25f;
+constexpr float LookStep = 1.0f / 30.0f;
+// How far ahead a waiting departure looks for the vehicle sent to its bay: long enough for its
+// slow start to take it out of the way.
+constexpr float ArrivalLead = 0.5f;
+
+}  // namespace
+
+std::vector<glm::vec3> TarvaneGame::DepartureWay(glm::vec3 from) const {
+    // One cubic curve from the bay, leaving it straight ahead, to the exit road 2.4 units to the
+    // right: the nose clears the next bay's front before it turns, and the turn is gentle enough
+    // that neither the tail swings into the bay behind nor the nose over the passengers, as a sharp
+    // corner at the road does.
+    const glm::vec3 p0 = from, p1 = from + glm::vec3(0.0f, 0.0f, -1.4f);
+    const glm::vec3 p2(from.x + 0.2f, 0.0f, ExitZ), p3(from.x + 2.4f, 0.0f, ExitZ);
+    std::vector<glm::vec3> way;
+    constexpr int Steps = 12;
+    for (int k = 0; k <= Steps; ++k) {
+        float t = float(k) / float(Steps), u = 1.0f - t;
+        way.push_back(u * u * u * p0 + 3 * u * u * t * p1 + 3 * u * t * t * p2 + t * t * t * p3);
+    }
+    way.push_back({Cx() + 22.0f, 0.0f, ExitZ});
+    return way;
+}
+
+bool TarvaneGame::RunClear(const Vehicle& v, const Vehicle::Trip& run) const {
+    const double now = platform.GetClock().Time();
+    const glm::vec3 facing(0.0f, 0.0f, -1.0f);
+    for (float e = 0; e <= run.dur + LookStep; e += LookStep) {
+        Rect2 mine = Footprint(v, PoseOnTrip(run, e, facing));
+        for (const VehicleRef& u : board.vehicles) {
+            // Only vehicles on the move are waited for: one standing still stays where it is.
+            if (u.get() == &v || u->trip.pts.empty()) continue;
+            std::optional<Pose> there = PoseAt(*u, now + double(e));
+            if (there && Sink(mine, Footprint(*u, *there)) > -Clearance) return false;
+        }
+    }
+    return true;
+}
+
+bool TarvaneGame::ArrivalNear(const Vehicle& v) const {
+    std::optional<Pose> here = PoseAt(v, 0.0);
+    if (!here) return false;
+    const double soon = platform.GetClock().Time() + ArrivalLead;
+    Rect2 mine = Footprint(v, *here);
+    for (const VehicleRef& u : board.vehicles) {
+        if (u.get() == &v || u->bay != v.bay || u->leaving || u->arrived || u->trip.pts.empty()) continue;
+        std::optional<Pose> there = PoseAt(*u, soon);
+        if (there && Sink(mine, Footprint(*u, *there)) > -Clearance) return true;
+    }
+    return false;
+}
+
+}  // namespace tarvane
