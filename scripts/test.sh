@@ -75,8 +75,10 @@ step "arm64 check: the headless game and its tests under qemu-aarch64"
 bash scripts/check-arm64.sh "$werror" build/asan
 
 # The browser build comes here, like the arm64 check: a script of its own that skips itself, saying
-# so, where its tools cannot be installed.
+# so, where its tools cannot be installed. Its desktop replay is recorded by the sanitizer build's
+# game, under Mesa's GL as in the render tests.
 if [ -f scripts/check-web.sh ]; then
   step "web check: the WebAssembly build in a headless browser"
-  bash scripts/check-web.sh "$werror"
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    bash scripts/check-web.sh "$werror" build/asan
 fi
