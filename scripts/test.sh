@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the fuzz targets, the whole suite (unit,
 # headless game, long, packaging and render tests) built with the address and undefined-behaviour
-# sanitizers, generation and sounds rebuilt for a CPU with FMA, and the headless game and its tests
-# cross-built for 64-bit ARM and run under qemu, and the browser build played in headless Chromium.
+# sanitizers, generation and sounds rebuilt for a CPU with FMA, the headless game and the tests
+# whose results depend on the processor cross-built for 64-bit ARM and run under qemu, and the
+# browser build played in headless Chromium.
 # Prints each step's wall and CPU time at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
