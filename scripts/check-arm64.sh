@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
-# The game's logic on a phone's processor: cross-builds the headless game, its tools and the unit and
-# headless tests for 64-bit ARM (preset "arm64"), runs the tests under qemu-aarch64, and compares
+# The game's logic on a phone's processor: cross-builds the headless game, its tools and the tests
+# whose results depend on the processor (generation, the daily level, missions, synthesis, random
+# draws, replays, the tools; preset "arm64") for 64-bit ARM, runs them under qemu-aarch64, and compares
 # the arm64 tarvane-levels with the golden record of levels (1 to 2000, the dailies of 2026) and the
 # arm64 tarvane-sfx with an x86-64 build's (the dev build's unless told), byte for byte. Skipped,
 # saying so, when the arm64 packages cannot be installed. Run by scripts/test.sh after the sanitizer

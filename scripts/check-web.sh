@@ -4,11 +4,13 @@
 # the menu drawn, touches on JUGAR and on a free vehicle, a level won by the automatic player kept
 # after the browser is killed, a desktop replay ending as it did on the desktop, the service worker
 # serving the game with the server stopped, no console error. Skipped, saying so, when Emscripten
-# or Chromium cannot be installed. Run by scripts/test.sh after the dev build (the replay is recorded
-# by the dev build's game under Xvfb).
+# or Chromium cannot be installed. Run by scripts/test.sh after the sanitizer build, whose game records
+# the replay under Xvfb (the dev build's unless told).
 set -euo pipefail
 cd "$(dirname "$0")/.."
 werror=${1:-OFF}
+# The desktop build whose game records the replay (scripts/test.sh passes the sanitizer build).
+desktop=${2:-build/dev}
 
 if ! bash scripts/install-web.sh; then
   echo "SKIPPED: web check — Emscripten, Chromium or the libraries' Debian sources cannot be installed"
@@ -26,14 +28,14 @@ cmake --build --preset web -j "$jobs"
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 # A replay recorded by the desktop game, and the line its headless playback ends with.
-if [ ! -x build/dev/tarvane ] || [ ! -x build/dev/tarvane-levels ]; then
+if [ "$desktop" = build/dev ] && { [ ! -x build/dev/tarvane ] || [ ! -x build/dev/tarvane-levels ]; }; then
   cmake --preset dev -DTARVANE_WERROR="$werror" >/dev/null
   cmake --build --preset dev -j "$jobs" --target tarvane tarvane-levels
 fi
 mkdir "$out/data"
-TARVANE_DATA_DIR="$out/data" timeout 300 xvfb-run -a build/dev/tarvane --size 180x320 --level 2 --autoplay \
+TARVANE_DATA_DIR="$out/data" timeout 300 xvfb-run -a "$desktop/tarvane" --size 180x320 --level 2 --autoplay \
   --record "$out/replay.json" --frames 400 --frame-time 0.15 >/dev/null 2>&1
-expected=$(build/dev/tarvane-levels replay "$out/replay.json")
+expected=$("$desktop/tarvane-levels" replay "$out/replay.json")
 
 mkdir -p build/web/check
 timeout 900 node tests/web/check.mjs build/web/web-package "$out/replay.json" "$expected" build/web/check

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what the browser build needs and builds its libraries once: Debian's Emscripten, Chromium
 # (the check's headless browser), and SDL2, SQLite and Dear ImGui from the Debian source packages of
-# the versions the desktop build uses, compiled to WebAssembly into build/web-deps/<versions>/
-# (reused while the versions stay the same; build/web-deps/current points at it). Safe to run again.
+# the versions the desktop build uses, compiled to WebAssembly into ~/.cache/tarvane/web-deps/<versions>/
+# (TARVANE_WEB_CACHE; reused while the versions stay the same, by every checkout:
+# build/web-deps/current points at it). Safe to run again, and in several checkouts at once.
 # Exits 1 when the packages cannot be installed, so that the caller can skip the web check.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -38,18 +39,36 @@ SourceVersion() {
 
 # The cache key: the compiler's and every library's Debian version, and the recipe below (its number
 # goes up whenever the recipe changes what it builds).
-Recipe=2
+Recipe=3
 key="emscripten-$(dpkg-query -W -f='${Version}' emscripten)"
 for s in "${Sources[@]}"; do
   key+="_${s%%:*}-$(SourceVersion "${s#*:}")"
 done
 key=$(echo "${key}_r$Recipe" | tr '+~:' '__-')
+# Kept outside the checkout, like the compiler cache, so that every checkout on the machine builds
+# them once per version; the checkout's build/web-deps/current points at them.
+cache=${TARVANE_WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/tarvane/web-deps}
 deps="$root/build/web-deps"
-out="$deps/$key"
-if [ -f "$out/done" ]; then
-  ln -sfn "$key" "$deps/current"
+mkdir -p "$cache" "$deps"
+Link() {
+  ln -sfn "$cache/$key" "$deps/current"
+  touch "$cache/$key"
+  # Folders of the time the libraries were built inside the checkout.
+  find "$deps" -mindepth 1 -maxdepth 1 -type d -exec rm -rf {} +
+}
+if [ -f "$cache/$key/done" ]; then
+  Link
   exit 0
 fi
+# One checkout builds them at a time; another waits here and then takes them.
+exec 9>"$cache/$key.lock"
+flock 9
+if [ -f "$cache/$key/done" ]; then
+  Link
+  exit 0
+fi
+# Built in a folder of their own, which an interrupted run goes on with, and moved in place when done.
+out="$cache/$key.build"
 
 # Source packages need a deb-src entry for the suites the machine already uses, in a file of our own.
 if ! apt-get source --download-only --print-uris libsdl2 >/dev/null 2>&1; then
@@ -70,45 +89,61 @@ mkdir -p "$out/src" "$out/include" "$out/lib"
 # Debian's Emscripten finds its JavaScript tools (acorn) in Debian's node folder.
 export NODE_PATH=/usr/share/nodejs
 jobs=${TARVANE_JOBS:-$(nproc)}
+# Through the compiler cache where it is installed: a fresh checkout's libraries then cost a download
+# and a link (scripts/test.sh points the cache's base folder at the checkout).
+cc=()
+if command -v ccache >/dev/null; then cc=(ccache); fi
 src() { find "$out/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -1; }
 for s in "${Sources[@]}"; do
   [ -n "$(src "${s%%:*}")" ] || (cd "$out/src" && apt-get source -q "${s%%:*}=$(SourceVersion "${s#*:}")" >/dev/null)
 done
 
-# SDL2 with its own Emscripten back end: canvas, touch, mouse, keyboard and Web Audio, no threads.
-if [ ! -f "$out/lib/libSDL2.a" ]; then
+# SDL2 with its own Emscripten back end: the video, events, timer, audio and file parts the game
+# calls (canvas, touch, mouse, keyboard and Web Audio), no threads; joysticks, haptics, sensors,
+# power, locale, URLs and SDL's 2D renderer left out, so they cost no compile.
+BuildSdl() {
+  [ ! -f "$out/lib/libSDL2.a" ] || return 0
   emcmake cmake -S "$(src libsdl2)" -B "$out/src/sdl-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$out" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
-    -DSDL_PTHREADS=OFF >/dev/null
+    -DSDL_PTHREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
+    -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_RENDER=OFF \
+    ${cc:+-DCMAKE_C_COMPILER_LAUNCHER=ccache} >/dev/null
   cmake --build "$out/src/sdl-build" -j "$jobs" >/dev/null
   cmake --install "$out/src/sdl-build" >/dev/null
-fi
+}
 
 # SQLite: its build writes the one-file amalgamation, compiled here without threads or extensions.
-if [ ! -f "$out/lib/libsqlite3.a" ]; then
+BuildSqlite() {
+  [ ! -f "$out/lib/libsqlite3.a" ] || return 0
+  local sqlite
   sqlite=$(src sqlite3)
   (cd "$sqlite" && ./configure >/dev/null && make sqlite3.c >/dev/null)
-  emcc -O2 -c "$sqlite/sqlite3.c" -o "$out/src/sqlite3.o" -DSQLITE_THREADSAFE=0 -DSQLITE_OMIT_LOAD_EXTENSION \
-    -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED
+  "${cc[@]}" emcc -O2 -c "$sqlite/sqlite3.c" -o "$out/src/sqlite3.o" -DSQLITE_THREADSAFE=0 \
+    -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED
   cp "$sqlite/sqlite3.h" "$sqlite/sqlite3ext.h" "$out/include/"
   emar rcs "$out/lib/libsqlite3.a" "$out/src/sqlite3.o"
-fi
+}
 
 # Dear ImGui: the core only (the game draws its lists itself).
-if [ ! -f "$out/lib/libimgui.a" ]; then
+BuildImgui() {
+  [ ! -f "$out/lib/libimgui.a" ] || return 0
+  local imgui f
   imgui=$(src imgui)
   mkdir -p "$out/include/imgui" "$out/src/imgui-build"
   for f in imgui imgui_draw imgui_widgets imgui_tables; do
-    em++ -O2 -std=c++20 -c "$imgui/$f.cpp" -o "$out/src/imgui-build/$f.o" -I"$imgui"
+    "${cc[@]}" em++ -O2 -std=c++20 -c "$imgui/$f.cpp" -o "$out/src/imgui-build/$f.o" -I"$imgui" &
   done
+  for f in 1 2 3 4; do wait -n; done
   cp "$imgui"/imgui.h "$imgui"/imconfig.h "$imgui"/imgui_internal.h "$imgui"/imstb_*.h "$out/include/imgui/"
   emar rcs "$out/lib/libimgui.a" "$out"/src/imgui-build/*.o
-fi
+}
 
 # The header-only libraries the desktop build uses, copied so that the web build never reads the
 # host's /usr/include; stb's and tinygltf's implementations are compiled here, with C++ exceptions
 # as the game's own code (nlohmann-json reports bad input by throwing).
-if [ ! -f "$out/lib/libheaderimpl.a" ]; then
+BuildHeaderImpl() {
+  [ ! -f "$out/lib/libheaderimpl.a" ] || return 0
+  local f
   cp -r /usr/include/glm /usr/include/nlohmann "$out/include/"
   cp /usr/include/pcg_*.hpp /usr/include/tiny_gltf.h "$out/include/"
   mkdir -p "$out/include/stb"
@@ -122,10 +157,21 @@ if [ ! -f "$out/lib/libheaderimpl.a" ]; then
     '#define TINYGLTF_IMPLEMENTATION' '#define TINYGLTF_NO_INCLUDE_STB_IMAGE' \
     '#define TINYGLTF_NO_INCLUDE_STB_IMAGE_WRITE' '#include <tiny_gltf.h>' >"$out/src/gltf.cpp"
   for f in stb gltf; do
-    em++ -O2 -std=c++20 -fexceptions -c "$out/src/$f.cpp" -o "$out/src/$f.o" -I"$out/include" -I"$out/include/stb"
+    "${cc[@]}" em++ -O2 -std=c++20 -fexceptions -c "$out/src/$f.cpp" -o "$out/src/$f.o" -I"$out/include" \
+      -I"$out/include/stb" &
   done
+  wait -n
+  wait -n
   emar rcs "$out/lib/libheaderimpl.a" "$out/src/stb.o" "$out/src/gltf.o"
-fi
+}
+
+# The four side by side: SDL's configure step runs one compiler at a time, the others fill the cores.
+pids=()
+for build in BuildSdl BuildSqlite BuildImgui BuildHeaderImpl; do
+  $build &
+  pids+=($!)
+done
+for pid in "${pids[@]}"; do wait "$pid"; done
 
 # Two C++20 parts that Emscripten 3.1.6's libc++ lacks though its compiler has them: coroutines (kept
 # in <experimental/coroutine>; the compiler accepts them under std:: as well) and std::bit_cast.
@@ -157,7 +203,9 @@ EOF
 
 rm -rf "$out/src"
 touch "$out/done"
-ln -sfn "$key" "$deps/current"
-# Older versions' folders are no longer used.
-find "$deps" -mindepth 1 -maxdepth 1 -type d ! -name "$key" -exec rm -rf {} +
-echo "install-web: libraries ready in $out" >&2
+rm -rf "${cache:?}/$key"
+mv -T "$out" "$cache/$key"
+Link
+# Other versions' libraries that no checkout has built or taken for a month.
+find "$cache" -mindepth 1 -maxdepth 1 -type d ! -name "$key" ! -name "$key.build" -mtime +30 -exec rm -rf {} +
+echo "install-web: libraries ready in $cache/$key" >&2

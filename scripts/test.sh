@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds and runs every test: the fuzz targets, the whole suite (unit,
 # headless game, long, packaging and render tests) built with the address and undefined-behaviour
-# sanitizers, generation and sounds rebuilt for a CPU with FMA, and the headless game and its tests
-# cross-built for 64-bit ARM and run under qemu, and the browser build played in headless Chromium.
+# sanitizers, generation and sounds rebuilt for a CPU with FMA, the headless game and the tests
+# whose results depend on the processor cross-built for 64-bit ARM and run under qemu, and the
+# browser build played in headless Chromium.
 # Prints each step's wall and CPU time at the end.
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -75,8 +76,10 @@ step "arm64 check: the headless game and its tests under qemu-aarch64"
 bash scripts/check-arm64.sh "$werror" build/asan
 
 # The browser build comes here, like the arm64 check: a script of its own that skips itself, saying
-# so, where its tools cannot be installed.
+# so, where its tools cannot be installed. Its desktop replay is recorded by the sanitizer build's
+# game, under Mesa's GL as in the render tests.
 if [ -f scripts/check-web.sh ]; then
   step "web check: the WebAssembly build in a headless browser"
-  bash scripts/check-web.sh "$werror"
+  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+    bash scripts/check-web.sh "$werror" build/asan
 fi

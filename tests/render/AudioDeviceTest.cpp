@@ -60,7 +60,11 @@ class AudioDevice : public ::testing::Test {
 TEST_F(AudioDevice, TheGameTrackReachesTheSoundDevice) {
     WriteTrack("music_game", 22050);
     fs::path raw = dir / "device.raw";
-    ASSERT_EQ(Run("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "'", "--level 1 --frames 120"), 0)
+    // A small window draws quickly; frames of a fixed length fade the music in by frame 25 of 120
+    // however fast the machine draws, while the disk driver writes the mix in real time.
+    ASSERT_EQ(Run("SDL_AUDIODRIVER=disk SDL_DISKAUDIOFILE='" + raw.string() + "'",
+                  "--size 180x320 --level 1 --frame-time 0.05 --frames 120"),
+              0)
         << Output();
     std::ifstream in(raw, std::ios::binary);
     std::vector<char> bytes((std::istreambuf_iterator<char>(in)), {});

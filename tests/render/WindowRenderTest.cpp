@@ -213,14 +213,14 @@ TEST_F(WindowRender, TheMenuShowsThePlayButtonAndTheDailyDotOnEveryScreenShape) 
     struct Case {
         int w, h;
     };
+    // The menu's last part (the bottom bar) has risen in 0.7 s after the start: six frames of 0.25 s.
     for (Case c : {Case{720, 1280}, Case{1280, 720}, Case{1080, 2400}}) {
         fs::path shot = dir / ("menu-" + std::to_string(c.w) + ".png");
         std::string size = std::to_string(c.w) + "x" + std::to_string(c.h);
         StoreProfile(dir / "data", {{"vrk.intro2", 1}});  // past the intro pages of a first start
-        ASSERT_EQ(
-            Run("--size " + size + " --frame-time 0.1 --frames 30 --screenshot '" + shot.string() + "'", true,
-                "2400x2600x24"),
-            0)
+        ASSERT_EQ(Run("--size " + size + " --frame-time 0.25 --frames 6 --screenshot '" + shot.string() + "'",
+                      true, "2400x2600x24"),
+                  0)
             << Output();
         Picture p = Load(shot);
         ASSERT_EQ(p.width, c.w);
@@ -254,7 +254,7 @@ TEST_F(WindowRender, TheMissionsEntryHasARedDotOnlyWhileAMissionCanBeClaimed) {
         }
         StoreProfile(dir / "data", v);
         fs::path shot = dir / (done ? "dot.png" : "nodot.png");
-        EXPECT_EQ(Run("--frame-time 0.1 --frames 30 --screenshot '" + shot.string() + "'"), 0) << Output();
+        EXPECT_EQ(Run("--frame-time 0.25 --frames 6 --screenshot '" + shot.string() + "'"), 0) << Output();
         Picture p = Load(shot);
         float barX = 10, barW = 700, barTop = 1280 - 94;
         int x = int(barX + barW / 4 * 1.5f + 0.26f * 88), y = int(barTop + 0.14f * 88);
