@@ -548,6 +548,8 @@ public:
     void UnposeVehicles();
     // Screen pixels one world unit covers at the camera's zoom (the view is orthographic).
     float PixelsPerUnit() const;
+    // The same, as a 720-wide screen would count them: what the vehicles' detail follows.
+    float DetailPixelsPerUnit() const;
     // Whether vehicles draw light at this many pixels a unit, given what they drew until now.
     static bool LightModels(float pixelsPerUnit, bool wasLight);
     // Puts the light or the full version of each built-in mesh on v's model.

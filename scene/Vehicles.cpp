@@ -389,6 +389,14 @@ float TarvaneGame::PixelsPerUnit() const {
     return glm::length(glm::vec2(b - a));
 }
 
+float TarvaneGame::DetailPixelsPerUnit() const {
+    // A screen with more pixels than a 720-wide one shows the lot at the same size in the layout;
+    // counted in its own pixels it would draw the full models where a 720-wide phone draws light.
+    const ScreenState& s = platform.Screen();
+    const float shorter = float(std::min(s.width, s.height));
+    return shorter > 720.0f ? PixelsPerUnit() * 720.0f / shorter : PixelsPerUnit();
+}
+
 bool TarvaneGame::LightModels(float pixelsPerUnit, bool wasLight) {
     if (pixelsPerUnit < LightModelBelowPx) return true;
     if (pixelsPerUnit > FullModelAbovePx) return false;
@@ -420,7 +428,7 @@ void TarvaneGame::AnimateVehicles() {
     SyncNumberFont();
     const double t = platform.GetClock().Time();
     // The detail follows the size on screen; every vehicle changes in the same frame.
-    vehiclesLight = LightModels(PixelsPerUnit(), vehiclesLight);
+    vehiclesLight = LightModels(DetailPixelsPerUnit(), vehiclesLight);
     for (const VehicleRef& v : board.vehicles) {
         SceneNode* r = scene.Get(v->root);
         if (!r) continue;

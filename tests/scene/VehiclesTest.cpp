@@ -392,6 +392,25 @@ TEST_F(VehicleLook, VehiclesSmallOnScreenDrawTheLightVersionOfTheirModels) {
 namespace tarvane {
 namespace {
 
+// The detail follows the lot's size in the layout: a phone with more pixels than a 720-wide one
+// draws the lot as light as that one does, while a smaller screen draws it lighter still.
+TEST_F(VehicleLook, APhoneWithMorePixelsDrawsTheSameDetail) {
+    platform.SetScreenSize(720, 1280);
+    Lot(18, 18, 2);
+    Add(1, 2, {3, 3}, 0, false);
+    Frames(1);
+    const float px = game->PixelsPerUnit();
+    ASSERT_LT(px, TarvaneGame::LightModelBelowPx) << "a lot this large is small on a 720-wide screen";
+    EXPECT_TRUE(game->vehiclesLight);
+    for (auto [w, h] : {std::pair{1080, 2400}, std::pair{1440, 3200}}) {
+        platform.SetScreenSize(w, h);
+        Frames(1);
+        EXPECT_GT(game->PixelsPerUnit(), px * 0.99f) << w << "x" << h;
+        EXPECT_LT(game->DetailPixelsPerUnit(), TarvaneGame::FullModelAbovePx) << w << "x" << h;
+        EXPECT_TRUE(game->vehiclesLight) << w << "x" << h;
+    }
+}
+
 TEST_F(VehicleLook, FogGreysTheLookAndRevealingGivesItBack) {
     Lot(6, 6, 2);
     auto v = Add(3, 5, {2, 5}, 2, false);

@@ -77,12 +77,14 @@ TEST_F(Winding, EveryOpaqueMeshFacesOutwards) {
     Lot(12, 12, 4);
     for (int type = 0; type < int(TarvaneGame::TypeModel.size()); ++type) Add(type, type % 8, {type, 11}, 0);
     Queue({0, 1, -3});
-    platform.SetScreenSize(1440, 2560);
+    // Zoomed in, where the full models draw.
+    game->zoom = 0.5f;
     Frames(2);
     ASSERT_FALSE(game->vehiclesLight);
     CheckScene("hand-made lot");
     EXPECT_GT(meshes, 40);
     // The same lot small on screen, in the models' light versions.
+    game->zoom = 1;
     platform.SetScreenSize(300, 533);
     Frames(1);
     ASSERT_TRUE(game->vehiclesLight);
