@@ -56,9 +56,9 @@ std::string GenerationSummary(int level, const LevelCfg& c, bool ok, const Board
     for (int p : b.plannedQueue) vips += p >= 100;
     char line[512];
     std::snprintf(line, sizeof line,
-                  "Nivel %d [%s %dx%d]: %d vehiculos, %d pasajeros, %d colores, %d obstaculos, %d garajes, "
-                  "%d cintas, %d hielos, %d candados, %d semaforos, %d reservadas, %d VIP, %d niebla, "
-                  "bahias minimas <= %d (%d intentos, %lld ms)",
+                  "Nivel %d [%s %dx%d]: %d vehículos, %d pasajeros, %d colores, %d obstáculos, %d garajes, "
+                  "%d cintas, %d hielos, %d candados, %d semáforos, %d reservadas, %d VIP, %d niebla, "
+                  "bahías mínimas <= %d (%d intentos, %lld ms)",
                   level, ShapeNameOf(b.shapeId), b.cols, b.rows, int(b.vehicles.size()), int(b.plannedQueue.size()),
                   c.colors, int(b.obstacleCells.size()), int(b.garages.size()), int(b.belts.size()), frozen,
                   chained, int(b.barriers.size()), int(b.fixedBayColors.size()), vips, fogged, b.peakBays,

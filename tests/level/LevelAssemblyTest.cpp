@@ -192,13 +192,13 @@ TEST_F(Assembly, SummaryLineCountsWhatWasMade) {
         auto n = [](size_t k) { return std::to_string(k); };
         const std::string expected =
             "Nivel " + n(size_t(level)) + " [" + ShapeNameOf(game.board.shapeId) + " " + n(size_t(game.board.cols)) +
-            "x" + n(size_t(game.board.rows)) + "]: " + n(game.board.vehicles.size()) + " vehiculos, " +
+            "x" + n(size_t(game.board.rows)) + "]: " + n(game.board.vehicles.size()) + " vehículos, " +
             n(game.queue.size()) + " pasajeros, " + n(size_t(Cfg(level).colors)) + " colores, " +
-            n(game.board.obstacleCells.size()) + " obstaculos, " + n(game.board.garages.size()) + " garajes, " +
+            n(game.board.obstacleCells.size()) + " obstáculos, " + n(game.board.garages.size()) + " garajes, " +
             n(game.board.belts.size()) + " cintas, " + n(size_t(frozen)) + " hielos, " + n(size_t(chained)) +
-            " candados, " + n(game.board.barriers.size()) + " semaforos, " + n(game.board.fixedBayColors.size()) +
+            " candados, " + n(game.board.barriers.size()) + " semáforos, " + n(game.board.fixedBayColors.size()) +
             " reservadas, " + n(size_t(vips)) + " VIP, " + n(size_t(fogged)) +
-            " niebla, bahias minimas <= " + n(size_t(game.board.peakBays)) + " (" + n(size_t(game.board.genAttempts)) +
+            " niebla, bahías mínimas <= " + n(size_t(game.board.peakBays)) + " (" + n(size_t(game.board.genAttempts)) +
             " intentos, ";
         ASSERT_EQ(line.substr(0, expected.size()), expected);
         // Whole milliseconds, then the closing bracket.

@@ -35,7 +35,7 @@ TEST(PlayCommand, PrintsOneResultLinePerLevelAndTheFrameTimes) {
     EXPECT_NE(out.find("2 levels, 0 not won, "), std::string::npos);
     EXPECT_NE(out.find("frame ms median "), std::string::npos);
     // Only result lines: the generation summaries stay out of the output.
-    EXPECT_EQ(out.find("bahias minimas"), std::string::npos);
+    EXPECT_EQ(out.find("bahías mínimas"), std::string::npos);
 }
 
 }  // namespace
