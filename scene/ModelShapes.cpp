@@ -80,6 +80,43 @@ void Prism(MeshBuilder& mb, const std::vector<glm::vec2>& zy, float x, float hal
     }
 }
 
+void Shell(MeshBuilder& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float grow) {
+    const size_t n = zy.size();
+    if (n < 3) return;
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec2 a = zy[i], b = zy[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const float turn = area > 0 ? 1.0f : -1.0f;
+    // Each point pushed out along its mitre, so every edge moves out by `grow`.
+    auto outward = [&](size_t i) {
+        const glm::vec2 e = zy[(i + 1) % n] - zy[i];
+        return glm::normalize(glm::vec2(e.y, -e.x) * turn);
+    };
+    std::vector<glm::vec2> grown(n);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec2 a = outward((i + n - 1) % n), b = outward(i);
+        grown[i] = zy[i] + (a + b) * (grow / std::max(1.0f + glm::dot(a, b), 0.2f));
+    }
+    glm::vec2 c2(0.0f);
+    for (glm::vec2 q : grown) c2 += q;
+    c2 /= float(n);
+    const glm::vec3 centre(x, c2.y, c2.x);
+    const float w = halfW + grow;
+    auto P = [&](glm::vec2 q, float px) { return glm::vec3(x + px, q.y, q.x); };
+    for (size_t i = 0; i < n; ++i) {
+        const size_t j = (i + 1) % n;
+        const glm::vec3 mid = (P(grown[i], 0) + P(grown[j], 0)) * 0.5f;
+        Face(mb, {P(grown[i], -w), P(grown[j], -w), P(grown[j], w), P(grown[i], w)}, centre - mid);
+    }
+    for (float s : {-1.0f, 1.0f}) {
+        std::vector<glm::vec3> cap;
+        for (glm::vec2 q : grown) cap.push_back(P(q, s * w));
+        Face(mb, cap, glm::vec3(-s, 0, 0));
+    }
+}
+
 void RoundBox(MeshBuilder& mb, glm::vec3 c, glm::vec3 size, float bevel) {
     glm::vec3 h = size * 0.5f;
     // Beyond 0.7 of a half size the inset end caps would turn inside out.
