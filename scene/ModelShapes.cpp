@@ -99,22 +99,16 @@ void Shell(MeshBuilder& mb, const std::vector<glm::vec2>& zy, float x, float hal
         const glm::vec2 a = outward((i + n - 1) % n), b = outward(i);
         grown[i] = zy[i] + (a + b) * (grow / std::max(1.0f + glm::dot(a, b), 0.2f));
     }
-    glm::vec2 c2(0.0f);
-    for (glm::vec2 q : grown) c2 += q;
-    c2 /= float(n);
-    const glm::vec3 centre(x, c2.y, c2.x);
-    const float w = halfW + grow;
-    auto P = [&](glm::vec2 q, float px) { return glm::vec3(x + px, q.y, q.x); };
-    for (size_t i = 0; i < n; ++i) {
-        const size_t j = (i + 1) % n;
-        const glm::vec3 mid = (P(grown[i], 0) + P(grown[j], 0)) * 0.5f;
-        Face(mb, {P(grown[i], -w), P(grown[j], -w), P(grown[j], w), P(grown[i], w)}, centre - mid);
-    }
-    for (float s : {-1.0f, 1.0f}) {
-        std::vector<glm::vec3> cap;
-        for (glm::vec2 q : grown) cap.push_back(P(q, s * w));
-        Face(mb, cap, glm::vec3(-s, 0, 0));
-    }
+    // The grown piece with its side edges chamfered (its corners seen from above cut, as round
+    // as the body inside), then turned inside out: each triangle wound the other way, its normal
+    // turned round.
+    MeshBuilder out;
+    Prism(out, grown, x, halfW + grow, grow * 0.7f);
+    const int base = int(mb.v.size());
+    mb.v.insert(mb.v.end(), out.v.begin(), out.v.end());
+    for (const glm::vec3& nrm : out.n) mb.n.push_back(-nrm);
+    for (size_t i = 0; i + 2 < out.t.size(); i += 3)
+        mb.t.insert(mb.t.end(), {base + out.t[i], base + out.t[i + 2], base + out.t[i + 1]});
 }
 
 void RoundBox(MeshBuilder& mb, glm::vec3 c, glm::vec3 size, float bevel) {
