@@ -56,7 +56,7 @@ shot landscape 8 14 960x540 "" "${still[@]}"
 shot largest-8260-720 8260 14 720x1280 "" "${still[@]}"
 zoom=()
 for f in $(seq 2 13); do zoom+=(--key "plus@$f"); done
-shot closeup 1 16 $P "" "${zoom[@]}"
+shot closeup 1 16 $P "" "${still[@]}" "${zoom[@]}"
 if command -v convert >/dev/null && convert -version >/dev/null 2>&1; then
     convert "$out/landscape.png" -resize 540x "$out/landscape.png"
 fi
