@@ -74,7 +74,8 @@ MaterialRef TarvaneGame::TintMat(const std::string& name, int color) {
     std::string key = name + std::to_string(color);
     if (MaterialRef m = Cached(key)) return m;
     // The outline round a vehicle is one flat dark, whatever its colour or the light.
-    if (name.find(OutlineNode) != std::string::npos) return Store(key, UnlitCol("outline", VehicleOutlineColor));
+    if (name.find(OutlineNode) != std::string::npos)
+        return Store(key, UnlitCol("outline", VehicleOutlineColor));
     MaterialRef m = MakeMat(SlotColor(name, color));
     // Glass, lamps and chrome shine: a tight highlight and the sky mirrored in them.
     auto has = [&](std::string_view part) { return name.find(part) != std::string::npos; };

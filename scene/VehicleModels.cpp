@@ -205,8 +205,11 @@ float CarBody(Parts& p, const CarShape& c, const Detail& d, const std::string& b
     Soft(p["Body"], {{rb - 0.005f, c.roofY - 0.02f}, {rf + 0.005f, c.roofY - 0.02f}, {rf - 0.01f, c.roofY + 0.04f},
                      {rb + 0.01f, c.roofY + 0.04f}},
          {0.01f, 0.01f, 0.03f, 0.03f}, gw + 0.012f, 0.05f, d);
-    Outline(p, {{c.cabinBack, c.belt - 0.02f}, {c.cabinFront, c.belt - 0.02f}, {rf - 0.01f, c.roofY + 0.04f},
-                {rb + 0.01f, c.roofY + 0.04f}},
+    Outline(p,
+            {{c.cabinBack, c.belt - 0.02f},
+             {c.cabinFront, c.belt - 0.02f},
+             {rf - 0.01f, c.roofY + 0.04f},
+             {rb + 0.01f, c.roofY + 0.04f}},
             {0, 0, 0.03f, 0.03f}, gw + 0.012f);
     if (d.full) {
         // Sky in the windscreen and the rear window.
@@ -281,8 +284,8 @@ ModelRef MakeAmbulance(const Detail& d) {
     Soft(p["Glass"], {{0.15f, 0.4f}, {0.42f, 0.39f}, {0.3f, 0.62f}, {0.15f, 0.64f}}, {0, 0, 0.04f, 0}, hw - 0.07f,
          0.05f, d);
     Outline(p, {{-h, 0.1f}, {0.17f, 0.1f}, {0.17f, 0.79f}, {-h, 0.79f}}, {0.03f, 0, 0.04f, 0.06f}, hw);
-    Outline(p, {{0.14f, 0.1f}, {h, 0.1f}, {h, 0.28f}, {0.44f, 0.4f}, {0.14f, 0.42f}}, {0.02f, 0.03f, 0.06f, 0.06f, 0},
-            hw - 0.02f);
+    Outline(p, {{0.14f, 0.1f}, {h, 0.1f}, {h, 0.28f}, {0.44f, 0.4f}, {0.14f, 0.42f}},
+            {0.02f, 0.03f, 0.06f, 0.06f, 0}, hw - 0.02f);
     Outline(p, {{0.15f, 0.4f}, {0.42f, 0.39f}, {0.3f, 0.62f}, {0.15f, 0.64f}}, {0, 0, 0.04f, 0}, hw - 0.07f);
     if (d.full) Streak(p, {0.42f, 0.39f}, {0.31f, 0.6f}, {0.21f, 0.12f}, -0.33f, -0.25f, 0.06f);
     // The beacon bar over the cab: red and white lamps on a dark base.
@@ -326,9 +329,10 @@ ModelRef MakeMoto(const Detail& d) {
     // Outlined as a shell, a rider on its seat and a helmet.
     Outline(p, {{-0.44f, 0.2f}, {0.3f, 0.2f}, {0.42f, 0.3f}, {0.35f, 0.56f}, {0.27f, 0.57f}, {-0.38f, 0.36f}},
             {0.03f, 0.04f, 0.05f, 0.04f, 0.02f, 0.06f}, 0.14f);
-    Outline(p, {{-0.22f, 0.45f}, {-0.02f, 0.45f}, {0.0f, 0.74f}, {-0.2f, 0.76f}}, {0.05f, 0.05f, 0.07f, 0.07f}, 0.18f);
-    Outline(p, {{-0.235f, 0.75f}, {0.035f, 0.75f}, {0.035f, 0.99f}, {-0.235f, 0.99f}}, {0.1f, 0.1f, 0.1f, 0.1f},
-            0.125f);
+    Outline(p, {{-0.22f, 0.45f}, {-0.02f, 0.45f}, {0.0f, 0.74f}, {-0.2f, 0.76f}},
+            {0.05f, 0.05f, 0.07f, 0.07f}, 0.18f);
+    Outline(p, {{-0.235f, 0.75f}, {0.035f, 0.75f}, {0.035f, 0.99f}, {-0.235f, 0.99f}},
+            {0.1f, 0.1f, 0.1f, 0.1f}, 0.125f);
     SoftBox(p["Glass"], {0, 0.87f, 0.0f}, {0.18f, 0.07f, 0.1f}, 0.03f, d);
     AddParts(*m, p, -1, "moto");
     AddWheel(*m, "F", {0, 0.18f, 0.34f}, 0.18f, 0.05f, d);
@@ -417,8 +421,13 @@ ModelRef MakeTrain(const char* name, int wagons, const Detail& d) {
             Soft(p["Body"], {{zc - h + 0.03f, 0.71f}, {wb.x + 0.01f, 0.71f}, {wb.x - 0.01f, 0.77f}, {zc - h + 0.05f, 0.77f}},
                  {0.01f, 0.01f, 0.03f, 0.03f}, hw - 0.035f, 0.06f, d);
             if (d.full) Streak(p, wa, wb, {0.24f, 0.16f}, -0.36f, -0.28f, 0.06f);
-            Outline(p, {{zc - h, 0.16f}, {zc + h, 0.16f}, {zc + h, 0.32f}, {zc + h - 0.2f, 0.5f}, {wb.x, 0.77f},
-                        {zc - h, 0.77f}},
+            Outline(p,
+                    {{zc - h, 0.16f},
+                     {zc + h, 0.16f},
+                     {zc + h, 0.32f},
+                     {zc + h - 0.2f, 0.5f},
+                     {wb.x, 0.77f},
+                     {zc - h, 0.77f}},
                     {0.02f, 0.03f, 0.1f, 0.12f, 0.03f, 0.03f}, hw);
             SoftBox(p["Lights"], {0, 0.36f, zc + h - 0.01f}, {0.2f, 0.08f, 0.04f}, 0.03f, d);
             SoftBox(p["Accent"], {0, 0.5f, zc + h - 0.26f}, {hw * 2 - 0.14f, 0.02f, 0.2f}, 0.01f, d);
@@ -435,8 +444,8 @@ ModelRef MakeTrain(const char* name, int wagons, const Detail& d) {
                  {0, 0, 0, 0}, hw - 0.02f, 0.05f, d);
             Soft(p["Body"], {{zc - h, 0.7f}, {zc + h, 0.7f}, {zc + h - 0.04f, 0.785f}, {zc - h + 0.04f, 0.785f}},
                  {0, 0, 0.03f, 0.03f}, hw, 0.09f, d);
-            Outline(p, {{zc - h, 0.16f}, {zc + h, 0.16f}, {zc + h, 0.785f}, {zc - h, 0.785f}}, {0.03f, 0.03f, 0.03f, 0.03f},
-                    hw);
+            Outline(p, {{zc - h, 0.16f}, {zc + h, 0.16f}, {zc + h, 0.785f}, {zc - h, 0.785f}},
+                    {0.03f, 0.03f, 0.03f, 0.03f}, hw);
             for (float s : {-1.0f, 1.0f}) {
                 p["Accent"].Box({s * (hw + 0.002f), 0.4f, zc}, {0.01f, 0.04f, carLen - 0.14f});
                 for (float k : {-0.5f, -0.17f, 0.17f, 0.5f})

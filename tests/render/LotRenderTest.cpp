@@ -254,9 +254,10 @@ TEST_F(LotRender, EveryVehicleOnTheLargestLotShowsItsDarkOutline) {
         const glm::vec3 lo = shell.boundsMin + 0.02f, hi = shell.boundsMax - 0.02f, mid = (lo + hi) * 0.5f;
         std::vector<glm::vec3> rims;
         for (float y : {lo.y, mid.y, hi.y})
-            for (glm::vec3 p : {glm::vec3(lo.x, y, mid.z), glm::vec3(hi.x, y, mid.z), glm::vec3(mid.x, y, lo.z),
-                                glm::vec3(mid.x, y, hi.z)})
-                if (!RayMeetsBox(p, up, bodyLo, bodyHi) && !RayMeetsBox(p, -up, bodyLo, bodyHi)) rims.push_back(p);
+            for (glm::vec3 p : {glm::vec3(lo.x, y, mid.z), glm::vec3(hi.x, y, mid.z),
+                                glm::vec3(mid.x, y, lo.z), glm::vec3(mid.x, y, hi.z)})
+                if (!RayMeetsBox(p, up, bodyLo, bodyHi) && !RayMeetsBox(p, -up, bodyLo, bodyHi))
+                    rims.push_back(p);
         for (glm::vec3 local : rims) {
             const glm::vec2 at = twin.Screen(glm::vec3(m * glm::vec4(local, 1)));
             std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
@@ -264,8 +265,8 @@ TEST_F(LotRender, EveryVehicleOnTheLargestLotShowsItsDarkOutline) {
             ++checked;
             types.insert(v->type);
             const float rim = Luma(shot.Px(int(at.x), int(at.y)));
-            EXPECT_LT(rim, 0.22f) << "beside vehicle " << v->id << " (type " << v->type << ", colour " << v->color
-                                  << ") at " << at.x << "," << at.y;
+            EXPECT_LT(rim, 0.22f) << "beside vehicle " << v->id << " (type " << v->type << ", colour "
+                                  << v->color << ") at " << at.x << "," << at.y;
         }
     }
     EXPECT_GE(checked, 60);

@@ -75,7 +75,8 @@ TEST_F(VehicleLook, BuiltInModelsFitTheirCellsAndCarryTheirSlots) {
         EXPECT_TRUE(glass);
         // The dark outline: round the coloured body (mirrors and arms too) by a rim a pixel or two
         // wide on a crowded lot, one flat colour, no shadow; the footprint is the model's without it.
-        const SceneNode* outline = game->scene.Get(game->scene.FindChild(v->modelT, std::string(OutlineNode)));
+        const SceneNode* outline =
+            game->scene.Get(game->scene.FindChild(v->modelT, std::string(OutlineNode)));
         const SceneNode* paint = game->scene.Get(game->scene.FindChild(v->modelT, "Body"));
         ASSERT_TRUE(outline && outline->mesh && paint && paint->mesh);
         const Mesh &shell = *outline->mesh->mesh, &shape = *paint->mesh->mesh;
@@ -431,7 +432,8 @@ TEST_F(VehicleLook, FogGreysTheLookAndRevealingGivesItBack) {
     v->mystery = true;
     std::vector<std::pair<NodeHandle, MaterialRef>> real;
     game->scene.ForEach([&](NodeHandle h, const SceneNode& n) {
-        if (n.mesh && game->IsBelow(h, v->modelT) && n.name != OutlineNode) real.push_back({h, n.mesh->materials[0]});
+        if (n.mesh && game->IsBelow(h, v->modelT) && n.name != OutlineNode)
+            real.push_back({h, n.mesh->materials[0]});
     });
     ASSERT_GT(real.size(), 4u);
     game->HideMystery(*v);
