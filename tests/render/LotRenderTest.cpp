@@ -35,9 +35,12 @@ class LotRender : public ::testing::Test {
     Shot Take(int w, int h, int level, const std::string& extra = "", int frames = 12) {
         fs::path file = dir / "shot.png";
         EXPECT_TRUE(SkipTutorial(dir));
+        // A still picture on frames of 0.25 s: the level's banner (2.6 s) has gone by its last
+        // frame on a fast machine as on a slow one, where frames of real time left it over the lot.
+        const std::string still = extra.empty() ? " --frame-time 0.25" : "";
         EXPECT_EQ(RunGame(dir, "--size " + std::to_string(w) + "x" + std::to_string(h) + " --level " +
-                                   std::to_string(level) + " --frames " + std::to_string(frames) + " " +
-                                   extra + " --screenshot '" + file.string() + "'"),
+                                   std::to_string(level) + " --frames " + std::to_string(frames) + still +
+                                   " " + extra + " --screenshot '" + file.string() + "'"),
                   0)
             << GameOutput(dir);
         return Shot::Load(file);
@@ -47,6 +50,15 @@ class LotRender : public ::testing::Test {
 
 float Luma(glm::vec3 c) {
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+
+// A flat unlit colour as the picture shows it under the scene's grade: times the tint, then
+// saturation and contrast about mid grey (docs/renderer.md), within 0 to 1.
+glm::vec3 Graded(const ColorGrade& grade, glm::vec3 c) {
+    c *= grade.tint;
+    const float luma = glm::dot(c, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+    c = glm::vec3(luma) + (c - glm::vec3(luma)) * grade.saturation;
+    return glm::clamp((c - 0.5f) * grade.contrast + 0.5f, 0.0f, 1.0f);
 }
 
 // Hue in degrees and saturation of a colour, to tell the palette's colours apart under light
@@ -421,8 +433,8 @@ TEST_F(LotRender, EveryPaintShowsOnEveryBodyColour) {
 }
 
 // Every vehicle's arrow shows whole at the default zoom of a phone: inside the arrow, its pale
-// colour at every sampled point (no sticker over it), and just past its tip the dark rim; checked
-// on every vehicle type and colour of a level that has them all.
+// colour under the theme's grade at every sampled point (no sticker over it), and just past its
+// tip the dark rim; checked on every vehicle type and colour of a level that has them all.
 TEST_F(LotRender, EveryArrowShowsWholeWithItsDarkRim) {
     const int w = 720, h = 1280, level = 33;
     Twin twin(w, h, level);
@@ -455,7 +467,7 @@ TEST_F(LotRender, EveryArrowShowsWholeWithItsDarkRim) {
         ++checked;
         types.insert(v->type);
         colors.insert(v->color);
-        const glm::vec3 pale = glm::vec3(arrow->mesh->materials[0]->Color());
+        const glm::vec3 pale = Graded(g.scene.grade, glm::vec3(arrow->mesh->materials[0]->Color()));
         for (glm::vec2 at : pts) {
             glm::vec3 d = glm::abs(shot.Px(int(at.x), int(at.y)) - pale);
             EXPECT_LT(std::max({d.r, d.g, d.b}), 0.08f)
