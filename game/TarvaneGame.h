@@ -86,8 +86,12 @@ public:
     static constexpr float LightModelBelowPx = 34.0f;
     static constexpr float FullModelAbovePx = 37.0f;
     // The dark rim under every arrow, as a multiple of the arrow's size.
-    static constexpr float ArrowEdgeScale = 1.32f;
+    static constexpr float ArrowEdgeScale = 1.4f;
     static constexpr glm::vec4 ArrowEdgeColor{0.1f, 0.12f, 0.2f, 1.0f};
+    // The rim round every vehicle's body that parts it from its neighbours on a crowded lot.
+    static constexpr glm::vec4 VehicleOutlineColor{0.07f, 0.08f, 0.12f, 1.0f};
+    // How far a queued passenger's spot is lightened from its colour, so the shirt stands off it.
+    static constexpr float TeamSpotLighten = 0.5f;
     static constexpr float MinZoom = 0.22f;
     static constexpr float CamTilt = 62.0f;
     static constexpr float BeltPeriod = 2.4f;

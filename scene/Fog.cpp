@@ -2,6 +2,7 @@
 #include <functional>
 
 #include "game/TarvaneGame.h"
+#include "scene/VehicleModels.h"
 
 namespace tarvane {
 
@@ -14,7 +15,8 @@ void TarvaneGame::HideMystery(Vehicle& v) {
     std::function<void(NodeHandle)> grey = [&](NodeHandle h) {
         SceneNode* n = scene.Get(h);
         if (!n) return;
-        if (n->mesh) {
+        // The outline is the same dark for every colour and stays.
+        if (n->mesh && n->name != OutlineNode) {
             v.mysR.push_back(h);
             v.mysM.push_back(n->mesh->materials);
             for (MaterialRef& m : n->mesh->materials)

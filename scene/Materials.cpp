@@ -7,6 +7,7 @@
 #include "game/TarvaneGame.h"
 #include "platform/ColorMath.h"
 #include "platform/ImageFiles.h"
+#include "scene/VehicleModels.h"
 
 namespace tarvane {
 
@@ -72,6 +73,9 @@ glm::vec4 TarvaneGame::SlotColor(std::string_view name, int color) {
 MaterialRef TarvaneGame::TintMat(const std::string& name, int color) {
     std::string key = name + std::to_string(color);
     if (MaterialRef m = Cached(key)) return m;
+    // The outline round a vehicle is one flat dark, whatever its colour or the light.
+    if (name.find(OutlineNode) != std::string::npos)
+        return Store(key, UnlitCol("outline", VehicleOutlineColor));
     MaterialRef m = MakeMat(SlotColor(name, color));
     // Glass, lamps and chrome shine: a tight highlight and the sky mirrored in them.
     auto has = [&](std::string_view part) { return name.find(part) != std::string::npos; };

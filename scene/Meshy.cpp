@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "platform/ColorMath.h"
 #include "platform/Log.h"
 #include "platform/Resources.h"
 
@@ -161,6 +162,8 @@ void TarvaneGame::PaintFinish(Material& m, const std::string& paint) {
     m.SetFloat("_Frost", 0);
     if (paint == "paint_gloss") {
         m.SetFloat("_Glossiness", 0.88f);
+        // A deeper candy colour under the clear coat, so that even a light body looks wet.
+        if (m.HasProperty("_Tint")) m.SetColor("_Tint", Darken(m.GetColor("_Tint"), 0.15f));
     } else if (paint == "paint_two") {
         m.SetFloat("_TwoTone", 1);
         m.SetColor("_LowColor", {0.11f, 0.12f, 0.15f, 1.0f});

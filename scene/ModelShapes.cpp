@@ -80,6 +80,37 @@ void Prism(MeshBuilder& mb, const std::vector<glm::vec2>& zy, float x, float hal
     }
 }
 
+void Shell(MeshBuilder& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float grow) {
+    const size_t n = zy.size();
+    if (n < 3) return;
+    float area = 0;
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec2 a = zy[i], b = zy[(i + 1) % n];
+        area += a.x * b.y - b.x * a.y;
+    }
+    const float turn = area > 0 ? 1.0f : -1.0f;
+    // Each point pushed out along its mitre, so every edge moves out by `grow`.
+    auto outward = [&](size_t i) {
+        const glm::vec2 e = zy[(i + 1) % n] - zy[i];
+        return glm::normalize(glm::vec2(e.y, -e.x) * turn);
+    };
+    std::vector<glm::vec2> grown(n);
+    for (size_t i = 0; i < n; ++i) {
+        const glm::vec2 a = outward((i + n - 1) % n), b = outward(i);
+        grown[i] = zy[i] + (a + b) * (grow / std::max(1.0f + glm::dot(a, b), 0.2f));
+    }
+    // The grown piece with its side edges chamfered (its corners seen from above cut, as round
+    // as the body inside), then turned inside out: each triangle wound the other way, its normal
+    // turned round.
+    MeshBuilder out;
+    Prism(out, grown, x, halfW + grow, grow * 0.7f);
+    const int base = int(mb.v.size());
+    mb.v.insert(mb.v.end(), out.v.begin(), out.v.end());
+    for (const glm::vec3& nrm : out.n) mb.n.push_back(-nrm);
+    for (size_t i = 0; i + 2 < out.t.size(); i += 3)
+        mb.t.insert(mb.t.end(), {base + out.t[i], base + out.t[i + 2], base + out.t[i + 1]});
+}
+
 void RoundBox(MeshBuilder& mb, glm::vec3 c, glm::vec3 size, float bevel) {
     glm::vec3 h = size * 0.5f;
     // Beyond 0.7 of a half size the inset end caps would turn inside out.

@@ -13,6 +13,9 @@ void Face(MeshBuilder& mb, const std::vector<glm::vec3>& pts, glm::vec3 outward)
 // A convex side profile in the z-y plane (z forward, y up) extruded across x from -halfW to halfW,
 // every edge along x chamfered by `bevel`.
 void Prism(MeshBuilder& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float bevel);
+// The inside-out extrusion of a convex profile (z-y) grown by `grow` all round and across x to
+// halfW + grow: only its far side faces the camera, so it shows as a rim round the piece within.
+void Shell(MeshBuilder& mb, const std::vector<glm::vec2>& zy, float x, float halfW, float grow);
 // A box with chamfered edges, centred at c.
 void RoundBox(MeshBuilder& mb, glm::vec3 c, glm::vec3 size, float bevel);
 // A closed cylinder along the x axis (wheels, axles) or the y axis (posts), smooth round its side.

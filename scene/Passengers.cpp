@@ -60,8 +60,8 @@ void TarvaneGame::DecoratePassenger(Passenger& p) {
     const char* limbs[] = {"ArmL", "ArmR", "LegL", "LegR"};
     for (size_t i = 0; i < p.limbs.size(); ++i) p.limbs[i] = scene.FindChild(p.model, limbs[i]);
     DressFigure(p);
-    NodeHandle shadow = FlatDisc("Shadow", p.t, 0.62f, ShadowMat(), 0);
-    scene.Get(shadow)->localPosition = glm::vec3(0, 0.02f, 0);
+    NodeHandle shadow = FlatDisc("Shadow", p.t, 0.5f, ShadowMat(), 0);
+    scene.Get(shadow)->localPosition = glm::vec3(0, 0.046f, 0);
     scene.Get(shadow)->localRotation = FlatRot;
     AddTeamDisc(p);
     AddPassengerSkin(p, rnd);
@@ -90,9 +90,11 @@ void TarvaneGame::AddTeamDisc(Passenger& p) {
         scene.Get(h)->localPosition = at;
         scene.Get(h)->localRotation = FlatRot;
     };
+    // A dark rim in the colour round a pale spot, so that the shirt standing on it, in the full
+    // colour, reads against it; the person's shadow lies on the spot.
     disc("TeamRing", 0.8f, {0, 0.03f, 0}, SpriteMat("teamring" + idx, Darken(c, 0.55f)));
-    disc("TeamDisc", 0.68f, {0, 0.036f, 0}, SpriteMat("teamdisc" + idx, c));
-    disc("TeamShine", 0.34f, {-0.08f, 0.04f, -0.08f}, SpriteMat("teamshine" + idx, Lighten(c, 0.45f)));
+    disc("TeamDisc", 0.68f, {0, 0.036f, 0}, SpriteMat("teamdisc" + idx, Lighten(c, TeamSpotLighten)));
+    disc("TeamShine", 0.34f, {-0.08f, 0.04f, -0.08f}, SpriteMat("teamshine" + idx, Lighten(c, 0.8f)));
 
     p.gem = scene.Create("Gem", p.t);
     scene.Get(p.gem)->localPosition = glm::vec3(0, 1.3f, 0);

@@ -71,6 +71,14 @@ void Soft(MeshBuilder& mb, const V2& zy, std::vector<float> radii, float halfW, 
     SmoothPrism(mb, outline, x, halfW, round, d.round);
 }
 
+// The dark outline that parts a vehicle from its neighbours on a crowded lot: a shell round a
+// piece of profile zy (its corners rounded as the piece's) and half width halfW. The same in both
+// versions, so that a lot seen small keeps it.
+constexpr float OutlineGrow = 0.05f;
+void Outline(Parts& p, const V2& zy, const std::vector<float>& radii, float halfW, float x = 0) {
+    Shell(p["Outline"], RoundCorners(zy, radii, 1), x, halfW, OutlineGrow);
+}
+
 // A rounded box: the same soft shape with every corner of its side at radius r.
 void SoftBox(MeshBuilder& mb, glm::vec3 c, glm::vec3 size, float r, const Detail& d) {
     // Seen small, a rounded lamp or bumper is a plain box.
@@ -173,16 +181,17 @@ struct CarShape {
 };
 float CarBody(Parts& p, const CarShape& c, const Detail& d, const std::string& bumper = "Trim") {
     const float h = c.L * 0.5f, y0 = c.lift, hw = c.halfW;
-    Soft(p["Body"],
-         {{-h + 0.015f, y0},
-          {h - 0.015f, y0},
-          {h, y0 + 0.1f},
-          {h - 0.035f, c.belt - 0.03f},
-          {c.cabinFront + 0.02f, c.belt + 0.012f},
-          {-h + 0.06f, c.belt + 0.01f},
-          {-h, c.belt - 0.06f},
-          {-h, y0 + 0.06f}},
-         {0.03f, 0.03f, 0.06f, 0.07f, 0.12f, 0.07f, 0.05f, 0.03f}, hw, 0.09f, d);
+    const V2 lower{{-h + 0.015f, y0},
+                   {h - 0.015f, y0},
+                   {h, y0 + 0.1f},
+                   {h - 0.035f, c.belt - 0.03f},
+                   {c.cabinFront + 0.02f, c.belt + 0.012f},
+                   {-h + 0.06f, c.belt + 0.01f},
+                   {-h, c.belt - 0.06f},
+                   {-h, y0 + 0.06f}};
+    const std::vector<float> lowerRadii{0.03f, 0.03f, 0.06f, 0.07f, 0.12f, 0.07f, 0.05f, 0.03f};
+    Soft(p["Body"], lower, lowerRadii, hw, 0.09f, d);
+    Outline(p, lower, lowerRadii, hw);
     // The glass house, slanted front and back, a little narrower than the body.
     const float gw = hw - 0.07f, rise = c.roofY - c.belt;
     const float rf = c.cabinFront - rise * 0.68f, rb = c.cabinBack + rise * 0.42f;
@@ -196,6 +205,12 @@ float CarBody(Parts& p, const CarShape& c, const Detail& d, const std::string& b
     Soft(p["Body"], {{rb - 0.005f, c.roofY - 0.02f}, {rf + 0.005f, c.roofY - 0.02f}, {rf - 0.01f, c.roofY + 0.04f},
                      {rb + 0.01f, c.roofY + 0.04f}},
          {0.01f, 0.01f, 0.03f, 0.03f}, gw + 0.012f, 0.05f, d);
+    Outline(p,
+            {{c.cabinBack, c.belt - 0.02f},
+             {c.cabinFront, c.belt - 0.02f},
+             {rf - 0.01f, c.roofY + 0.04f},
+             {rb + 0.01f, c.roofY + 0.04f}},
+            {0, 0, 0.03f, 0.03f}, gw + 0.012f);
     if (d.full) {
         // Sky in the windscreen and the rear window.
         const glm::vec2 wa(c.cabinFront, c.belt), wb(rf, c.roofY - 0.01f);
@@ -268,6 +283,10 @@ ModelRef MakeAmbulance(const Detail& d) {
          {0.02f, 0.03f, 0.06f, 0.06f, 0}, hw - 0.02f, 0.08f, d);
     Soft(p["Glass"], {{0.15f, 0.4f}, {0.42f, 0.39f}, {0.3f, 0.62f}, {0.15f, 0.64f}}, {0, 0, 0.04f, 0}, hw - 0.07f,
          0.05f, d);
+    Outline(p, {{-h, 0.1f}, {0.17f, 0.1f}, {0.17f, 0.79f}, {-h, 0.79f}}, {0.03f, 0, 0.04f, 0.06f}, hw);
+    Outline(p, {{0.14f, 0.1f}, {h, 0.1f}, {h, 0.28f}, {0.44f, 0.4f}, {0.14f, 0.42f}},
+            {0.02f, 0.03f, 0.06f, 0.06f, 0}, hw - 0.02f);
+    Outline(p, {{0.15f, 0.4f}, {0.42f, 0.39f}, {0.3f, 0.62f}, {0.15f, 0.64f}}, {0, 0, 0.04f, 0}, hw - 0.07f);
     if (d.full) Streak(p, {0.42f, 0.39f}, {0.31f, 0.6f}, {0.21f, 0.12f}, -0.33f, -0.25f, 0.06f);
     // The beacon bar over the cab: red and white lamps on a dark base.
     SoftBox(roof["Trim"], {0, 0.805f, 0.07f}, {0.52f, 0.03f, 0.12f}, 0.012f, d);
@@ -307,6 +326,13 @@ ModelRef MakeMoto(const Detail& d) {
         if (d.full) SoftBox(p["Metal"], {s * 0.22f, 0.66f, 0.3f}, {0.05f, 0.035f, 0.02f}, 0.01f, d);
     }
     Ellipsoid(p["Body"], {0, 0.87f, -0.1f}, {0.125f, 0.12f, 0.135f}, d.full ? 6 : 4, d.full ? 10 : 7);
+    // Outlined as a shell, a rider on its seat and a helmet.
+    Outline(p, {{-0.44f, 0.2f}, {0.3f, 0.2f}, {0.42f, 0.3f}, {0.35f, 0.56f}, {0.27f, 0.57f}, {-0.38f, 0.36f}},
+            {0.03f, 0.04f, 0.05f, 0.04f, 0.02f, 0.06f}, 0.14f);
+    Outline(p, {{-0.22f, 0.45f}, {-0.02f, 0.45f}, {0.0f, 0.74f}, {-0.2f, 0.76f}},
+            {0.05f, 0.05f, 0.07f, 0.07f}, 0.18f);
+    Outline(p, {{-0.235f, 0.75f}, {0.035f, 0.75f}, {0.035f, 0.99f}, {-0.235f, 0.99f}},
+            {0.1f, 0.1f, 0.1f, 0.1f}, 0.125f);
     SoftBox(p["Glass"], {0, 0.87f, 0.0f}, {0.18f, 0.07f, 0.1f}, 0.03f, d);
     AddParts(*m, p, -1, "moto");
     AddWheel(*m, "F", {0, 0.18f, 0.34f}, 0.18f, 0.05f, d);
@@ -350,6 +376,7 @@ ModelRef MakeBus(const char* name, float L, int decks, std::initializer_list<flo
     Soft(p["Body"], {{-h, glassTop - 0.01f}, {h, glassTop - 0.01f}, {h, top - 0.02f}, {h - 0.04f, top}, {-h + 0.04f, top},
                      {-h, top - 0.02f}},
          {0, 0, 0.02f, 0.02f, 0.02f, 0.02f}, hw, 0.1f, d);
+    Outline(p, {{-h, base}, {h, base}, {h, top}, {-h, top}}, {0.04f, 0.04f, 0.03f, 0.03f}, hw);
     // A pale band under the windows; the destination sign over the windscreen.
     for (float s : {-1.0f, 1.0f}) p["Accent"].Box({s * (hw + 0.002f), lower - 0.05f, 0}, {0.01f, 0.05f, L - 0.14f});
     SoftBox(p["Lights"], {0, glassTop - 0.05f, h - 0.002f}, {0.56f, 0.07f, 0.012f}, 0.004f, d);
@@ -394,6 +421,14 @@ ModelRef MakeTrain(const char* name, int wagons, const Detail& d) {
             Soft(p["Body"], {{zc - h + 0.03f, 0.71f}, {wb.x + 0.01f, 0.71f}, {wb.x - 0.01f, 0.77f}, {zc - h + 0.05f, 0.77f}},
                  {0.01f, 0.01f, 0.03f, 0.03f}, hw - 0.035f, 0.06f, d);
             if (d.full) Streak(p, wa, wb, {0.24f, 0.16f}, -0.36f, -0.28f, 0.06f);
+            Outline(p,
+                    {{zc - h, 0.16f},
+                     {zc + h, 0.16f},
+                     {zc + h, 0.32f},
+                     {zc + h - 0.2f, 0.5f},
+                     {wb.x, 0.77f},
+                     {zc - h, 0.77f}},
+                    {0.02f, 0.03f, 0.1f, 0.12f, 0.03f, 0.03f}, hw);
             SoftBox(p["Lights"], {0, 0.36f, zc + h - 0.01f}, {0.2f, 0.08f, 0.04f}, 0.03f, d);
             SoftBox(p["Accent"], {0, 0.5f, zc + h - 0.26f}, {hw * 2 - 0.14f, 0.02f, 0.2f}, 0.01f, d);
             // The pantograph at the back of the roof: a frame and the bow that touches the wire.
@@ -409,6 +444,8 @@ ModelRef MakeTrain(const char* name, int wagons, const Detail& d) {
                  {0, 0, 0, 0}, hw - 0.02f, 0.05f, d);
             Soft(p["Body"], {{zc - h, 0.7f}, {zc + h, 0.7f}, {zc + h - 0.04f, 0.785f}, {zc - h + 0.04f, 0.785f}},
                  {0, 0, 0.03f, 0.03f}, hw, 0.09f, d);
+            Outline(p, {{zc - h, 0.16f}, {zc + h, 0.16f}, {zc + h, 0.785f}, {zc - h, 0.785f}},
+                    {0.03f, 0.03f, 0.03f, 0.03f}, hw);
             for (float s : {-1.0f, 1.0f}) {
                 p["Accent"].Box({s * (hw + 0.002f), 0.4f, zc}, {0.01f, 0.04f, carLen - 0.14f});
                 for (float k : {-0.5f, -0.17f, 0.17f, 0.5f})

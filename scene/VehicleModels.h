@@ -13,8 +13,10 @@ namespace tarvane {
 // stands on y = 0, has one node per material slot ("Body", "Accent", "Glass", "Lights", "Metal",
 // "Tyres", "Trim", "Skin") and wheels as "Wheel_" nodes turning about their x axis. The passenger's
 // nodes are its parts ("Torso", "Head", "Hair", "ArmL", "ArmR" with a "Hand" each, "LegL",
-// "LegR"), the limbs placed at their joints.
+// "LegR"), the limbs placed at their joints. A vehicle's "Outline" node is the dark rim drawn round
+// its body (an inside-out shell), left out of its measured size.
 ModelRef BuiltInModel(std::string_view name);
+inline constexpr std::string_view OutlineNode = "Outline";
 
 // Vehicles small on screen draw a lighter version of their built-in model: the same shapes and
 // colours in fewer triangles, without the parts too small to see there. For a mesh of a built-in

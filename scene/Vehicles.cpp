@@ -61,7 +61,7 @@ void TarvaneGame::MeasureFootprint(Vehicle& v) {
         open.pop_back();
         if (!n) continue;
         open.insert(open.end(), n->children.begin(), n->children.end());
-        if (!n->mesh || !n->mesh->mesh) continue;
+        if (!n->mesh || !n->mesh->mesh || n->name == OutlineNode) continue;
         const Mesh& mesh = *n->mesh->mesh;
         for (int k = 0; k < 8; ++k) {
             glm::vec3 c((k & 1) ? mesh.boundsMax.x : mesh.boundsMin.x,
@@ -200,6 +200,8 @@ NodeHandle TarvaneGame::Spawn(const std::string& modelName, NodeHandle parent, i
     ForEachBelow(top, [&](SceneNode& n) {
         if (!n.mesh) return;
         for (MaterialRef& m : n.mesh->materials) m = TintMat(m ? m->name : std::string(), color);
+        // The outline neither throws nor takes a shadow: it is a line, not a piece.
+        if (n.name == OutlineNode) n.mesh->castShadows = n.mesh->receiveShadows = false;
     });
     return top;
 }
@@ -236,7 +238,7 @@ float TarvaneGame::RoofHeightAt(NodeHandle visual, float z) const {
     const glm::mat4 toVisual = glm::inverse(scene.WorldMatrix(visual));
     std::function<void(NodeHandle)> walk = [&](NodeHandle h) {
         const SceneNode* n = scene.Get(h);
-        if (!n || n->name == "Arrow") return;
+        if (!n || n->name == "Arrow" || n->name == OutlineNode) return;
         if (n->mesh && n->mesh->mesh) {
             const Mesh& m = *n->mesh->mesh;
             const glm::mat4 to = toVisual * scene.WorldMatrix(h);

@@ -34,29 +34,32 @@ shot() {
 }
 
 P=540x960
-shot level1-start 1 14 $P
-shot garages 10 14 $P
-shot belt-fog 16 14 $P
-shot ice-winter 22 14 $P
-shot reserved-bay 27 14 $P
-shot locks 29 14 $P
-shot boss-sunset 40 14 $P
-shot belts-vertical-lights-tolls-night 50 14 $P
-shot barriers 58 14 $P
-shot largest-8260 8260 10 $P
-shot desert 15 14 $P
-shot equipped-desert 3 14 $P 3:theme_desert
-shot equipped-winter 3 14 $P 3:theme_winter
-shot equipped-sunset 3 14 $P 3:theme_sunset
-shot equipped-night 3 14 $P 3:theme_night
+# Frames of 0.2 s, so that the level's banner (2.6 s) has come and gone by frame 14 on any machine.
+still=(--frame-time 0.2)
+shot level1-start 1 14 $P "" "${still[@]}"
+shot garages 10 14 $P "" "${still[@]}"
+shot belt-fog 16 14 $P "" "${still[@]}"
+shot ice-winter 22 14 $P "" "${still[@]}"
+shot reserved-bay 27 14 $P "" "${still[@]}"
+shot locks 29 14 $P "" "${still[@]}"
+shot boss-sunset 40 14 $P "" "${still[@]}"
+shot belts-vertical-lights-tolls-night 50 14 $P "" "${still[@]}"
+shot barriers 58 14 $P "" "${still[@]}"
+shot largest-8260 8260 14 $P "" "${still[@]}"
+shot desert 15 14 $P "" "${still[@]}"
+shot equipped-desert 3 14 $P 3:theme_desert "${still[@]}"
+shot equipped-winter 3 14 $P 3:theme_winter "${still[@]}"
+shot equipped-sunset 3 14 $P 3:theme_sunset "${still[@]}"
+shot equipped-night 3 14 $P 3:theme_night "${still[@]}"
 # The green bus on the left of level 1 is free to go: tapped, it is on its way a frame later.
 shot trail 1 9 $P 2:trail_team --tap 217,292@8
-# A close-up at full zoom: the plus key pressed until the camera comes no nearer.
-shot closeup 1 40 $P "" --key plus@2 --key plus@4 --key plus@6 --key plus@8 --key plus@10 --key plus@12 \
-    --key plus@14 --key plus@16
-shot landscape 8 14 960x540
-# The largest lot at a phone's full 720 x 1280.
-shot largest-8260-720 8260 10 720x1280
+shot landscape 8 14 960x540 "" "${still[@]}"
+# The largest lot at a phone's full 720 x 1280, and level 1 zoomed in all the way (twelve steps
+# of the zoom key) for a close look at the vehicles.
+shot largest-8260-720 8260 14 720x1280 "" "${still[@]}"
+zoom=()
+for f in $(seq 2 13); do zoom+=(--key "plus@$f"); done
+shot closeup 1 16 $P "" "${still[@]}" "${zoom[@]}"
 if command -v convert >/dev/null && convert -version >/dev/null 2>&1; then
     convert "$out/landscape.png" -resize 540x "$out/landscape.png"
 fi

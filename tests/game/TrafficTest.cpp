@@ -11,6 +11,7 @@
 #include "game/TarvaneGame.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessPlatform.h"
+#include "scene/VehicleModels.h"
 
 namespace tarvane {
 namespace {
@@ -47,8 +48,9 @@ Footprint FootprintOf(const SceneGraph& scene, NodeHandle frame, NodeHandle mode
         open.pop_back();
         const SceneNode* n = scene.Get(h);
         if (!n || !n->active) continue;
-        // A passenger's body, not the arms it swings and waves out beside it.
-        if (n->name == "ArmL" || n->name == "ArmR") continue;
+        // A passenger's body, not the arms it swings and waves out beside it; a vehicle's body, not
+        // the dark line drawn round it.
+        if (n->name == "ArmL" || n->name == "ArmR" || n->name == OutlineNode) continue;
         for (NodeHandle c : n->children) open.push_back(c);
         if (!n->mesh || !n->mesh->mesh) continue;
         const Mesh& m = *n->mesh->mesh;

@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <map>
 #include <optional>
@@ -12,6 +13,7 @@
 #include <vector>
 
 #include "RenderSupport.h"
+#include "scene/VehicleModels.h"
 
 namespace tarvane {
 namespace {
@@ -33,9 +35,12 @@ class LotRender : public ::testing::Test {
     Shot Take(int w, int h, int level, const std::string& extra = "", int frames = 12) {
         fs::path file = dir / "shot.png";
         EXPECT_TRUE(SkipTutorial(dir));
+        // A still picture on frames of 0.25 s: the level's banner (2.6 s) has gone by its last
+        // frame on a fast machine as on a slow one, where frames of real time left it over the lot.
+        const std::string still = extra.empty() ? " --frame-time 0.25" : "";
         EXPECT_EQ(RunGame(dir, "--size " + std::to_string(w) + "x" + std::to_string(h) + " --level " +
-                                   std::to_string(level) + " --frames " + std::to_string(frames) + " " +
-                                   extra + " --screenshot '" + file.string() + "'"),
+                                   std::to_string(level) + " --frames " + std::to_string(frames) + still +
+                                   " " + extra + " --screenshot '" + file.string() + "'"),
                   0)
             << GameOutput(dir);
         return Shot::Load(file);
@@ -45,6 +50,15 @@ class LotRender : public ::testing::Test {
 
 float Luma(glm::vec3 c) {
     return 0.3f * c.r + 0.59f * c.g + 0.11f * c.b;
+}
+
+// A flat unlit colour as the picture shows it under the scene's grade: times the tint, then
+// saturation and contrast about mid grey (docs/renderer.md), within 0 to 1.
+glm::vec3 Graded(const ColorGrade& grade, glm::vec3 c) {
+    c *= grade.tint;
+    const float luma = glm::dot(c, glm::vec3(0.2126f, 0.7152f, 0.0722f));
+    c = glm::vec3(luma) + (c - glm::vec3(luma)) * grade.saturation;
+    return glm::clamp((c - 0.5f) * grade.contrast + 0.5f, 0.0f, 1.0f);
 }
 
 // Hue in degrees and saturation of a colour, to tell the palette's colours apart under light
@@ -211,6 +225,66 @@ TEST_F(LotRender, VehiclesAndGemsShowTheirColoursWhereTheyStand) {
     EXPECT_GE(gems, 10);
 }
 
+// Whether the ray from o along d meets the box lo..hi.
+bool RayMeetsBox(glm::vec3 o, glm::vec3 d, glm::vec3 lo, glm::vec3 hi) {
+    float t0 = 0, t1 = 1e9f;
+    for (int i = 0; i < 3; ++i) {
+        if (std::abs(d[i]) < 1e-6f) {
+            if (o[i] < lo[i] || o[i] > hi[i]) return false;
+            continue;
+        }
+        float a = (lo[i] - o[i]) / d[i], b = (hi[i] - o[i]) / d[i];
+        t0 = std::max(t0, std::min(a, b));
+        t1 = std::min(t1, std::max(a, b));
+    }
+    return t0 <= t1;
+}
+
+// On the largest lot at a phone's default zoom every vehicle is parted from the lot and from its
+// neighbours by its dark outline: beside each body, where the rim projects, the picture is near
+// black against the pale lot.
+TEST_F(LotRender, EveryVehicleOnTheLargestLotShowsItsDarkOutline) {
+    const int w = 720, h = 1280, level = 8260;
+    Twin twin(w, h, level);
+    const TarvaneGame& g = *twin.game;
+    Shot shot = Take(w, h, level);
+    ASSERT_EQ(shot.width, w);
+    const glm::vec3 toCamera = -g.View().forward;
+    int checked = 0;
+    std::set<int> types;
+    for (const VehicleRef& v : g.board.vehicles) {
+        const NodeHandle node = g.scene.FindChild(v->modelT, std::string(OutlineNode));
+        const SceneNode* outline = g.scene.Get(node);
+        if (!outline || !outline->active || v->frozen || v->hidden || v->belt) continue;
+        const Mesh& shell = *outline->mesh->mesh;
+        const glm::mat4 m = g.scene.WorldMatrix(node);
+        const glm::vec3 up = glm::normalize(glm::vec3(glm::inverse(m) * glm::vec4(toCamera, 0)));
+        // The body as a box (stickers and roof details on top): the rim shows where the line of
+        // sight through a point just inside the shell passes the body, in front and behind.
+        const glm::vec3 bodyLo(-v->footHalf.x, 0, v->footCentre.y - v->footHalf.y);
+        const glm::vec3 bodyHi(v->footHalf.x, v->roofY + 0.15f, v->footCentre.y + v->footHalf.y);
+        const glm::vec3 lo = shell.boundsMin + 0.02f, hi = shell.boundsMax - 0.02f, mid = (lo + hi) * 0.5f;
+        std::vector<glm::vec3> rims;
+        for (float y : {lo.y, mid.y, hi.y})
+            for (glm::vec3 p : {glm::vec3(lo.x, y, mid.z), glm::vec3(hi.x, y, mid.z),
+                                glm::vec3(mid.x, y, lo.z), glm::vec3(mid.x, y, hi.z)})
+                if (!RayMeetsBox(p, up, bodyLo, bodyHi) && !RayMeetsBox(p, -up, bodyLo, bodyHi))
+                    rims.push_back(p);
+        for (glm::vec3 local : rims) {
+            const glm::vec2 at = twin.Screen(glm::vec3(m * glm::vec4(local, 1)));
+            std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
+            if (UnderUi(g, at) || !first || !(first->node == v->hit) || NearChain(g, twin, at)) continue;
+            ++checked;
+            types.insert(v->type);
+            const float rim = Luma(shot.Px(int(at.x), int(at.y)));
+            EXPECT_LT(rim, 0.22f) << "beside vehicle " << v->id << " (type " << v->type << ", colour "
+                                  << v->color << ") at " << at.x << "," << at.y;
+        }
+    }
+    EXPECT_GE(checked, 60);
+    EXPECT_GE(types.size(), 5u);
+}
+
 // A click at a free vehicle's projected centre sends it off; a drag that starts on another free
 // vehicle moves nothing.
 TEST_F(LotRender, ATapSendsTheVehicleUnderItAndADragDoesNot) {
@@ -359,8 +433,8 @@ TEST_F(LotRender, EveryPaintShowsOnEveryBodyColour) {
 }
 
 // Every vehicle's arrow shows whole at the default zoom of a phone: inside the arrow, its pale
-// colour at every sampled point (no sticker over it), and just past its tip the dark rim; checked
-// on every vehicle type and colour of a level that has them all.
+// colour under the theme's grade at every sampled point (no sticker over it), and just past its
+// tip the dark rim; checked on every vehicle type and colour of a level that has them all.
 TEST_F(LotRender, EveryArrowShowsWholeWithItsDarkRim) {
     const int w = 720, h = 1280, level = 33;
     Twin twin(w, h, level);
@@ -393,7 +467,7 @@ TEST_F(LotRender, EveryArrowShowsWholeWithItsDarkRim) {
         ++checked;
         types.insert(v->type);
         colors.insert(v->color);
-        const glm::vec3 pale = glm::vec3(arrow->mesh->materials[0]->Color());
+        const glm::vec3 pale = Graded(g.scene.grade, glm::vec3(arrow->mesh->materials[0]->Color()));
         for (glm::vec2 at : pts) {
             glm::vec3 d = glm::abs(shot.Px(int(at.x), int(at.y)) - pale);
             EXPECT_LT(std::max({d.r, d.g, d.b}), 0.08f)

@@ -33,8 +33,8 @@ TEST_F(PassengerLook, DiscsGemAndVipGold) {
             glm::vec4 color;
         } discs[] = {
             {"TeamRing", 0.8f, 0.03f, glm::vec4(glm::vec3(c) * 0.45f, 1)},
-            {"TeamDisc", 0.68f, 0.036f, c},
-            {"TeamShine", 0.34f, 0.04f, glm::vec4(glm::vec3(c) + (glm::vec3(1) - glm::vec3(c)) * 0.45f, 1)}};
+            {"TeamDisc", 0.68f, 0.036f, glm::vec4(glm::vec3(c) + (glm::vec3(1) - glm::vec3(c)) * 0.5f, 1)},
+            {"TeamShine", 0.34f, 0.04f, glm::vec4(glm::vec3(c) + (glm::vec3(1) - glm::vec3(c)) * 0.8f, 1)}};
         for (const Disc& d : discs) {
             const SceneNode* n = Child(p, d.name);
             ASSERT_TRUE(n) << d.name;

@@ -32,7 +32,7 @@ struct VehicleLook : PlayLot {
         glm::vec3 lo(1e30f), hi(-1e30f);
         glm::mat4 inv = glm::inverse(game->scene.WorldMatrix(node));
         game->scene.ForEach([&](NodeHandle h, const SceneNode& n) {
-            if (!n.mesh || !game->IsBelow(h, node)) return;
+            if (!n.mesh || !game->IsBelow(h, node) || n.name == OutlineNode) return;
             glm::mat4 to = inv * game->scene.WorldMatrix(h);
             for (int i = 0; i < 8; ++i) {
                 const Mesh& m = *n.mesh->mesh;
@@ -73,6 +73,21 @@ TEST_F(VehicleLook, BuiltInModelsFitTheirCellsAndCarryTheirSlots) {
         });
         EXPECT_TRUE(body);
         EXPECT_TRUE(glass);
+        // The dark outline: round the coloured body (mirrors and arms too) by a rim a pixel or two
+        // wide on a crowded lot, one flat colour, no shadow; the footprint is the model's without it.
+        const SceneNode* outline =
+            game->scene.Get(game->scene.FindChild(v->modelT, std::string(OutlineNode)));
+        const SceneNode* paint = game->scene.Get(game->scene.FindChild(v->modelT, "Body"));
+        ASSERT_TRUE(outline && outline->mesh && paint && paint->mesh);
+        const Mesh &shell = *outline->mesh->mesh, &shape = *paint->mesh->mesh;
+        for (int axis : {0, 2}) {
+            EXPECT_GT(shape.boundsMin[axis] - shell.boundsMin[axis], 0.015f) << axis;
+            EXPECT_GT(shell.boundsMax[axis] - shape.boundsMax[axis], 0.015f) << axis;
+            EXPECT_LT(shell.boundsMax[axis] - shell.boundsMin[axis], hi[axis] - lo[axis] + 0.12f) << axis;
+        }
+        EXPECT_EQ(outline->mesh->materials[0], game->matCache.at("outline"));
+        EXPECT_FALSE(outline->mesh->castShadows);
+        EXPECT_NEAR(v->footHalf.y, (hi.z - lo.z) * 0.5f, 1e-4f);
         game->scene.Destroy(v->root);
     }
     EXPECT_TRUE(BuiltInModel("passenger"));
@@ -417,11 +432,15 @@ TEST_F(VehicleLook, FogGreysTheLookAndRevealingGivesItBack) {
     v->mystery = true;
     std::vector<std::pair<NodeHandle, MaterialRef>> real;
     game->scene.ForEach([&](NodeHandle h, const SceneNode& n) {
-        if (n.mesh && game->IsBelow(h, v->modelT)) real.push_back({h, n.mesh->materials[0]});
+        if (n.mesh && game->IsBelow(h, v->modelT) && n.name != OutlineNode)
+            real.push_back({h, n.mesh->materials[0]});
     });
     ASSERT_GT(real.size(), 4u);
     game->HideMystery(*v);
     game->HideMystery(*v);  // a second time changes nothing
+    const SceneNode* outline = game->scene.Get(game->scene.FindChild(v->modelT, std::string(OutlineNode)));
+    ASSERT_TRUE(outline && outline->mesh);
+    EXPECT_EQ(outline->mesh->materials[0], game->matCache.at("outline")) << "the same dark on every colour";
     EXPECT_EQ(v->mysR.size(), real.size());
     for (auto& [h, m] : real) {
         MaterialRef now = game->scene.Get(h)->mesh->materials[0];
