@@ -174,41 +174,46 @@ TEST_F(LotRender, VehiclesAndGemsShowTheirColoursWhereTheyStand) {
     const int w = 720, h = 1280, level = 4;
     Twin twin(w, h, level);
     const TarvaneGame& g = *twin.game;
-    Shot shot = Take(w, h, level);
-    ASSERT_EQ(shot.width, w);
-    const std::vector<int> colors = LevelColors(g);
-    ASSERT_GE(colors.size(), 3u);
-    int vehicles = 0;
-    for (const VehicleRef& v : g.board.vehicles) {
-        int own = 0, coloured = 0;
-        for (glm::vec3 p : TopPoints(g, *v)) {
-            glm::vec2 at = twin.Screen(p);
-            // Leave out points a vehicle in front (nearer the camera) hides.
-            std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
-            if (UnderUi(g, at) || !first || !(first->node == v->hit)) continue;
-            int c = NearestColor(shot.At(at), colors);
-            coloured += c >= 0;
-            own += c == v->color;
+    // At both qualities: the scene multisampled and resolved into the window, and drawn straight in.
+    for (const char* quality : {"--msaa 4", "--msaa 0"}) {
+        SCOPED_TRACE(quality);
+        Shot shot = Take(w, h, level, quality);
+        ASSERT_EQ(shot.width, w);
+        const std::vector<int> colors = LevelColors(g);
+        ASSERT_GE(colors.size(), 3u);
+        int vehicles = 0;
+        for (const VehicleRef& v : g.board.vehicles) {
+            int own = 0, coloured = 0;
+            for (glm::vec3 p : TopPoints(g, *v)) {
+                glm::vec2 at = twin.Screen(p);
+                // Leave out points a vehicle in front (nearer the camera) hides.
+                std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
+                if (UnderUi(g, at) || !first || !(first->node == v->hit)) continue;
+                int c = NearestColor(shot.At(at), colors);
+                coloured += c >= 0;
+                own += c == v->color;
+            }
+            if (coloured < 4) continue;  // mostly hidden
+            ++vehicles;
+            // Its own colour dominates what is left: the sticker's face and the pale arrow are grey.
+            EXPECT_GE(own * 2, coloured) << "vehicle " << v->id << " of colour " << v->color << ": " << own
+                                         << " of " << coloured << " coloured points";
         }
-        if (coloured < 4) continue;  // mostly hidden
-        ++vehicles;
-        // Its own colour dominates what is left: the sticker's face and the pale arrow are grey.
-        EXPECT_GE(own * 2, coloured) << "vehicle " << v->id << " of colour " << v->color << ": " << own
-                                     << " of " << coloured << " coloured points";
+        EXPECT_GE(vehicles, int(g.board.vehicles.size()) - 4);
+        int gems = 0;
+        for (const PassengerRef& p : g.queue) {
+            const SceneNode* gem = g.scene.Get(g.scene.FindChild(p->gem, "GemColor"));
+            if (!gem) continue;
+            glm::vec2 at = twin.Screen(g.scene.WorldPosition(g.scene.FindChild(p->gem, "GemColor")));
+            if (UnderUi(g, at) || at.y > float(h)) continue;
+            ++gems;
+            glm::vec3 px = shot.At(at);
+            EXPECT_EQ(NearestColor(px, colors), p->color)
+                << "gem of passenger " << gems << " at " << at.x << "," << at.y << ": " << px.r << " " << px.g
+                << " " << px.b;
+        }
+        EXPECT_GE(gems, 10);
     }
-    EXPECT_GE(vehicles, int(g.board.vehicles.size()) - 4);
-    int gems = 0;
-    for (const PassengerRef& p : g.queue) {
-        const SceneNode* gem = g.scene.Get(g.scene.FindChild(p->gem, "GemColor"));
-        if (!gem) continue;
-        glm::vec2 at = twin.Screen(g.scene.WorldPosition(g.scene.FindChild(p->gem, "GemColor")));
-        if (UnderUi(g, at) || at.y > float(h)) continue;
-        ++gems;
-        glm::vec3 px = shot.At(at);
-        EXPECT_EQ(NearestColor(px, colors), p->color) << "gem of passenger " << gems << " at " << at.x << ","
-                                                      << at.y << ": " << px.r << " " << px.g << " " << px.b;
-    }
-    EXPECT_GE(gems, 10);
 }
 
 // A click at a free vehicle's projected centre sends it off; a drag that starts on another free
