@@ -370,7 +370,9 @@ TEST_F(LotRender, EveryArrowShowsWholeWithItsDarkRim) {
     const int w = 720, h = 1280, level = 33;
     Twin twin(w, h, level);
     const TarvaneGame& g = *twin.game;
-    Shot shot = Take(w, h, level);
+    // One sample a pixel: the points beside the notch of a small vehicle's arrow lie within a
+    // pixel of its rim, where multisampling blends the two.
+    Shot shot = Take(w, h, level, "--msaa 0");
     ASSERT_EQ(shot.width, w);
     // Points inside the arrow mesh (a head on +z with a notch at the back), and one on its rim.
     const std::vector<glm::vec3> inside{{0, 0, 0.22f}, {0.1f, 0, 0.02f}, {-0.1f, 0, 0.02f}};
