@@ -26,8 +26,9 @@ class GlFrameTimer {
     static constexpr int Ring = 3;
     unsigned queries[Ring] = {};
     bool pending[Ring] = {};
-    int next = 0;
-    bool open = false;
+    // Unused in the browser, which has no timer queries.
+    [[maybe_unused]] int next = 0;
+    [[maybe_unused]] bool open = false;
 };
 
 }  // namespace tarvane
