@@ -175,9 +175,11 @@ TEST_F(LotRender, VehiclesAndGemsShowTheirColoursWhereTheyStand) {
     Twin twin(w, h, level);
     const TarvaneGame& g = *twin.game;
     // At both qualities: the scene multisampled and resolved into the window, and drawn straight in.
+    // Frames of a fixed 0.3 s, so that by frame 12 the level's banner (2.6 s) has left the lot
+    // however fast the machine draws.
     for (const char* quality : {"--msaa 4", "--msaa 0"}) {
         SCOPED_TRACE(quality);
-        Shot shot = Take(w, h, level, quality);
+        Shot shot = Take(w, h, level, std::string("--frame-time 0.3 ") + quality);
         ASSERT_EQ(shot.width, w);
         const std::vector<int> colors = LevelColors(g);
         ASSERT_GE(colors.size(), 3u);
