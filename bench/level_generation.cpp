@@ -6,6 +6,7 @@
 #include <chrono>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "game/TarvaneGame.h"
 #include "level/GenerateBoard.h"
 #include "platform/Log.h"
@@ -14,17 +15,6 @@
 namespace {
 
 using namespace tarvane;
-
-struct Silence {
-    LogSink old = SetLogSink([](const std::string&) {});
-    ~Silence() { SetLogSink(old); }
-};
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 // Generates every level of the set once per iteration, without a game, and reports the spread of
 // the times GenerateBoard measures (the whole generation, and all SimulateQueue runs together).

@@ -7,6 +7,7 @@
 #include <utility>
 #include <vector>
 
+#include "bench/BenchSupport.h"
 #include "game/TarvaneGame.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -14,17 +15,6 @@
 namespace {
 
 using namespace tarvane;
-
-struct Silence {
-    LogSink old = SetLogSink([](const std::string&) {});
-    ~Silence() { SetLogSink(old); }
-};
-
-double Percentile(std::vector<double> v, double p) {
-    std::sort(v.begin(), v.end());
-    const size_t i = std::min(v.size() - 1, size_t(p * double(v.size() - 1) + 0.5));
-    return v[i];
-}
 
 void BM_SceneSpread(benchmark::State& state) {
     Silence quiet;

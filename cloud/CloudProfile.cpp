@@ -3,6 +3,7 @@
 
 #include "cloud/MiniJson.h"
 #include "game/TarvaneGame.h"
+#include "meta/Counts.h"
 #include "meta/PrefKeys.h"
 
 namespace tarvane {
@@ -41,12 +42,6 @@ std::optional<int32_t> StoreInt(const Json& v) {
     double d = std::trunc(v.get<double>());
     if (!std::isfinite(d) || d < -2147483648.0 || d > 2147483647.0) return std::nullopt;
     return int32_t(d);
-}
-
-// Counts the game adds to: kept well below the 32-bit limit.
-bool IsCount(std::string_view key) {
-    return key == KeyCoins || key == KeyXp || key == KeyHintsBank || key == KeyBayTokens ||
-           key == KeyStreak || StartsWith(key, KeySeasonPointsPrefix);
 }
 
 }  // namespace
@@ -121,7 +116,7 @@ void TarvaneGame::ApplyProfile(const Json& d) {
         if (!n) continue;
         int32_t value = *n;
         if (key == KeyLevel || key == KeyMax) value = std::clamp(value, 1, MaxLevelNumber);
-        if (IsCount(key)) value = std::clamp(value, 0, CloudMaxCount);
+        if (const int32_t max = CountMax(key)) value = CountInRange(key, value, max, "the cloud");
         prefs.SetInt(key, value);
     }
     cloudApplying = false;

@@ -7,6 +7,7 @@
 
 #include "cloud/MiniJson.h"
 #include "game/TarvaneGame.h"
+#include "meta/Counts.h"
 #include "meta/PrefKeys.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessPlatform.h"
@@ -32,7 +33,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         p.Prefs().HasKey(std::string(KeyCloudId)))
         std::abort();
     int max = p.Prefs().GetInt(std::string(KeyMax), 1), coins = p.Prefs().GetInt(std::string(KeyCoins), 0);
-    if (max < 1 || max > TarvaneGame::MaxLevelNumber || coins < 0 || coins > TarvaneGame::CloudMaxCount)
+    if (max < 1 || max > TarvaneGame::MaxLevelNumber || coins < 0 || coins > MaxCoins)
         std::abort();
     (void)game.BuildProfile();
     return 0;

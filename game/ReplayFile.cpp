@@ -9,6 +9,7 @@
 #include "game/Replay.h"
 #include "game/TarvaneGame.h"
 #include "meta/Calendar.h"
+#include "meta/Counts.h"
 
 namespace tarvane {
 
@@ -149,8 +150,11 @@ Replay Read(const Json& j) {
     if (!start.is_object()) throw Bad("\"start\" is not an object");
     r.at = ReplayAt(Int(start, "at", 0, ReplayPoints - 1, "start: "));
     r.inMenu = Bool(start, "inMenu", "start: ");
-    r.hintsBank = int32_t(Int(start, "hintsBank", 0, INT32_MAX, "start: "));
-    r.bayTokens = int32_t(Int(start, "bayTokens", 0, INT32_MAX, "start: "));
+    // Any count of old is read; one past today's limit plays as the limit.
+    r.hintsBank =
+        CountInRange(KeyHintsBank, Int(start, "hintsBank", 0, INT32_MAX, "start: "), MaxTokens, "a replay file");
+    r.bayTokens =
+        CountInRange(KeyBayTokens, Int(start, "bayTokens", 0, INT32_MAX, "start: "), MaxTokens, "a replay file");
     r.tutorial = int32_t(Int(start, "tutorial", INT32_MIN, INT32_MAX, "start: "));
     const Json& events = Field(j, "events", "");
     if (!events.is_array()) throw Bad("\"events\" is not a list");

@@ -599,6 +599,10 @@ public:
     static int XpNeeded(int playerLevel) { return playerLevel * 100 + 50; }
     static void XpToLevel(int total, int& playerLevel, int& into, int& need);
     void GrantCoins(int n);
+    // A stored count (meta/Counts.h) within its range: one outside it is logged and stored back
+    // clamped. AddToCount adds n to one, stopping at its limit.
+    int ReadCount(std::string_view key);
+    void AddToCount(std::string_view key, int64_t n);
 
     // Level rewards. EndLevel calls RewardLevel(won) once, right after it has set the level
     // state: it computes stars, rewardCoins, rewardXp and replayHalf, counts the mission events
@@ -675,9 +679,6 @@ public:
     static constexpr double CloudMaxDelay = 60;    // a steady stream of changes is saved at least this often
     static constexpr int CloudStarChunk = 1500;    // levels per packed star field
     static constexpr int CloudStarLevels = 15000;  // levels above this never travel
-    // The limit on counts a received profile may set, so that sums stay in range (its levels
-    // stop at MaxLevelNumber).
-    static constexpr int32_t CloudMaxCount = 1000000000;
     static constexpr glm::vec3 CloudOkColor{0.5f, 1.0f, 0.6f};
     static constexpr glm::vec3 CloudErrorColor{1.0f, 0.6f, 0.55f};
     using CloudDone = std::function<void(int64_t code, const Json& response)>;

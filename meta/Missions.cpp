@@ -3,6 +3,7 @@
 
 #include "audio/GameAudio.h"
 #include "game/TarvaneGame.h"
+#include "meta/Counts.h"
 #include "meta/PrefKeys.h"
 
 namespace tarvane {
@@ -85,7 +86,7 @@ void TarvaneGame::ClaimMission(int i) {
     if (!MissionDone(i) || MissionClaimed(i)) return;
     platform.Prefs().SetInt(KeyWith(KeyMissionClaimedPrefix, i), 1);
     GrantCoins(MissionCoins);
-    xp += MissionXp;
+    xp = AddCapped(xp, MissionXp, MaxXp);
     // From a button the experience flies to its counter 0.05 s after the coins.
     if (Interface().InPass()) SpawnRewardFlyers({}, 0, Interface().PointerScreen(), MissionXp, 0.05f);
     else shownXp = xp;

@@ -2,6 +2,7 @@
 #include <algorithm>
 
 #include "game/TarvaneGame.h"
+#include "meta/Counts.h"
 #include "meta/PrefKeys.h"
 
 namespace tarvane {
@@ -17,8 +18,12 @@ int ReadLevelKey(const PrefStore& prefs, std::string_view key) {
 
 void TarvaneGame::LoadProfile() {
     PrefStore& prefs = platform.Prefs();
-    coins = prefs.GetInt(std::string(KeyCoins), 0);
-    xp = prefs.GetInt(std::string(KeyXp), 0);
+    // A store of another build, a damaged file or a restored profile may hold any 32-bit value;
+    // from here on every count is within its limit, so what is added to it cannot wrap.
+    coins = ReadCount(KeyCoins);
+    xp = ReadCount(KeyXp);
+    for (std::string_view key : {KeyHintsBank, KeyBayTokens, KeyStreak}) ReadCount(key);
+    ReadCount(KeyWith(KeySeasonPointsPrefix, SeasonId()));
     level = ReadLevelKey(prefs, KeyLevel);
     shownCoins = coins;
     shownXp = xp;
@@ -43,6 +48,19 @@ int TarvaneGame::BestStars(int lvl) const {
     return platform.Prefs().GetInt(StarKey(lvl), 0);
 }
 
+int TarvaneGame::ReadCount(std::string_view key) {
+    PrefStore& prefs = platform.Prefs();
+    const std::string k(key);
+    const int stored = prefs.GetInt(k, 0);
+    const int v = CountInRange(key, stored, CountMax(key), "the store");
+    if (v != stored) prefs.SetInt(k, v);
+    return v;
+}
+
+void TarvaneGame::AddToCount(std::string_view key, int64_t n) {
+    platform.Prefs().SetInt(std::string(key), AddCapped(ReadCount(key), n, CountMax(key)));
+}
+
 void TarvaneGame::XpToLevel(int total, int& playerLevel, int& into, int& need) {
     playerLevel = 1;
     int rest = total;
@@ -55,7 +73,7 @@ void TarvaneGame::XpToLevel(int total, int& playerLevel, int& into, int& need) {
 }
 
 void TarvaneGame::GrantCoins(int n) {
-    coins += n;
+    coins = AddCapped(coins, n, MaxCoins);
     SaveProfile();
     // From a button the coins fly from the pointer to the counter, which catches up as they land.
     if (Interface().InPass()) SpawnRewardFlyers(Interface().PointerScreen(), n, {}, 0, 0);

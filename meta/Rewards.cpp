@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "game/TarvaneGame.h"
+#include "meta/Counts.h"
 #include "meta/Missions.h"
 #include "meta/PrefKeys.h"
 
@@ -58,8 +59,8 @@ void TarvaneGame::RewardLevel(bool won) {
     // The HUD counts up from the old balance while the reward flyers land.
     shownCoins = coins;
     shownXp = xp;
-    coins += rewardCoins;
-    xp += rewardXp;
+    coins = AddCapped(coins, rewardCoins, MaxCoins);
+    xp = AddCapped(xp, rewardXp, MaxXp);
 
     // Credited and flushed now, so quitting on the result screen loses nothing.
     if (!won || daily) {
@@ -90,8 +91,7 @@ void TarvaneGame::MissionEvent(int type, int amount) {
 }
 
 void TarvaneGame::AddSeasonPoints(int n) {
-    std::string key = KeyWith(KeySeasonPointsPrefix, SeasonId());
-    platform.Prefs().SetInt(key, platform.Prefs().GetInt(key, 0) + n);
+    AddToCount(KeyWith(KeySeasonPointsPrefix, SeasonId()), n);
 }
 
 void TarvaneGame::ApplyDailyResult(bool won) {
@@ -105,7 +105,7 @@ void TarvaneGame::ApplyDailyResult(bool won) {
         return;
     }
     int streak = prefs.GetInt(std::string(KeyLastDaily), 0) == Yesterday()
-                     ? prefs.GetInt(std::string(KeyStreak), 0) + 1
+                     ? AddCapped(ReadCount(KeyStreak), 1, MaxStreak)
                      : 1;
     prefs.SetInt(std::string(KeyStreak), streak);
     prefs.SetInt(std::string(KeyLastDaily), today);

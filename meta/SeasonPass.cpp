@@ -94,24 +94,21 @@ std::string TarvaneGame::ClaimPass(bool premium, int t) {
     PrefStore& prefs = platform.Prefs();
     std::string key = ClaimKey(premium);
     prefs.SetInt(key, int32_t(uint32_t(prefs.GetInt(key, 0)) | (1u << (t - 1))));
-    auto addTokens = [&prefs](std::string_view k, int n) {
-        prefs.SetInt(std::string(k), prefs.GetInt(std::string(k), 0) + n);
-    };
     std::string message;
     switch (RewardKind(reward.kind)) {
         case RewardKind::Coins:
             GrantCoins(reward.amount);
             break;
         case RewardKind::Hints:
-            addTokens(KeyHintsBank, reward.amount);
+            AddToCount(KeyHintsBank, reward.amount);
             break;
         case RewardKind::BayTokens:
-            addTokens(KeyBayTokens, reward.amount);
+            AddToCount(KeyBayTokens, reward.amount);
             break;
         case RewardKind::Chest:
             GrantCoins(reward.amount);
-            addTokens(KeyHintsBank, 2);
-            addTokens(KeyBayTokens, 1);
+            AddToCount(KeyHintsBank, 2);
+            AddToCount(KeyBayTokens, 1);
             message = "Cofre: " + std::to_string(reward.amount) + " monedas + 2 pistas + 1 bahía";
             break;
         case RewardKind::Cosmetic:

@@ -1,10 +1,10 @@
 // CurlHttp: the HTTP client on libcurl's multi interface, stepped by the game's frame.
 #include <curl/curl.h>
 
-#include <map>
 #include <mutex>
 
 #include "platform/Http.h"
+#include "platform/HttpTransfers.h"
 #include "platform/Log.h"
 
 namespace tarvane {
@@ -16,9 +16,9 @@ void GlobalInit() {
     std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
 }
 
-struct UrlParts {
+struct CurlUrl {
     CURLU* h = curl_url();
-    ~UrlParts() { curl_url_cleanup(h); }
+    ~CurlUrl() { curl_url_cleanup(h); }
     std::string Get(CURLUPart part) const {
         char* out = nullptr;
         if (curl_url_get(h, part, &out, 0) != CURLUE_OK || !out) return {};
@@ -35,13 +35,12 @@ class CurlHttp : public HttpClient {
         multi = curl_multi_init();
     }
     ~CurlHttp() override {
-        for (auto& [id, t] : transfers) Release(*t);
+        transfers.ReleaseAll([this](Transfer& t) { Release(t); });
         curl_multi_cleanup(multi);
     }
 
     HttpId Post(HttpRequest request, Done done) override {
-        auto t = std::make_unique<Transfer>();
-        t->id = ++lastId;
+        Transfer* t = &transfers.Add();
         t->done = std::move(done);
         if (!CloudUrlAllowed(request.url) || !multi) {
             t->failedAtStart = true;  // reported at the next Poll, like any other failure
@@ -64,17 +63,15 @@ class CurlHttp : public HttpClient {
                 t->headers = curl_slist_append(t->headers, (name + ": " + value).c_str());
             curl_easy_setopt(e, CURLOPT_HTTPHEADER, t->headers);
             curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &CurlHttp::Write);
-            curl_easy_setopt(e, CURLOPT_WRITEDATA, t.get());
-            curl_easy_setopt(e, CURLOPT_PRIVATE, t.get());
+            curl_easy_setopt(e, CURLOPT_WRITEDATA, t);
+            curl_easy_setopt(e, CURLOPT_PRIVATE, t);
             if (curl_multi_add_handle(multi, e) != CURLM_OK) t->failedAtStart = true;
         }
-        HttpId id = t->id;
-        transfers.emplace(id, std::move(t));
-        return id;
+        return t->id;
     }
 
     void Poll() override {
-        if (transfers.empty()) return;
+        if (transfers.Empty()) return;
         int running = 0;
         curl_multi_perform(multi, &running);
         std::vector<std::pair<HttpId, HttpResponse>> finished;
@@ -95,25 +92,14 @@ class CurlHttp : public HttpClient {
             }
             finished.push_back({t->id, std::move(r)});
         }
-        // Callbacks run after the bookkeeping, so that they may start the next request.
-        for (auto& [id, r] : finished) {
-            auto it = transfers.find(id);
-            if (it == transfers.end()) continue;
-            std::unique_ptr<Transfer> t = std::move(it->second);
-            transfers.erase(it);
-            Release(*t);
-            if (t->done) t->done(r);
-        }
+        transfers.Deliver(finished, [this](Transfer& t) { Release(t); });
     }
 
     void Cancel(HttpId id) override {
-        auto it = transfers.find(id);
-        if (it == transfers.end()) return;
-        Release(*it->second);
-        transfers.erase(it);
+        transfers.Cancel(id, [this](Transfer& t) { Release(t); });
     }
 
-    size_t InFlight() const override { return transfers.size(); }
+    size_t InFlight() const override { return transfers.Size(); }
 
   private:
     struct Transfer {
@@ -146,32 +132,21 @@ class CurlHttp : public HttpClient {
     }
 
     CURLM* multi = nullptr;
-    std::map<HttpId, std::unique_ptr<Transfer>> transfers;
-    HttpId lastId = 0;
+    HttpTransfers<Transfer> transfers;
 };
 
 }  // namespace
 
-bool CloudUrlAllowed(std::string_view url, std::string* why) {
-    auto refuse = [&](const char* reason) {
-        if (why) *why = reason;
-        return false;
-    };
-    if (url.empty()) return refuse("no address");
-    for (char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse("spaces or control characters");
+UrlParts ParseUrl(const std::string& url) {
     GlobalInit();
-    UrlParts u;
-    std::string text(url);
-    if (!u.h || curl_url_set(u.h, CURLUPART_URL, text.c_str(), 0) != CURLUE_OK) return refuse("not a URL");
-    std::string scheme = u.Get(CURLUPART_SCHEME);
-    std::string host = u.Get(CURLUPART_HOST);
-    if (host.empty()) return refuse("no host");
-    if (!u.Get(CURLUPART_USER).empty() || !u.Get(CURLUPART_PASSWORD).empty())
-        return refuse("a user name or password in the address");
-    if (scheme == "https") return true;
-    if (scheme == "http" && IsLoopbackHost(host)) return true;
-    return refuse("only https, or http to this machine");
+    CurlUrl u;
+    UrlParts out;
+    if (!u.h || curl_url_set(u.h, CURLUPART_URL, url.c_str(), 0) != CURLUE_OK) return out;
+    out.parsed = true;
+    out.scheme = u.Get(CURLUPART_SCHEME);
+    out.host = u.Get(CURLUPART_HOST);
+    out.userInfo = !u.Get(CURLUPART_USER).empty() || !u.Get(CURLUPART_PASSWORD).empty();
+    return out;
 }
 
 bool HttpResolvesAsynchronously() {

@@ -2,6 +2,7 @@
 #include <cstdlib>
 
 #include "platform/Http.h"
+#include "platform/HttpTransfers.h"
 #include "platform/Log.h"
 
 namespace tarvane {
@@ -24,6 +25,23 @@ bool IsLoopbackHost(const std::string& host) {
         }
     }
     return dots == 3 && digits > 0;
+}
+
+bool CloudUrlAllowed(std::string_view url, std::string* why) {
+    auto refuse = [&](const char* reason) {
+        if (why) *why = reason;
+        return false;
+    };
+    if (url.empty()) return refuse("no address");
+    for (char c : url)
+        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse("spaces or control characters");
+    UrlParts u = ParseUrl(std::string(url));
+    if (!u.parsed) return refuse("not a URL");
+    if (u.host.empty()) return refuse("no host");
+    if (u.userInfo) return refuse("a user name or password in the address");
+    if (u.scheme == "https") return true;
+    if (u.scheme == "http" && IsLoopbackHost(u.host)) return true;
+    return refuse("only https, or http to this machine");
 }
 
 std::string ResolveApiBase(const std::string& flag) {

@@ -15,6 +15,9 @@ shot() {
     local name=$1 level=$2 frames=$3 size=$4 wear=${5:-}
     shift 5 || shift $#
     local data="$work/$name"
+    # Each picture has a data folder and a file of its own: a name taken twice would seed its
+    # store again and overwrite the first picture.
+    [ ! -e "$data" ] || { echo "shot $name is taken twice" >&2; exit 1; }
     mkdir -p "$data"
     # A profile past the tutorial of levels 1 to 3, so that the lot shows undimmed.
     sqlite3 "$data/prefs.db" "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL, kind INTEGER NOT NULL,
@@ -52,12 +55,8 @@ shot trail 1 9 $P 2:trail_team --tap 217,292@8
 shot closeup 1 40 $P "" --key plus@2 --key plus@4 --key plus@6 --key plus@8 --key plus@10 --key plus@12 \
     --key plus@14 --key plus@16
 shot landscape 8 14 960x540
-# The largest lot at a phone's full 720 x 1280, and level 1 zoomed in all the way (twelve steps
-# of the zoom key) for a close look at the vehicles.
+# The largest lot at a phone's full 720 x 1280.
 shot largest-8260-720 8260 10 720x1280
-zoom=()
-for f in $(seq 2 13); do zoom+=(--key "plus@$f"); done
-shot closeup 1 16 $P "" "${zoom[@]}"
 if command -v convert >/dev/null && convert -version >/dev/null 2>&1; then
     convert "$out/landscape.png" -resize 540x "$out/landscape.png"
 fi

@@ -11,6 +11,7 @@
 #include "game/TarvaneGame.h"
 #include "level/LotShapes.h"
 #include "platform/ColorMath.h"
+#include "ui/TextCase.h"
 
 namespace tarvane {
 
@@ -29,11 +30,6 @@ const std::array<glm::vec3, 5> TarvaneGame::ZoneBot{{{0.4f, 0.72f, 0.4f},
 namespace {
 constexpr double Pad = 90, Spacing = 128;  // units
 constexpr int StarSlice = 1500;            // levels of the star total summed per frame
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
 }  // namespace
 
 void TarvaneGame::OpenMap() {

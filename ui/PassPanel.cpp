@@ -8,6 +8,7 @@
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
 #include "platform/ColorMath.h"
+#include "ui/TextCase.h"
 
 namespace tarvane {
 
@@ -15,11 +16,6 @@ namespace {
 constexpr std::array<const char*, 12> MonthName{"Enero",      "Febrero", "Marzo",     "Abril",
                                                 "Mayo",       "Junio",   "Julio",     "Agosto",
                                                 "Septiembre", "Octubre", "Noviembre", "Diciembre"};
-std::string Upper(std::string s) {
-    for (char& c : s)
-        if (c >= 'a' && c <= 'z') c = char(c - 'a' + 'A');
-    return s;
-}
 constexpr float RowH = 110;  // units per tier row
 }  // namespace
 

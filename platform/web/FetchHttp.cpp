@@ -3,10 +3,10 @@
 #include <emscripten/fetch.h>
 
 #include <cstring>
-#include <map>
 #include <vector>
 
 #include "platform/Http.h"
+#include "platform/HttpTransfers.h"
 
 namespace tarvane {
 
@@ -30,13 +30,10 @@ EM_JS(int, JsParseUrl, (const char* url, char* scheme, char* host, int size), {
 
 class FetchHttp : public HttpClient {
   public:
-    ~FetchHttp() override {
-        for (auto& [id, t] : transfers) Close(*t);
-    }
+    ~FetchHttp() override { transfers.ReleaseAll(Close); }
 
     HttpId Post(HttpRequest request, Done done) override {
-        auto t = std::make_unique<Transfer>();
-        t->id = ++lastId;
+        Transfer* t = &transfers.Add();
         t->done = std::move(done);
         t->owner = this;
         if (!CloudUrlAllowed(request.url)) {
@@ -58,7 +55,7 @@ class FetchHttp : public HttpClient {
             attr.requestData = t->body.data();
             attr.requestDataSize = t->body.size();
             attr.timeoutMSecs = unsigned(request.timeoutSeconds * 1000);
-            attr.userData = t.get();
+            attr.userData = t;
             attr.onsuccess = &FetchHttp::Finished;
             attr.onerror = &FetchHttp::Finished;
             emscripten_fetch_t* f = emscripten_fetch(&attr, request.url.c_str());
@@ -66,34 +63,19 @@ class FetchHttp : public HttpClient {
             if (!t->finished) t->fetch = f;
             if (!f) t->finished = true;
         }
-        HttpId id = t->id;
-        transfers.emplace(id, std::move(t));
-        return id;
+        return t->id;
     }
 
     void Poll() override {
-        std::vector<HttpId> finished;
+        std::vector<std::pair<HttpId, HttpResponse>> finished;
         for (auto& [id, t] : transfers)
-            if (t->finished) finished.push_back(id);
-        // Callbacks run after the bookkeeping, so that they may start the next request.
-        for (HttpId id : finished) {
-            auto it = transfers.find(id);
-            if (it == transfers.end()) continue;
-            std::unique_ptr<Transfer> t = std::move(it->second);
-            transfers.erase(it);
-            Close(*t);
-            if (t->done) t->done(t->response);
-        }
+            if (t->finished) finished.push_back({id, std::move(t->response)});
+        transfers.Deliver(finished, Close);
     }
 
-    void Cancel(HttpId id) override {
-        auto it = transfers.find(id);
-        if (it == transfers.end()) return;
-        Close(*it->second);
-        transfers.erase(it);
-    }
+    void Cancel(HttpId id) override { transfers.Cancel(id, Close); }
 
-    size_t InFlight() const override { return transfers.size(); }
+    size_t InFlight() const override { return transfers.Size(); }
 
   private:
     struct Transfer {
@@ -128,30 +110,21 @@ class FetchHttp : public HttpClient {
         t.fetch = nullptr;
     }
 
-    std::map<HttpId, std::unique_ptr<Transfer>> transfers;
-    HttpId lastId = 0;
+    HttpTransfers<Transfer> transfers;
 };
 
 }  // namespace
 
-bool CloudUrlAllowed(std::string_view url, std::string* why) {
-    auto refuse = [&](const char* reason) {
-        if (why) *why = reason;
-        return false;
-    };
-    if (url.empty()) return refuse("no address");
-    for (char c : url)
-        if (static_cast<unsigned char>(c) <= 0x20 || c == 0x7f) return refuse("spaces or control characters");
-    std::string text(url);
+UrlParts ParseUrl(const std::string& url) {
     std::vector<char> scheme(url.size() + 8), host(url.size() + 8);
-    int parsed = JsParseUrl(text.c_str(), scheme.data(), host.data(), int(scheme.size()));
-    if (parsed == 0) return refuse("not a URL");
-    if (host[0] == 0) return refuse("no host");
-    if (parsed == 2) return refuse("a user name or password in the address");
-    std::string s = scheme.data();
-    if (s == "https") return true;
-    if (s == "http" && IsLoopbackHost(host.data())) return true;
-    return refuse("only https, or http to this machine");
+    int parsed = JsParseUrl(url.c_str(), scheme.data(), host.data(), int(scheme.size()));
+    UrlParts out;
+    if (parsed == 0) return out;
+    out.parsed = true;
+    out.scheme = scheme.data();
+    out.host = host.data();
+    out.userInfo = parsed == 2;
+    return out;
 }
 
 // The browser never blocks the page on a name lookup.

@@ -1,5 +1,6 @@
 // The profile document: what travels, in which order, and what a received one may change.
 #include "cloud/CloudFixture.h"
+#include "meta/Counts.h"
 
 namespace tarvane {
 
@@ -131,10 +132,10 @@ TEST_F(CloudTest, ReceivedCountsAndLevelsAreKeptInRange) {
         {"vrk.max", 2147483647, TarvaneGame::MaxLevelNumber},
         {"vrk.max", -5, 1},
         {"vrk.level", 5e6, TarvaneGame::MaxLevelNumber},
-        {"vrk.coins", 2147483647, TarvaneGame::CloudMaxCount},
+        {"vrk.coins", 2147483647, MaxCoins},
         {"vrk.coins", -40, 0},
-        {"vrk.xp", 2147483000, TarvaneGame::CloudMaxCount},
-        {"vrk.sp.202606", 2147483647, TarvaneGame::CloudMaxCount},
+        {"vrk.xp", 2147483000, MaxXp},
+        {"vrk.sp.202606", 2147483647, MaxSeasonPoints},
         {"vrk.hintsBank", -1, 0},
         {"vrk.dailyDone", 20260615, 20260615},
         {"vrk.mt1", -2147483648.0, -2147483647 - 1},

@@ -9,7 +9,7 @@
 namespace tarvane {
 namespace {
 
-struct Board : ::testing::Test {
+struct BoardGeometryTest : ::testing::Test {
     HeadlessPlatform platform;
     TarvaneGame game{platform};
     void Bays(int count, int open) {
@@ -19,7 +19,7 @@ struct Board : ::testing::Test {
     }
 };
 
-TEST_F(Board, CellsSitOnTheLotFromRowZeroAway) {
+TEST_F(BoardGeometryTest, CellsSitOnTheLotFromRowZeroAway) {
     ExpectNear(game.CellPos({0, 0}), {0, 0, 7.4f});
     ExpectNear(game.CellPos({3, 2}), {3.6f, 0, 9.8f});
     EXPECT_FLOAT_EQ(game.Cx(), 4.8f);
@@ -31,7 +31,7 @@ TEST_F(Board, CellsSitOnTheLotFromRowZeroAway) {
     EXPECT_EQ(game.board.Idx({2, 3}), 3 * 9 + 2);
 }
 
-TEST_F(Board, BayGapSpreadsTheBaysOverTheLotUpToACap) {
+TEST_F(BoardGeometryTest, BayGapSpreadsTheBaysOverTheLotUpToACap) {
     struct Case {
         int cols, bays;
         float gap;
@@ -49,7 +49,7 @@ TEST_F(Board, BayGapSpreadsTheBaysOverTheLotUpToACap) {
     }
 }
 
-TEST_F(Board, BaysFormOneRowCentredUnderTheLotAndOpeningOneMovesNone) {
+TEST_F(BoardGeometryTest, BaysFormOneRowCentredUnderTheLotAndOpeningOneMovesNone) {
     Bays(8, 5);
     ExpectNear(game.BayPos(0), {4.8f - 1.4f * 3.5f, 0, 2.7f});
     ExpectNear(game.BayPos(7), {4.8f + 1.4f * 3.5f, 0, 2.7f});
@@ -58,7 +58,7 @@ TEST_F(Board, BaysFormOneRowCentredUnderTheLotAndOpeningOneMovesNone) {
     ExpectNear(game.BayPos(5), before);
 }
 
-TEST_F(Board, QueueSnakesOverTwoRowsAndStacksAtTheEnd) {
+TEST_F(BoardGeometryTest, QueueSnakesOverTwoRowsAndStacksAtTheEnd) {
     platform.SetScreenSize(720, 1280);
     ExpectNear(game.QueuePos(0), {2.0f, 0, -0.15f});
     ExpectNear(game.QueuePos(8), {7.6f, 0, -0.15f});
@@ -73,7 +73,7 @@ TEST_F(Board, QueueSnakesOverTwoRowsAndStacksAtTheEnd) {
     ExpectNear(game.QueuePos(20), {4.8f + 0.5f * 19 * 0.5f, 0, -1.25f});
 }
 
-TEST_F(Board, FreeBayIsTheLowestOpenFreeOne) {
+TEST_F(BoardGeometryTest, FreeBayIsTheLowestOpenFreeOne) {
     Bays(6, 3);
     EXPECT_EQ(game.FreeBay(), 0);
     game.bays[0] = std::make_shared<Vehicle>();
@@ -86,7 +86,7 @@ TEST_F(Board, FreeBayIsTheLowestOpenFreeOne) {
     EXPECT_EQ(game.FreeBay(), 3);
 }
 
-TEST_F(Board, BayColoursShowLockedAndReservedBays) {
+TEST_F(BoardGeometryTest, BayColoursShowLockedAndReservedBays) {
     Bays(5, 3);
     game.board.bayFixed[1] = 2;  // green
     EXPECT_EQ(game.BayColor(0), game.BayOpen);

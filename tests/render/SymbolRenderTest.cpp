@@ -1,49 +1,33 @@
 // Render test of the colour symbols: the real tarvane window under Xvfb, with the setting on and
 // off, checked where the same level built headless puts each sticker's symbol.
 #include <gtest/gtest.h>
-#include <stb_image.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
 
-#include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
-#include "platform/Log.h"
-#include "platform/headless/HeadlessPlatform.h"
-#include "tests/TestPaths.h"
+#include "tests/render/RenderSupport.h"
 
 namespace tarvane {
 namespace {
 
 namespace fs = std::filesystem;
 
-struct Picture {
-    int width = 0, height = 0;
-    std::vector<unsigned char> rgb;
-    // The median of each channel over the 3 x 3 pixels around p, 0 to 1.
-    glm::vec3 At(glm::vec2 p) const {
-        glm::vec3 out;
-        for (int c = 0; c < 3; ++c) {
-            std::vector<int> v;
-            for (int dy = -1; dy <= 1; ++dy)
-                for (int dx = -1; dx <= 1; ++dx) {
-                    int x = std::clamp(int(p.x) + dx, 0, width - 1),
-                        y = std::clamp(int(p.y) + dy, 0, height - 1);
-                    v.push_back(rgb[(size_t(y) * size_t(width) + size_t(x)) * 3 + size_t(c)]);
-                }
-            std::nth_element(v.begin(), v.begin() + 4, v.end());
-            out[c] = float(v[4]) / 255.0f;
-        }
-        return out;
+// The median of each channel over the 3 x 3 pixels around p, 0 to 1: a symbol is a few pixels wide.
+glm::vec3 Median3(const Shot& shot, glm::vec2 p) {
+    glm::vec3 out;
+    for (int c = 0; c < 3; ++c) {
+        std::vector<float> v;
+        for (int dy = -1; dy <= 1; ++dy)
+            for (int dx = -1; dx <= 1; ++dx) v.push_back(shot.Px(int(p.x) + dx, int(p.y) + dy)[c]);
+        std::nth_element(v.begin(), v.begin() + 4, v.end());
+        out[c] = v[4];
     }
-};
+    return out;
+}
 
 class SymbolRender : public ::testing::Test {
   protected:
@@ -55,7 +39,7 @@ class SymbolRender : public ::testing::Test {
     void TearDown() override { fs::remove_all(dir); }
 
     // The window's last frame with the setting as given, stored where the game will read it.
-    Picture Take(int w, int h, int level, bool symbols) {
+    Shot Take(int w, int h, int level, bool symbols) {
         {
             HeadlessPlatform store((dir / "data" / "prefs.db").string());
             store.Prefs().SetInt(std::string(KeySymbols), symbols ? 1 : 0);
@@ -64,22 +48,10 @@ class SymbolRender : public ::testing::Test {
             store.Prefs().Flush();
         }
         fs::path file = dir / "shot.png";
-        std::string cmd = "TARVANE_DATA_DIR='" + (dir / "data").string() + "' xvfb-run -a -s '-screen 0 " +
-                          "2600x2600x24' '" + TARVANE_EXE + "' --size " + std::to_string(w) + "x" +
-                          std::to_string(h) + " --level " + std::to_string(level) +
-                          " --frames 12 --screenshot '" + file.string() + "' >'" +
-                          (dir / "out.txt").string() + "' 2>&1";
-        int status = std::system(cmd.c_str());
-        std::ifstream out(dir / "out.txt");
-        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
-            << std::string(std::istreambuf_iterator<char>(out), {});
-        Picture p;
-        int channels = 0;
-        if (unsigned char* data = stbi_load(file.c_str(), &p.width, &p.height, &channels, 3)) {
-            p.rgb.assign(data, data + size_t(p.width) * size_t(p.height) * 3);
-            stbi_image_free(data);
-        }
-        return p;
+        const std::string args = "--size " + std::to_string(w) + "x" + std::to_string(h) + " --level " +
+                                 std::to_string(level) + " --frames 12 --screenshot '" + file.string() + "'";
+        EXPECT_EQ(RunGame(dir, args), 0) << GameOutput(dir);
+        return Shot::Load(file);
     }
     fs::path dir;
 };
@@ -89,21 +61,8 @@ class SymbolRender : public ::testing::Test {
 TEST_F(SymbolRender, StickersCarryTheirSymbolOnlyWhenOn) {
     const int w = 720, h = 1280, level = 1;
     // The level as the window will show it, built headless at the same size.
-    HeadlessPlatform platform;
-    LogSink old = SetLogSink([](const std::string&) {});
-    platform.SetScreenSize(w, h);
-    auto game = TarvaneGame::Boot(platform);
-    platform.BeginFrame(1.0 / 60);
-    game->Frame();
-    game->level = level;
-    game->NewLevel(game->EffLevel());
-    game->inMenu = false;
-    for (int i = 0; i < 3; ++i) {
-        platform.BeginFrame(1.0 / 60);
-        game->Frame();
-    }
-    SetLogSink(old);
-    const TarvaneGame& g = *game;
+    Twin twin(w, h, level);
+    const TarvaneGame& g = *twin.game;
     std::vector<glm::vec2> marks;
     for (const VehicleRef& v : g.board.vehicles) {
         // The moon's middle is open: it would show the tag's colour there.
@@ -118,13 +77,13 @@ TEST_F(SymbolRender, StickersCarryTheirSymbolOnlyWhenOn) {
         if (!covered) marks.emplace_back(s.x, s.y);
     }
     ASSERT_GE(marks.size(), 8u);
-    Picture on = Take(w, h, level, true);
-    Picture off = Take(w, h, level, false);
+    Shot on = Take(w, h, level, true);
+    Shot off = Take(w, h, level, false);
     ASSERT_EQ(on.width, w);
     ASSERT_EQ(off.width, w);
     for (glm::vec2 m : marks) {
         SCOPED_TRACE(testing::Message() << "symbol at " << m.x << "," << m.y);
-        glm::vec3 a = on.At(m), b = off.At(m);
+        glm::vec3 a = Median3(on, m), b = Median3(off, m);
         EXPECT_GT(std::min({a.r, a.g, a.b}), 0.62f);  // white, not the tag's dark colour
         EXPECT_GT(glm::length(a - b), 0.2f);
     }
