@@ -20,11 +20,12 @@ namespace {
 
 using namespace tarvane;
 
-// Samples a pass wrote, as a multiple of the window's pixels. A multisampled window's pixel holds
+// Samples a pass wrote, as a multiple of the window's pixels. A multisampled scene's pixel holds
 // samplesPerPixel samples but is shaded once, so its passes count a pixel once; the shadow map
-// has one sample per texel.
+// has one sample per texel and the interface one per pixel.
 double PerPixel(const RenderStats& st, const ScreenState& screen, int pass) {
-    int perPixel = pass == int(RenderPass::Shadow) ? 1 : st.samplesPerPixel;
+    bool scene = pass == int(RenderPass::Opaque) || pass == int(RenderPass::Translucent);
+    int perPixel = scene ? st.samplesPerPixel : 1;
     double pixels = double(screen.width) * double(screen.height) * double(perPixel);
     return pixels > 0 ? double(st.samples[pass]) / pixels : 0.0;
 }

@@ -810,7 +810,11 @@ public:
     void CoinIcon(glm::vec2 center, float radius);
     bool Button(const Rect& r, std::string_view label, const glm::vec4& col, float fontSize);
     bool IconButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& col, float fs);
-    bool NavButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& tint, bool dot);
+    // faceShown: its face (NavButtonFace: disc, icon and name) is already on the screen, in a
+    // still picture; only the hover, the dot and the click remain.
+    void NavButtonFace(const Rect& r, Icon ico, std::string_view label, const glm::vec4& tint);
+    bool NavButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& tint, bool dot,
+                   bool faceShown = false);
     bool Toggle(const Rect& r, std::string_view label, bool value);
     std::string Field(const Rect& r, const std::string& value, std::string_view hint, int max, bool multi);
     void PillAt(const Rect& r, std::string_view label, std::string_view value, std::optional<Icon> icon = std::nullopt);

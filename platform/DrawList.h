@@ -70,7 +70,8 @@ struct RenderStats {
     size_t instances = 0;  // mesh copies drawn in the colour pass
     int nodesVisited = 0;
     // Samples each pass wrote (by RenderPass), when the platform counts them (--render-stats on
-    // a context that can); a pass not drawn counts zero. samplesPerPixel is the multisampling.
+    // a context that can); a pass not drawn counts zero. samplesPerPixel is the scene's
+    // multisampling (its opaque and translucent passes; the interface and the maps have one).
     bool samplesCounted = false;
     uint64_t samples[RenderPassCount] = {};
     int samplesPerPixel = 1;

@@ -196,7 +196,7 @@ public:
     // BeginStill answers false when the stored picture is current: the caller then leaves the
     // calls out (and still calls EndStill, which may show the picture moved by whole pixels).
     // Call both outside any group.
-    static constexpr int StillSlots = 2;
+    static constexpr int StillSlots = 3;
     bool BeginStill(int slot, uint64_t key, const Rect& area);
     void EndStill(glm::vec2 shift = {0, 0});
     // Until EndWash, everything drawn is coloured as if tex, tinted and stretched over r, were

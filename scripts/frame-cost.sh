@@ -2,8 +2,9 @@
 # The frame cost of release builds in Mesa's software rasteriser with one thread, which pays per
 # pixel like a weak GPU: for each screen, the CPU time of 60 frames minus that of 20, over 40,
 # and the samples per pixel of --render-stats; the builds one after the other per screen, so
-# that they meet the same load. Usage: scripts/frame-cost.sh BUILD_DIR [BUILD_DIR...]
-# (each holding a tarvane executable). TARVANE_COST_SCREENS="menu 1 40 8260" picks the screens.
+# that they meet the same load. Usage: scripts/frame-cost.sh BUILD_DIR[::FLAGS] [...] (each
+# holding a tarvane executable; FLAGS are more flags for that build's runs, such as
+# "build/release::--msaa 0"). TARVANE_COST_SCREENS="menu 1 40 8260" picks the screens.
 set -euo pipefail
 [ $# -ge 1 ] || { echo "usage: $0 BUILD_DIR [BUILD_DIR...]" >&2; exit 2; }
 work=$(mktemp -d)
@@ -14,10 +15,12 @@ sqlite3 "$work/data/prefs.db" "CREATE TABLE prefs (key TEXT PRIMARY KEY NOT NULL
     ival INTEGER, sval TEXT) WITHOUT ROWID; INSERT INTO prefs VALUES ('vrk.tut', 0, 7, NULL),
     ('vrk.intro2', 0, 1, NULL);"
 
-# cpu BUILD FRAMES [flags...]: user + system seconds of one run.
+# cpu BUILD[::FLAGS] FRAMES [flags...]: user + system seconds of one run.
 cpu() {
-    local build=$1 frames=$2
+    local build=${1%%::*} frames=$2 extra=()
+    [[ $1 != *::* ]] || read -r -a extra <<<"${1#*::}"
     shift 2
+    set -- "${extra[@]}" "$@"
     rm -rf "$work/run" && cp -r "$work/data" "$work/run"
     TARVANE_DATA_DIR="$work/run" LP_NUM_THREADS=1 /usr/bin/time -f '%U %S' -o "$work/time" \
         xvfb-run -a -s '-screen 0 800x1400x24' "$build/tarvane" --size 720x1280 --frame-time 0.05 \

@@ -11,9 +11,10 @@
 namespace tarvane {
 
 namespace {
-// The interface's stills that the menu draws from: its street and its logo.
+// The interface's stills that the menu draws from: its street, its logo and its bottom bar.
 constexpr int MenuBackdropStill = 0;
 constexpr int MenuLogoStill = 1;
+constexpr int MenuBarStill = 2;
 // The vignette over the menu's street.
 constexpr glm::vec4 MenuVignette{0.05f, 0.1f, 0.25f, 0.35f};
 }  // namespace
@@ -149,7 +150,10 @@ void TarvaneGame::DrawMenu() {
     // The logo with its outline (fourteen layers of text) is drawn once into a picture at rest and
     // shown from it, moved by the wobble and the drop.
     float y1 = L - 70 * u, y2 = y1 + 80 * u;
-    if (g.BeginStill(MenuLogoStill, 1, {0, y1 - 30 * u, W, 230 * u})) {
+    // The picture spans the words and their outline, not the screen's width: its clear sides
+    // cost as much to paint as its letters.
+    float logoW = std::min(W, std::ceil(460 * u));
+    if (g.BeginStill(MenuLogoStill, 1, {std::floor((W - logoW) / 2), y1 - 30 * u, logoW, 230 * u})) {
         static constexpr float Outline[6][2] = {{-3, 0}, {3, 0}, {0, -3}, {0, 5}, {3, 5}, {-3, 5}};
         for (const auto& o : Outline) {
             DrawLabel({o[0] * u, y1 + o[1] * u, W, 90 * u}, "TARVANE", 78 * u, {0.4f, 0.22f, 0.04f, 1});
@@ -199,22 +203,45 @@ void TarvaneGame::DrawMenu() {
                    done ? glm::vec4(0.3f, 0.36f, 0.45f, 1) : glm::vec4(0.88f, 0.48f, 0.14f, 1), 22);
     if (!done) Disc({day.x + day.w - 12 * u, day.y + 12 * u}, 9 * u, {1, 0.25f, 0.25f, 1});
 
-    // The bottom bar rising into place.
+    // The bottom bar rising into place. At rest its panel and its buttons' faces are one picture,
+    // drawn once: only the buttons' hover and dots go over it.
+    float rise = MenuIn(0.3f);
     float barW = W - SafeLeft() - SafeRight() - 20 * u;
-    Rect bar{SafeLeft() + 10 * u, H - SafeBottom() - 88 * u - 6 * u + 140 * u * (1 - MenuIn(0.3f)), barW,
-             88 * u};
-    FillRound({bar.x, bar.y + 6 * u, bar.w, bar.h}, {0, 0, 0, 0.35f}, 24 * u);
-    FillRound(bar.Grown(3 * u), {1, 1, 1, 0.28f}, 27 * u);
-    GradientRound(bar, {0.24f, 0.29f, 0.43f, 1}, {0.1f, 0.12f, 0.2f, 1}, 24 * u);
+    Rect bar{SafeLeft() + 10 * u, H - SafeBottom() - 88 * u - 6 * u + 140 * u * (1 - rise), barW, 88 * u};
     float q = bar.w / 4;
     auto slot = [&](int i) { return Rect{bar.x + q * float(i), bar.y, q, bar.h}; };
-    bool mapClicked = NavButton(slot(0), Icon::Map, "MAPA", {0.45f, 0.75f, 1, 1}, false);
+    struct Entry {
+        Icon icon;
+        const char* name;
+        glm::vec4 tint;
+    };
+    static constexpr Entry Entries[4] = {{Icon::Map, "MAPA", {0.45f, 0.75f, 1, 1}},
+                                         {Icon::Mission, "MISIONES", {0.5f, 0.8f, 1, 1}},
+                                         {Icon::Pass, "PASE", {0.78f, 0.6f, 1, 1}},
+                                         {Icon::Garage, "GARAJE", {1, 0.75f, 0.35f, 1}}};
+    // Whole pixels round the panel's glow and shadow, so that the picture lands on the screen's pixels.
+    Rect barArea{std::floor(bar.x - 3 * u), std::floor(bar.y - 3 * u), 0, 0};
+    barArea.w = std::ceil(bar.x + bar.w + 3 * u) - barArea.x;
+    barArea.h = std::ceil(bar.y + bar.h + 6 * u) - barArea.y;
+    bool baked = rise >= 1.0f;
+    if (!baked || g.BeginStill(MenuBarStill, 1, barArea)) {
+        FillRound({bar.x, bar.y + 6 * u, bar.w, bar.h}, {0, 0, 0, 0.35f}, 24 * u);
+        FillRound(bar.Grown(3 * u), {1, 1, 1, 0.28f}, 27 * u);
+        GradientRound(bar, {0.24f, 0.29f, 0.43f, 1}, {0.1f, 0.12f, 0.2f, 1}, 24 * u);
+        if (baked)
+            for (int i = 0; i < 4; ++i)
+                NavButtonFace(slot(i), Entries[i].icon, Entries[i].name, Entries[i].tint);
+    }
+    if (baked) g.EndStill();
     // Before today's missions are drawn nothing can be claimed; the menu alone never draws them.
     bool missionDot =
         platform.Prefs().GetInt(std::string(KeyMissionDate), 0) == Today() && AnyMissionClaimable();
-    bool missionsClicked = NavButton(slot(1), Icon::Mission, "MISIONES", {0.5f, 0.8f, 1, 1}, missionDot);
-    bool passClicked = NavButton(slot(2), Icon::Pass, "PASE", {0.78f, 0.6f, 1, 1}, AnyPassClaimable());
-    bool garageClicked = NavButton(slot(3), Icon::Garage, "GARAJE", {1, 0.75f, 0.35f, 1}, false);
+    const bool dots[4] = {false, missionDot, AnyPassClaimable(), false};
+    bool clicked[4];
+    for (int i = 0; i < 4; ++i)
+        clicked[i] = NavButton(slot(i), Entries[i].icon, Entries[i].name, Entries[i].tint, dots[i], baked);
+    bool mapClicked = clicked[0], missionsClicked = clicked[1], passClicked = clicked[2],
+         garageClicked = clicked[3];
 
     // Actions last, so that nothing below is drawn for a level that is being replaced.
     if (playClicked)

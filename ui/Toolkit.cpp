@@ -214,14 +214,21 @@ bool TarvaneGame::IconButton(const Rect& r, Icon ico, std::string_view label, co
     return clicked;
 }
 
-bool TarvaneGame::NavButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& tint, bool dot) {
+void TarvaneGame::NavButtonFace(const Rect& r, Icon ico, std::string_view label, const glm::vec4& tint) {
+    float u = Ui();
+    float cx = r.x + r.w / 2;
+    Disc({cx, r.y + 0.32f * r.h}, 0.29f * r.h, {tint.r, tint.g, tint.b, 0.24f});
+    DrawIcon(ico, {cx - 0.22f * r.h, r.y + 0.10f * r.h, 0.44f * r.h, 0.44f * r.h}, tint);
+    DrawLabel({r.x, r.y + 0.58f * r.h, r.w, 0.36f * r.h}, label, 14 * u, {0.88f, 0.9f, 0.96f, 1});
+}
+
+bool TarvaneGame::NavButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& tint, bool dot,
+                            bool faceShown) {
     Gui& g = Interface();
     float u = Ui();
     float cx = r.x + r.w / 2;
     if (g.Hover(r)) Fill(r, {1, 1, 1, 0.07f});
-    Disc({cx, r.y + 0.32f * r.h}, 0.29f * r.h, {tint.r, tint.g, tint.b, 0.24f});
-    DrawIcon(ico, {cx - 0.22f * r.h, r.y + 0.10f * r.h, 0.44f * r.h, 0.44f * r.h}, tint);
-    DrawLabel({r.x, r.y + 0.58f * r.h, r.w, 0.36f * r.h}, label, 14 * u, {0.88f, 0.9f, 0.96f, 1});
+    if (!faceShown) NavButtonFace(r, ico, label, tint);
     if (dot) Disc({cx + 0.26f * r.h, r.y + 0.14f * r.h}, 8 * u, {1, 0.25f, 0.25f, 1});
     AddUiRect(r);
     bool clicked = g.Clicked(r);

@@ -13,6 +13,8 @@
 #include <vector>
 
 #include "platform/Log.h"
+#include "platform/RenderQuality.h"
+#include "platform/desktop/GlFrameTimer.h"
 #include "platform/desktop/GlRenderer.h"
 #include "platform/desktop/GlSamples.h"
 #include "platform/desktop/GuiRenderer.h"
@@ -58,6 +60,11 @@ struct DesktopPlatform::Impl {
     GuiRenderer guiRenderer;
     GlSamples samples;
     bool countSamples = false;
+    // The scene's multisampling, stepped down from the measured cost of its frames.
+    QualityGovernor quality{0, 0};
+    bool autoQuality = false;
+    GlFrameTimer timer;
+    double intervalMs = 0;  // the real time between the last two frames
     int captureWidth = 0, captureHeight = 0;
 };
 
@@ -147,29 +154,21 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
     }
 
     // Phones draw through OpenGL ES 3.0; the desktop through 3.3 core. The same shaders serve both.
-    auto requestContext = [&](bool multisample) {
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
-                            gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
-        SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
-        SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
-        SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, multisample ? 1 : 0);
-        SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, multisample ? 4 : 0);
-    };
+    // The window has one sample a pixel (in the browser: a canvas without antialiasing): the
+    // scene's smooth edges come from a framebuffer of the renderer's own, where the device can
+    // afford them, and the interface's shapes carry their own.
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK,
+                        gles ? SDL_GL_CONTEXT_PROFILE_ES : SDL_GL_CONTEXT_PROFILE_CORE);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
+    SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, gles ? 0 : 3);
+    SDL_GL_SetAttribute(SDL_GL_DOUBLEBUFFER, 1);
+    SDL_GL_SetAttribute(SDL_GL_DEPTH_SIZE, 24);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLEBUFFERS, 0);
+    SDL_GL_SetAttribute(SDL_GL_MULTISAMPLESAMPLES, 0);
     const char* api = gles ? "OpenGL ES 3.0" : "OpenGL 3.3";
-    // Smooth edges where the display offers them; without, plain.
-    for (bool multisample : {true, false}) {
-        requestContext(multisample);
-        impl->window =
-            SDL_CreateWindow("Tarvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
-                             SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
-        if (!impl->window) continue;
-        impl->context = SDL_GL_CreateContext(impl->window);
-        if (impl->context) break;
-        SDL_DestroyWindow(impl->window);
-        impl->window = nullptr;
-    }
+    impl->window = SDL_CreateWindow("Tarvane", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width, height,
+                                    SDL_WINDOW_OPENGL | SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    if (impl->window) impl->context = SDL_GL_CreateContext(impl->window);
     if (!impl->window) {
         error = std::string("cannot open the window: ") + SDL_GetError();
         return;
@@ -192,6 +191,13 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
         LogLine(std::string("Nothing can be drawn: the basic shaders do not compile for ") + api);
     impl->countSamples = options.countSamples && impl->samples.Available();
     if (impl->countSamples) impl->renderer->CountSamples(&impl->samples);
+    // The quality the last run stepped down to, unless a flag keeps one; runs of fixed frame
+    // time (tests, screenshots) and replays keep theirs, so that their pictures repeat.
+    int step =
+        QualityStepFor(options.msaa >= 0 ? options.msaa : prefs->GetInt(KeySceneSamples, QualitySteps[0]));
+    impl->quality = QualityGovernor(step, FrameBudgetMs());
+    impl->autoQuality = options.msaa < 0 && options.frameTime <= 0 && !options.memoryStore;
+    ApplyQuality();
     UpdateScreenSize();
     ConnectGui();
     impl->lastCounter = SDL_GetPerformanceCounter();
@@ -205,6 +211,7 @@ DesktopPlatform::~DesktopPlatform() {
     // The renderers let go of their GL objects while their context is still current.
     impl->renderer.reset();
     if (impl->context) impl->samples.Release();
+    if (impl->context) impl->timer.Release();
     if (impl->context) impl->guiRenderer.Release();
     if (impl->context) SDL_GL_DeleteContext(impl->context);
     if (impl->window) SDL_DestroyWindow(impl->window);
@@ -213,6 +220,7 @@ DesktopPlatform::~DesktopPlatform() {
 
 void DesktopPlatform::SetFrameRate(int framesPerSecond, bool vsync) {
     frameRate = std::max(1, framesPerSecond);
+    impl->quality.SetBudget(FrameBudgetMs());
 #ifndef __EMSCRIPTEN__
     if (impl->context) SDL_GL_SetSwapInterval(vsync ? 1 : 0);
 #else
@@ -371,6 +379,7 @@ bool DesktopPlatform::BeginFrame() {
     if (quitRequested) return false;
     uint64_t now = SDL_GetPerformanceCounter();
     realFrameTime = double(now - impl->lastCounter) / double(SDL_GetPerformanceFrequency());
+    impl->intervalMs = realFrameTime * 1000.0;
     // --frame-time: screenshots of timed screens need frame N to be the same moment on any machine.
     if (frameTime > 0) realFrameTime = frameTime;
     impl->lastCounter = now;
@@ -410,6 +419,9 @@ bool DesktopPlatform::InputPending() const {
 
 void DesktopPlatform::EndFrame(bool capture) {
     scene.UpdateTrails(clock.Time());
+    const uint64_t drawStart = SDL_GetPerformanceCounter();
+    const bool timed = impl->autoQuality && impl->timer.Available();
+    if (timed) impl->timer.Begin();
     if (gui.CoversScreen()) {
         // The interface hides the whole scene: nothing of it is drawn, not even its shadows.
         renderStats = {};
@@ -463,7 +475,13 @@ void DesktopPlatform::EndFrame(bool capture) {
         glReadBuffer(GL_BACK);
         glReadPixels(0, 0, screen.width, screen.height, GL_RGBA, GL_UNSIGNED_BYTE, impl->capture.data());
     }
+    if (timed) impl->timer.End();
     SDL_GL_SwapWindow(impl->window);
+    if (impl->autoQuality) {
+        double wallMs =
+            double(SDL_GetPerformanceCounter() - drawStart) * 1000.0 / double(SDL_GetPerformanceFrequency());
+        MeasureQuality(timed ? impl->timer.TakeMs() : wallMs);
+    }
 #ifdef __EMSCRIPTEN__
     WebFrameDrawn();
 #else
@@ -478,6 +496,33 @@ void DesktopPlatform::EndFrame(bool capture) {
         if (leftMs > 1) SDL_Delay(uint32_t(leftMs - 1));
     }
 #endif
+}
+
+double DesktopPlatform::FrameBudgetMs() const {
+    double period = 1000.0 / double(std::max(1, frameRate));
+    // The GPU's own time must leave the CPU its share of the frame; a wall time around the swap
+    // also holds the wait for the display, so only a frame that missed its turn counts as slow.
+    return impl->timer.Available() ? 0.85 * period : 1.25 * period;
+}
+
+void DesktopPlatform::ApplyQuality() {
+    int n = impl->quality.Samples();
+    impl->renderer->SetSceneSamples(n);
+    impl->guiRenderer.SetStillSamples(n);
+}
+
+void DesktopPlatform::MeasureQuality(double costMs) {
+#ifdef __EMSCRIPTEN__
+    // The browser draws after the frame returns: the time between its animation frames is the cost.
+    costMs = impl->intervalMs;
+#endif
+    // A frame that drew no scene, or sent a level's meshes up, says nothing of the scene's cost.
+    bool loading = gui.CoversScreen() || impl->renderer->Uploaded();
+    if (costMs < 0 || !impl->quality.AddFrame(costMs, loading)) return;
+    ApplyQuality();
+    prefs->SetInt(KeySceneSamples, impl->quality.Samples());
+    LogLine("Frames too slow for the scene's multisampling: " + std::to_string(impl->quality.Samples()) +
+            " samples a pixel from now on");
 }
 
 void DesktopPlatform::ConnectGui() {

@@ -66,6 +66,12 @@ class DesktopPlatform : public Platform {
     void UpdateScreenSize();
     void ConnectGui();
     void HandleKey(int sym, bool down, int mods);
+    // The cost a frame may have at this frame rate, as the frame's cost is measured here.
+    double FrameBudgetMs() const;
+    // Gives the renderers the quality's samples a pixel.
+    void ApplyQuality();
+    // One frame's measured cost (GPU milliseconds, or the wall time of drawing and swapping).
+    void MeasureQuality(double costMs);
     // A finger went down, moved or went up (SDL's event type), at drawable pixels.
     void HandleFinger(uint32_t type, int64_t id, glm::vec2 at);
 

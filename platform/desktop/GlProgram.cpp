@@ -7,21 +7,26 @@ namespace tarvane {
 
 namespace {
 
+// Whether a stage compiled or a program linked; if not, its info log goes into log and the
+// object is deleted. The two steps differ only in the functions they ask.
+template <class GetIv, class GetLog, class Remove>
+bool Succeeded(GLuint id, GLenum status, GetIv getIv, GetLog getLog, Remove remove, std::string& log) {
+    GLint ok = 0;
+    getIv(id, status, &ok);
+    if (ok) return true;
+    char buf[1024] = {0};
+    getLog(id, sizeof buf - 1, nullptr, buf);
+    log = buf;
+    remove(id);
+    return false;
+}
+
 GLuint CompileStage(GLenum stage, const std::string& source, std::string& log) {
     GLuint s = glCreateShader(stage);
     const char* text = source.c_str();
     glShaderSource(s, 1, &text, nullptr);
     glCompileShader(s);
-    GLint ok = 0;
-    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {0};
-        glGetShaderInfoLog(s, sizeof buf - 1, nullptr, buf);
-        log = buf;
-        glDeleteShader(s);
-        return 0;
-    }
-    return s;
+    return Succeeded(s, GL_COMPILE_STATUS, glGetShaderiv, glGetShaderInfoLog, glDeleteShader, log) ? s : 0;
 }
 
 }  // namespace
@@ -40,16 +45,7 @@ unsigned LinkProgram(const std::string& vertexSource, const std::string& fragmen
     glLinkProgram(p);
     glDeleteShader(v);
     glDeleteShader(f);
-    GLint ok = 0;
-    glGetProgramiv(p, GL_LINK_STATUS, &ok);
-    if (!ok) {
-        char buf[1024] = {0};
-        glGetProgramInfoLog(p, sizeof buf - 1, nullptr, buf);
-        log = buf;
-        glDeleteProgram(p);
-        return 0;
-    }
-    return p;
+    return Succeeded(p, GL_LINK_STATUS, glGetProgramiv, glGetProgramInfoLog, glDeleteProgram, log) ? p : 0;
 }
 
 }  // namespace tarvane

@@ -14,6 +14,7 @@
 #include "platform/TextAtlas.h"
 #include "platform/desktop/GlProgram.h"
 #include "platform/desktop/GlSamples.h"
+#include "platform/desktop/GlSceneTarget.h"
 #include "platform/desktop/GlShaders.h"
 
 namespace tarvane {
@@ -179,6 +180,10 @@ struct GlRenderer::Impl {
     std::unordered_map<uint64_t, GpuMesh> meshes;
     std::unordered_map<uint64_t, GpuTexture> textures;
     uint64_t frame = 0;
+    // The scene's multisampled framebuffer, and the framebuffer this frame's scene draws into.
+    GlSceneTarget target;
+    GLuint drawFbo = 0;
+    bool uploaded = false;  // this frame sent a mesh or texture
 
     ~Impl();
     const GpuMesh* MeshFor(const MeshRef& m);
@@ -222,12 +227,14 @@ GlRenderer::Impl::~Impl() {
     glDeleteTextures(1, &occlusionTex);
     glDeleteBuffers(1, &occlusionBuffer);
     glDeleteVertexArrays(1, &occlusionVao);
+    target.Release();
 }
 
 const GpuMesh* GlRenderer::Impl::MeshFor(const MeshRef& m) {
     auto it = meshes.find(m->id);
     if (it != meshes.end() && it->second.version == m->version) return &it->second;
     GpuMesh& g = meshes[m->id];
+    uploaded = true;
     g.owner = m;
     g.version = m->version;
     if (!g.vao) {
@@ -300,6 +307,7 @@ GLuint GlRenderer::Impl::TextureFor(const TextureRef& t) {
     auto it = textures.find(t->id);
     if (it != textures.end() && it->second.version == t->version) return it->second.id;
     GpuTexture& g = textures[t->id];
+    uploaded = true;
     g.owner = t;
     g.version = t->version;
     if (!g.id) glGenTextures(1, &g.id);
@@ -709,9 +717,21 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
 void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, int width, int height,
                         double time) {
     Stopwatch watch;
+    Impl& r = *impl;
+    r.uploaded = false;
     BuildDrawList(scene, width, height, clearColor, list);
+    r.drawFbo = r.target.Prepare(sceneSamples, width, height);
     Draw(list, {0, 0, width, height}, false, time);
+    list.stats.samplesPerPixel = r.drawFbo ? sceneSamples : 1;
+    // A device that refuses the resolve shows this one frame without its scene, and draws the
+    // next ones straight into the window.
+    if (r.drawFbo) r.target.Resolve();
+    r.drawFbo = 0;
     cpuMs = watch.ElapsedMs();
+}
+
+bool GlRenderer::Uploaded() const {
+    return impl->uploaded;
 }
 
 void GlRenderer::RenderView(const SceneGraph& scene, const SceneView& view, const Box& area, const Box& clip,
@@ -794,6 +814,7 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     r.occlusionOn = r.DrawOcclusion(list, counter);
     if (scissored) glEnable(GL_SCISSOR_TEST);
 
+    glBindFramebuffer(GL_FRAMEBUFFER, scissored ? 0 : r.drawFbo);
     glViewport(area.x, area.y, area.width, area.height);
     const glm::vec4& clearColor = list.clearColor;
     glClearColor(clearColor.r, clearColor.g, clearColor.b, clearColor.a);

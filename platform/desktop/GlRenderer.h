@@ -42,6 +42,14 @@ class GlRenderer {
     double CpuMs() const { return cpuMs; }
     // Counts the samples of each pass into counter from now on (null: no counting).
     void CountSamples(GlSamples* counter) { samples = counter; }
+    // Samples a pixel of the scene from the next frame: above 1 into a multisampled framebuffer
+    // of the renderer's own, resolved into the window; 1 straight into the window.
+    void SetSceneSamples(int n) { sceneSamples = n; }
+    // The samples the last frame's scene had (1 where the device could not multisample).
+    int SceneSamples() const { return list.stats.samplesPerPixel; }
+    // Whether the last frame sent a mesh or texture to the GPU: a level's first frames, whose
+    // cost says nothing of the frames after.
+    bool Uploaded() const;
 
   private:
     void Draw(DrawList& list, const Box& area, bool scissored, double time);
@@ -50,6 +58,7 @@ class GlRenderer {
     DrawList list, viewList;
     double cpuMs = 0;
     GlSamples* samples = nullptr;
+    int sceneSamples = 1;
 };
 
 }  // namespace tarvane

@@ -55,9 +55,6 @@ void GlSamples::Collect(RenderStats& stats) {
         earlier[i] = 0;
         ran[i] = false;
     }
-    GLint perPixel = 0;
-    glGetIntegerv(GL_SAMPLES, &perPixel);
-    stats.samplesPerPixel = perPixel > 1 ? perPixel : 1;
     stats.samplesCounted = Available();
 }
 

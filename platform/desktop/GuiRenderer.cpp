@@ -183,8 +183,8 @@ void GuiRenderer::BakeStills(Gui& gui) {
             glGenTextures(1, &t.tex);
         }
         GLint samples = 0;
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glGetIntegerv(GL_SAMPLES, &samples);
+        glGetIntegerv(GL_MAX_SAMPLES, &samples);
+        samples = std::min(samples, GLint(stillSamples));
         if (t.width != w || t.height != h) {
             glBindFramebuffer(GL_FRAMEBUFFER, t.fbo);
             Upload(t.tex, w, h, nullptr, true);

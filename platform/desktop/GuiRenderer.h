@@ -27,8 +27,11 @@ public:
     void Render(Gui& gui, int width, int height, const ViewDrawer& drawView = {});
     // Frees the GL objects; the context must still be current.
     void Release();
+    // Samples a pixel that stills are drawn with from now on: the scene's, so that a picture
+    // baked once has the edges the scene has (the rest of the interface is drawn at one sample).
+    void SetStillSamples(int n) { stillSamples = n; }
 
-private:
+  private:
     bool Ensure();
     // The interface's blending, tests, program, arrays and viewport (again after a scene view).
     void SetState(int width, int height);
@@ -52,13 +55,13 @@ private:
     std::unordered_map<uint64_t, Loose> loose;
     struct StillTarget {
         unsigned fbo = 0, tex = 0;
-        // Drawn multisampled like the window, so that its edges come out as they would on the
-        // screen, then resolved into tex.
+        // Drawn multisampled like the scene, then resolved into tex.
         unsigned msFbo = 0, msColor = 0;
         int width = 0, height = 0;
         uint64_t version = 0;
     };
     StillTarget stills[Gui::StillSlots];
+    int stillSamples = 1;
     std::vector<uint32_t> indices;
 };
 

@@ -293,6 +293,29 @@ struct Gui::Impl {
     }
     ImU32 Color(const glm::vec4& c) const { return Pack(c * st.tint); }
 
+    // The texture's window in the atlas, or the whole of a loose texture (kept for the
+    // renderer); false when a loose texture holds no pixels to draw.
+    bool TextureWindow(const TextureRef& tex, ImTextureID& id, glm::vec2& uv0, glm::vec2& uv1) {
+        SharedAtlas& sh = Shared();
+        if (int slot = sh.SlotFor(tex); slot >= 0) {
+            const SharedAtlas::Slot& s = sh.slots[size_t(slot)];
+            float aw = float(sh.atlas.TexWidth), ah = float(sh.atlas.TexHeight);
+            uv0 = {float(sh.areaX + s.x + ImagePad) / aw, float(sh.areaY + s.y + ImagePad) / ah};
+            uv1 = uv0 + glm::vec2(float(tex->width) / aw, float(tex->height) / ah);
+            id = reinterpret_cast<ImTextureID>(AtlasTextureId);
+            return true;
+        }
+        if (tex->rgba.size() != size_t(tex->width) * size_t(tex->height) * 4 || tex->width <= 0) return false;
+        if (!looseById.count(tex->id)) {
+            looseById[tex->id] = loose.size();
+            loose.push_back(tex);
+        }
+        id = reinterpret_cast<ImTextureID>(LooseTextureId(*tex));
+        uv0 = glm::vec2(0);
+        uv1 = glm::vec2(1);
+        return true;
+    }
+
     // Builds the rounded outline of r into the path (corner radii kept within half the sides).
     void RoundedPath(const Rect& r, Corners c) {
         float lim = 0.5f * std::min(r.w, r.h);
@@ -640,27 +663,13 @@ void Gui::DrawImage(const TextureRef& tex, const Rect& r, const glm::vec4& tint,
     if (!m.dl || !tex || r.w <= 0 || r.h <= 0) return;
     if (recording) Record(GuiCommand::Kind::Image, r, tint, tex->name);
     if (!drawing) return;
-    SharedAtlas& sh = Shared();
     ImTextureID id;
-    ImVec2 uv0, uv1;
-    int slot = sh.SlotFor(tex);
-    if (slot >= 0) {
-        const SharedAtlas::Slot& s = sh.slots[size_t(slot)];
-        float aw = float(sh.atlas.TexWidth), ah = float(sh.atlas.TexHeight);
-        float x0 = float(sh.areaX + s.x + ImagePad), y0 = float(sh.areaY + s.y + ImagePad);
-        uv0 = ImVec2((x0 + uv.x * float(tex->width)) / aw, (y0 + uv.y * float(tex->height)) / ah);
-        uv1 = ImVec2((x0 + (uv.x + uv.w) * float(tex->width)) / aw, (y0 + (uv.y + uv.h) * float(tex->height)) / ah);
-        id = reinterpret_cast<ImTextureID>(AtlasTextureId);
-    } else {
-        if (tex->rgba.size() != size_t(tex->width) * size_t(tex->height) * 4 || tex->width <= 0) return;
-        if (!m.looseById.count(tex->id)) {
-            m.looseById[tex->id] = m.loose.size();
-            m.loose.push_back(tex);
-        }
-        id = reinterpret_cast<ImTextureID>(LooseTextureId(*tex));
-        uv0 = ImVec2(uv.x, uv.y);
-        uv1 = ImVec2(uv.x + uv.w, uv.y + uv.h);
-    }
+    glm::vec2 w0, w1;
+    if (!m.TextureWindow(tex, id, w0, w1)) return;
+    // The part uv of the texture, within its window.
+    glm::vec2 a = w0 + (w1 - w0) * glm::vec2(uv.x, uv.y),
+              b = w0 + (w1 - w0) * glm::vec2(uv.x + uv.w, uv.y + uv.h);
+    ImVec2 uv0(a.x, a.y), uv1(b.x, b.y);
     int v0 = m.dl->VtxBuffer.Size;
     ImVec2 p0(r.x, r.y), p1(r.x + r.w, r.y + r.h);
     bool rounded = radii.topLeft > 0 || radii.topRight > 0 || radii.bottomRight > 0 || radii.bottomLeft > 0;
@@ -694,25 +703,9 @@ void Gui::DrawTriangle(const TextureRef& tex, const glm::vec2 (&p)[3], const glm
     glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])), hi = glm::max(p[0], glm::max(p[1], p[2]));
     if (recording) Record(GuiCommand::Kind::Image, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, tint, tex->name);
     if (!drawing) return;
-    // The texture's window in the atlas, or the whole of a loose texture.
-    SharedAtlas& sh = Shared();
     ImTextureID id;
-    glm::vec2 uv0(0), uv1(1);
-    int slot = sh.SlotFor(tex);
-    if (slot >= 0) {
-        const SharedAtlas::Slot& s = sh.slots[size_t(slot)];
-        float aw = float(sh.atlas.TexWidth), ah = float(sh.atlas.TexHeight);
-        uv0 = {float(sh.areaX + s.x + ImagePad) / aw, float(sh.areaY + s.y + ImagePad) / ah};
-        uv1 = uv0 + glm::vec2(float(tex->width) / aw, float(tex->height) / ah);
-        id = reinterpret_cast<ImTextureID>(AtlasTextureId);
-    } else {
-        if (tex->rgba.size() != size_t(tex->width) * size_t(tex->height) * 4 || tex->width <= 0) return;
-        if (!m.looseById.count(tex->id)) {
-            m.looseById[tex->id] = m.loose.size();
-            m.loose.push_back(tex);
-        }
-        id = reinterpret_cast<ImTextureID>(LooseTextureId(*tex));
-    }
+    glm::vec2 uv0, uv1;
+    if (!m.TextureWindow(tex, id, uv0, uv1)) return;
     int v0 = m.dl->VtxBuffer.Size;
     m.dl->PushTextureID(id);
     m.dl->PrimReserve(3, 3);

@@ -58,6 +58,9 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(Parse({"--end", "won"}).end, 1);
     EXPECT_EQ(Parse({"--steps-per-frame", "60"}).stepsPerFrame, 60);
     EXPECT_EQ(play.stepsPerFrame, 0);
+    EXPECT_EQ(play.platform.msaa, -1);
+    EXPECT_EQ(Parse({"--msaa", "0"}).platform.msaa, 0);
+    EXPECT_EQ(Parse({"--msaa", "4"}).platform.msaa, 4);
 }
 
 TEST(CommandLine, BadFlagsAndValuesAreErrors) {
@@ -105,6 +108,10 @@ TEST(CommandLine, BadFlagsAndValuesAreErrors) {
         {"--steps-per-frame", "0"},
         {"--steps-per-frame", "601"},
         {"--steps-per-frame", "2.5"},
+        {"--msaa"},
+        {"--msaa", "3"},
+        {"--msaa", "8"},
+        {"--msaa", "-1"},
     };
     for (const auto& args : bad) {
         std::string joined;

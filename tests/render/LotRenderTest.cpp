@@ -188,41 +188,48 @@ TEST_F(LotRender, VehiclesAndGemsShowTheirColoursWhereTheyStand) {
     const int w = 720, h = 1280, level = 4;
     Twin twin(w, h, level);
     const TarvaneGame& g = *twin.game;
-    Shot shot = Take(w, h, level);
-    ASSERT_EQ(shot.width, w);
-    const std::vector<int> colors = LevelColors(g);
-    ASSERT_GE(colors.size(), 3u);
-    int vehicles = 0;
-    for (const VehicleRef& v : g.board.vehicles) {
-        int own = 0, coloured = 0;
-        for (glm::vec3 p : TopPoints(g, *v)) {
-            glm::vec2 at = twin.Screen(p);
-            // Leave out points a vehicle in front (nearer the camera) hides.
-            std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
-            if (UnderUi(g, at) || !first || !(first->node == v->hit)) continue;
-            int c = NearestColor(shot.At(at), colors);
-            coloured += c >= 0;
-            own += c == v->color;
+    // At both qualities: the scene multisampled and resolved into the window, and drawn straight in.
+    // Frames of a fixed 0.3 s, so that by frame 12 the level's banner (2.6 s) has left the lot
+    // however fast the machine draws.
+    for (const char* quality : {"--msaa 4", "--msaa 0"}) {
+        SCOPED_TRACE(quality);
+        Shot shot = Take(w, h, level, std::string("--frame-time 0.3 ") + quality);
+        ASSERT_EQ(shot.width, w);
+        const std::vector<int> colors = LevelColors(g);
+        ASSERT_GE(colors.size(), 3u);
+        int vehicles = 0;
+        for (const VehicleRef& v : g.board.vehicles) {
+            int own = 0, coloured = 0;
+            for (glm::vec3 p : TopPoints(g, *v)) {
+                glm::vec2 at = twin.Screen(p);
+                // Leave out points a vehicle in front (nearer the camera) hides.
+                std::optional<PickHit> first = Pick(g.scene, g.View().ScreenRay(at));
+                if (UnderUi(g, at) || !first || !(first->node == v->hit)) continue;
+                int c = NearestColor(shot.At(at), colors);
+                coloured += c >= 0;
+                own += c == v->color;
+            }
+            if (coloured < 4) continue;  // mostly hidden
+            ++vehicles;
+            // Its own colour dominates what is left: the sticker's face and the pale arrow are grey.
+            EXPECT_GE(own * 2, coloured) << "vehicle " << v->id << " of colour " << v->color << ": " << own
+                                         << " of " << coloured << " coloured points";
         }
-        if (coloured < 4) continue;  // mostly hidden
-        ++vehicles;
-        // Its own colour dominates what is left: the sticker's face and the pale arrow are grey.
-        EXPECT_GE(own * 2, coloured) << "vehicle " << v->id << " of colour " << v->color << ": " << own
-                                     << " of " << coloured << " coloured points";
+        EXPECT_GE(vehicles, int(g.board.vehicles.size()) - 4);
+        int gems = 0;
+        for (const PassengerRef& p : g.queue) {
+            const SceneNode* gem = g.scene.Get(g.scene.FindChild(p->gem, "GemColor"));
+            if (!gem) continue;
+            glm::vec2 at = twin.Screen(g.scene.WorldPosition(g.scene.FindChild(p->gem, "GemColor")));
+            if (UnderUi(g, at) || at.y > float(h)) continue;
+            ++gems;
+            glm::vec3 px = shot.At(at);
+            EXPECT_EQ(NearestColor(px, colors), p->color)
+                << "gem of passenger " << gems << " at " << at.x << "," << at.y << ": " << px.r << " " << px.g
+                << " " << px.b;
+        }
+        EXPECT_GE(gems, 10);
     }
-    EXPECT_GE(vehicles, int(g.board.vehicles.size()) - 4);
-    int gems = 0;
-    for (const PassengerRef& p : g.queue) {
-        const SceneNode* gem = g.scene.Get(g.scene.FindChild(p->gem, "GemColor"));
-        if (!gem) continue;
-        glm::vec2 at = twin.Screen(g.scene.WorldPosition(g.scene.FindChild(p->gem, "GemColor")));
-        if (UnderUi(g, at) || at.y > float(h)) continue;
-        ++gems;
-        glm::vec3 px = shot.At(at);
-        EXPECT_EQ(NearestColor(px, colors), p->color) << "gem of passenger " << gems << " at " << at.x << ","
-                                                      << at.y << ": " << px.r << " " << px.g << " " << px.b;
-    }
-    EXPECT_GE(gems, 10);
 }
 
 // Whether the ray from o along d meets the box lo..hi.
@@ -439,7 +446,9 @@ TEST_F(LotRender, EveryArrowShowsWholeWithItsDarkRim) {
     const int w = 720, h = 1280, level = 33;
     Twin twin(w, h, level);
     const TarvaneGame& g = *twin.game;
-    Shot shot = Take(w, h, level);
+    // One sample a pixel: the points beside the notch of a small vehicle's arrow lie within a
+    // pixel of its rim, where multisampling blends the two.
+    Shot shot = Take(w, h, level, "--msaa 0");
     ASSERT_EQ(shot.width, w);
     // Points inside the arrow mesh (a head on +z with a notch at the back), and one on its rim.
     const std::vector<glm::vec3> inside{{0, 0, 0.22f}, {0.1f, 0, 0.02f}, {-0.1f, 0, 0.02f}};

@@ -100,31 +100,35 @@ class Renderer : public ::testing::Test {
 };
 
 TEST_F(Renderer, PartsHaveTheirColoursLightAndShadowWhereTheyStand) {
-    Shot s = Run("--frames 20");
-    ASSERT_EQ(s.status, 0) << s.output;
-    ASSERT_EQ(s.width, 720);
-    // A lit red box stays clearly red; an unlit colour is drawn exactly.
-    auto red = s.Probe("red");
-    EXPECT_GT(red[0], 180);
-    EXPECT_LT(red[1], 110);
-    auto unlit = s.Probe("unlit");
-    EXPECT_NEAR(unlit[0], 153, 3);
-    EXPECT_NEAR(unlit[1], 51, 3);
-    EXPECT_NEAR(unlit[2], 204, 3);
-    // The post's shadow darkens the floor, but only partly (strength 0.5).
-    auto floor = s.Probe("floor"), shadow = s.Probe("shadow");
-    EXPECT_LT(Sum(shadow), Sum(floor) * 92 / 100);
-    EXPECT_GT(Sum(shadow), Sum(floor) * 55 / 100);
-    // The dark post shows through the glass; the glass tints what it covers blue.
-    auto glassPost = s.Probe("glass_post"), glassFloor = s.Probe("glass_floor");
-    EXPECT_LT(Sum(glassPost) + 60, Sum(glassFloor));
-    EXPECT_GT(glassPost[2], glassPost[0]);
-    EXPECT_GT(glassFloor[2], glassFloor[0]);
-    // The sticker: a white face inside a dark red ring, drawn over the floor.
-    auto face = s.Probe("face"), ring = s.Probe("ring");
-    EXPECT_GT(Sum(face), 700);
-    EXPECT_GT(ring[0], 2 * ring[1]);
-    EXPECT_LT(Sum(ring), 300);
+    // At both qualities: the scene multisampled and resolved into the window, and drawn straight in.
+    for (const char* quality : {"--msaa 4", "--msaa 0"}) {
+        SCOPED_TRACE(quality);
+        Shot s = Run(std::string("--frames 20 ") + quality);
+        ASSERT_EQ(s.status, 0) << s.output;
+        ASSERT_EQ(s.width, 720);
+        // A lit red box stays clearly red; an unlit colour is drawn exactly.
+        auto red = s.Probe("red");
+        EXPECT_GT(red[0], 180);
+        EXPECT_LT(red[1], 110);
+        auto unlit = s.Probe("unlit");
+        EXPECT_NEAR(unlit[0], 153, 3);
+        EXPECT_NEAR(unlit[1], 51, 3);
+        EXPECT_NEAR(unlit[2], 204, 3);
+        // The post's shadow darkens the floor, but only partly (strength 0.5).
+        auto floor = s.Probe("floor"), shadow = s.Probe("shadow");
+        EXPECT_LT(Sum(shadow), Sum(floor) * 92 / 100);
+        EXPECT_GT(Sum(shadow), Sum(floor) * 55 / 100);
+        // The dark post shows through the glass; the glass tints what it covers blue.
+        auto glassPost = s.Probe("glass_post"), glassFloor = s.Probe("glass_floor");
+        EXPECT_LT(Sum(glassPost) + 60, Sum(glassFloor));
+        EXPECT_GT(glassPost[2], glassPost[0]);
+        EXPECT_GT(glassFloor[2], glassFloor[0]);
+        // The sticker: a white face inside a dark red ring, drawn over the floor.
+        auto face = s.Probe("face"), ring = s.Probe("ring");
+        EXPECT_GT(Sum(face), 700);
+        EXPECT_GT(ring[0], 2 * ring[1]);
+        EXPECT_LT(Sum(ring), 300);
+    }
 }
 
 TEST_F(Renderer, AContactShadowDarkensTheGroundAroundItsPieceAndTheGradeColoursThePicture) {

@@ -209,6 +209,26 @@ TEST_F(WindowRender, RenderStatsCountTheSamplesOfEveryPassAndAHiddenLevelIsNotDr
     EXPECT_NE(Output().find("render: 0 draw calls"), std::string::npos) << Output();
 }
 
+// The scene's samples a pixel, from --render-stats' last line.
+int SceneSamples(const std::string& out) {
+    size_t at = out.find(" samples a pixel");
+    size_t from = out.rfind(' ', at - 1);
+    return at == std::string::npos || from == std::string::npos ? -1 : std::atoi(out.c_str() + from + 1);
+}
+
+TEST_F(WindowRender, TheSceneStartsAtTheStoredQualityAndTheFlagKeepsAnother) {
+    const std::string run = "--size 360x640 --level 1 --frame-time 0.05 --frames 3 --render-stats";
+    // A player starts at the best; a run that stepped down stored where it ended.
+    StoreProfile(dir / "data", {{"vrk.intro2", 1}, {"vrk.tut", 7}});
+    ASSERT_EQ(Run(run, true, "2400x2600x24"), 0) << Output();
+    EXPECT_EQ(SceneSamples(Output()), 4) << Output();
+    StoreProfile(dir / "data", {{"vrk.msaa", 1}});
+    ASSERT_EQ(Run(run, true, "2400x2600x24"), 0) << Output();
+    EXPECT_EQ(SceneSamples(Output()), 1) << Output();
+    ASSERT_EQ(Run(run + " --msaa 4", true, "2400x2600x24"), 0) << Output();
+    EXPECT_EQ(SceneSamples(Output()), 4) << Output();
+}
+
 TEST_F(WindowRender, TheMenuShowsThePlayButtonAndTheDailyDotOnEveryScreenShape) {
     struct Case {
         int w, h;

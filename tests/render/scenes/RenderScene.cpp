@@ -292,6 +292,7 @@ int main(int argc, char** argv) {
     options.width = 720;
     options.height = 1280;
     options.devFlag = true;
+    options.msaa = 4;  // whatever the machine's stored quality
     std::string scene = "showcase", hide;
     int frames = 5;
     for (int i = 1; i < argc; ++i) {
@@ -301,6 +302,8 @@ int main(int argc, char** argv) {
             scene = next();
         else if (a == "--gles")
             options.gles = true;
+        else if (a == "--msaa")
+            options.msaa = std::atoi(next().c_str());
         else if (a == "--screenshot")
             options.screenshot = next();
         else if (a == "--frames")

@@ -1,0 +1,38 @@
+// RenderQuality: a sliding run of slow and fast frames; a step down when most of it was slow.
+#include "platform/RenderQuality.h"
+
+#include <algorithm>
+
+namespace tarvane {
+
+int QualityStepFor(int samples) {
+    for (int i = 0; i < QualityStepCount; ++i)
+        if (QualitySteps[i] <= std::max(samples, 1)) return i;
+    return QualityStepCount - 1;
+}
+
+QualityGovernor::QualityGovernor(int step, double budgetMs)
+    : step(std::clamp(step, 0, QualityStepCount - 1)), budgetMs(budgetMs) {}
+
+bool QualityGovernor::AddFrame(double costMs, bool loading) {
+    if (loading || step == QualityStepCount - 1) return false;
+    bool isSlow = costMs > budgetMs;
+    if (slow.size() < size_t(WindowFrames)) {
+        slow.push_back(isSlow);
+    } else {
+        slowCount -= slow[next] ? 1 : 0;
+        slow[next] = isSlow;
+        next = (next + 1) % slow.size();
+    }
+    slowCount += isSlow ? 1 : 0;
+    if (slow.size() < size_t(WindowFrames) || double(slowCount) < SlowShare * double(WindowFrames))
+        return false;
+    // The frames measured at the old quality say nothing of the new one.
+    ++step;
+    slow.clear();
+    next = 0;
+    slowCount = 0;
+    return true;
+}
+
+}  // namespace tarvane
