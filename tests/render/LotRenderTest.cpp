@@ -37,7 +37,10 @@ class LotRender : public ::testing::Test {
         EXPECT_TRUE(SkipTutorial(dir));
         // A still picture on frames of 0.25 s: the level's banner (2.6 s) has gone by its last
         // frame on a fast machine as on a slow one, where frames of real time left it over the lot.
-        const std::string still = extra.empty() ? " --frame-time 0.25" : "";
+        // Scripted input keeps real frames, and a caller may choose its own frame length.
+        const bool scripted = extra.find("--tap") != std::string::npos || extra.find("--drag") != std::string::npos ||
+                              extra.find("--key") != std::string::npos || extra.find("--frame-time") != std::string::npos;
+        const std::string still = scripted ? "" : " --frame-time 0.25";
         EXPECT_EQ(RunGame(dir, "--size " + std::to_string(w) + "x" + std::to_string(h) + " --level " +
                                    std::to_string(level) + " --frames " + std::to_string(frames) + still +
                                    " " + extra + " --screenshot '" + file.string() + "'"),
@@ -254,7 +257,9 @@ TEST_F(LotRender, EveryVehicleOnTheLargestLotShowsItsDarkOutline) {
     const int w = 720, h = 1280, level = 8260;
     Twin twin(w, h, level);
     const TarvaneGame& g = *twin.game;
-    Shot shot = Take(w, h, level);
+    // At one sample, as the arrow check: the rim is one or two pixels wide there, and multisampling
+    // blends its edge pixels with the lot beside it.
+    Shot shot = Take(w, h, level, "--msaa 0");
     ASSERT_EQ(shot.width, w);
     const glm::vec3 toCamera = -g.View().forward;
     int checked = 0;
