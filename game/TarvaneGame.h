@@ -304,9 +304,19 @@ public:
     static constexpr float DepartSpeed = 13.0f;
     static constexpr float MaxDepartWait = 3.0f;  // seconds a departure waits for a clear road
     std::vector<glm::vec3> DepartureWay(glm::vec3 from) const;
-    bool RunClear(const Vehicle& v, const Vehicle::Trip& run) const;
+    // With delay, the run starts that many seconds from now and the vehicle stands at its bay till then.
+    bool RunClear(const Vehicle& v, const Vehicle::Trip& run, float delay = 0, float clearance = TrafficClearance) const;
     // Whether the vehicle sent to v's bay will soon reach it there.
     bool ArrivalNear(const Vehicle& v) const;
+    // A departure made to go before its road is clear (the vehicle sent to its bay is near, or it
+    // waited its longest): the fastest speed whose run trails the traffic ahead; none while a
+    // start a few frames later at full speed keeps clear of every vehicle, the one coming in
+    // included (it waits a frame more); else, or when `now` is set, DepartSpeed.
+    std::optional<float> PressedDepartSpeed(const Vehicle& v, const std::vector<glm::vec3>& way, bool now) const;
+    static constexpr float MaxPressedWait = 0.5f;
+    // The gap a departure keeps from the vehicles it sees coming, which covers the turn a follower
+    // makes a little later than the route it looks ahead on.
+    static constexpr float TrafficClearance = 0.25f;
     void CheckLose(const Passenger& front);
     bool ColorPending(int color) const;
     // Nothing on the lot can ever move again: no vehicle is under way or about to leave, no tap
