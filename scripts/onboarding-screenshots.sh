@@ -52,6 +52,15 @@ shot tutorial-5-play - 0.1 163 --level 1 $s4
 shot tutorial-level-2 vrk.tut=1,vrk.intro2=1 0.1 56 --level 2
 shot tutorial-level-3 vrk.tut=3,vrk.intro2=1 0.1 56 --level 3
 
+# The same on other screens: level 1's vehicle to tap on a tall 1080 x 2400 phone and level 2's
+# hint button in landscape 1280 x 720, where the hand points from the right; shown 540 wide.
+shot_data tutorial-tap-1080x2400 ""
+take_shot tutorial-tap-1080x2400 1080x2400 --frame-time 0.1 --frames 75 --level 1 --tap 621,1215@50
+publish tutorial-tap-1080x2400 540
+shot_data tutorial-level-2-1280x720 "$(prefs_rows vrk.tut=1,vrk.intro2=1)"
+take_shot tutorial-level-2-1280x720 1280x720 --frame-time 0.1 --frames 56 --level 2
+publish tutorial-level-2-1280x720 540
+
 # A player past the tutorial: the hint button (PISTA) pressed at 3 s on level 4, and level 10's
 # garage introduced in the tip box.
 past=vrk.tut=7,vrk.intro2=1
