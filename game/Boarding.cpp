@@ -109,13 +109,21 @@ Task TarvaneGame::Depart(VehicleRef v) {
     // would meet a vehicle on the move, unless the vehicle sent to its bay is near.
     std::vector<glm::vec3> way = DepartureWay(r->localPosition);
     const Clock& clock = platform.GetClock();
-    for (double waitEnd = clock.Time() + MaxDepartWait; clock.Time() < waitEnd;) {
-        if (ArrivalNear(*v) || RunClear(*v, PlanTrip(way, 0.0f, DepartSpeed, v->scale))) break;
+    float speed = DepartSpeed;
+    for (double waitEnd = clock.Time() + MaxDepartWait;;) {
+        if (RunClear(*v, PlanTrip(way, 0.0f, DepartSpeed, v->scale))) break;
+        if (ArrivalNear(*v) || clock.Time() >= waitEnd) {
+            std::optional<float> pressed = PressedDepartSpeed(*v, way, clock.Time() >= waitEnd + MaxPressedWait);
+            if (pressed) {
+                speed = *pressed;
+                break;
+            }
+        }
         co_await NextFrame{};
         if (!scene.Alive(v->root)) co_return;
     }
     GameAudio::Play(Sfx::Depart, 0.5f, 1.0f);
-    co_await FollowPath(v, way, v->scale, std::nullopt, DepartSpeed, 0.0f);
+    co_await FollowPath(v, way, v->scale, std::nullopt, speed, 0.0f);
     if (!scene.Alive(v->root)) co_return;
     board.vehicles.erase(std::remove(board.vehicles.begin(), board.vehicles.end(), v), board.vehicles.end());
     byBody.erase(v->hit);

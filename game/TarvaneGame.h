@@ -308,9 +308,19 @@ public:
     static constexpr float DepartSpeed = 13.0f;
     static constexpr float MaxDepartWait = 3.0f;  // seconds a departure waits for a clear road
     std::vector<glm::vec3> DepartureWay(glm::vec3 from) const;
-    bool RunClear(const Vehicle& v, const Vehicle::Trip& run) const;
+    // With delay, the run starts that many seconds from now and the vehicle stands at its bay till then.
+    bool RunClear(const Vehicle& v, const Vehicle::Trip& run, float delay = 0, float clearance = TrafficClearance) const;
     // Whether the vehicle sent to v's bay will soon reach it there.
     bool ArrivalNear(const Vehicle& v) const;
+    // A departure made to go before its road is clear (the vehicle sent to its bay is near, or it
+    // waited its longest): the fastest speed whose run trails the traffic ahead; none while a
+    // start a few frames later at full speed keeps clear of every vehicle, the one coming in
+    // included (it waits a frame more); else, or when `now` is set, DepartSpeed.
+    std::optional<float> PressedDepartSpeed(const Vehicle& v, const std::vector<glm::vec3>& way, bool now) const;
+    static constexpr float MaxPressedWait = 0.5f;
+    // The gap a departure keeps from the vehicles it sees coming, which covers the turn a follower
+    // makes a little later than the route it looks ahead on.
+    static constexpr float TrafficClearance = 0.25f;
     void CheckLose(const Passenger& front);
     bool ColorPending(int color) const;
     // Nothing on the lot can ever move again: no vehicle is under way or about to leave, no tap
@@ -790,9 +800,18 @@ public:
         Rect box;
         float width = 0;
         std::string text;
+        Rect ink;  // the text as laid out in its box, on screen
     };
     bool recordLabels = false;
     std::vector<LabelFit> labelFits;
+    // Pieces that must keep clear of labels, bays and stickers, on screen; recorded with the labels.
+    enum class LayoutPiece : int32_t { TutorialBubble = 0, TutorialHand = 1, HintBadge = 2, ButtonIcon = 3 };
+    struct DrawnPiece {
+        LayoutPiece piece;
+        Rect box;
+    };
+    std::vector<DrawnPiece> drawnPieces;
+    void RecordPiece(LayoutPiece piece, const Rect& r);
     void DrawLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
              TextAnchor2D anchor = TextAnchor2D::MiddleCenter);
     void DrawWrappedLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c = glm::vec4(1.0f),
@@ -819,8 +838,12 @@ public:
     std::string Field(const Rect& r, const std::string& value, std::string_view hint, int max, bool multi);
     void PillAt(const Rect& r, std::string_view label, std::string_view value, std::optional<Icon> icon = std::nullopt);
     // symbol: a palette colour whose symbol the chip carries, or -1.
-    void Badge(glm::vec3 world, std::string_view txt, std::optional<glm::vec4> chip, float scale,
-               std::optional<glm::vec4> bg, bool compact, int symbol = -1);
+    // Returns the badge's box, empty when it is not drawn; shift moves it on screen.
+    Rect Badge(glm::vec3 world, std::string_view txt, std::optional<glm::vec4> chip, float scale,
+               std::optional<glm::vec4> bg, bool compact, int symbol = -1, glm::vec2 shift = glm::vec2(0.0f));
+    glm::vec2 BadgeSize(std::string_view txt, bool chip, float scale, bool compact, int symbol = -1);
+    // A badge's chip beside its text, as a share of its height: larger with a symbol, so it reads.
+    static constexpr float BadgeChipK(int symbol) { return symbol >= 0 ? 0.8f : 0.55f; }
     void DrawIcon(Icon id, const Rect& r, const glm::vec4& c);
     // Records a button's rectangle (on screen) for the pointer handling of the next frame.
     void AddUiRect(const Rect& r);
@@ -1092,6 +1115,13 @@ public:
     bool IntroPresent(size_t i, const VehicleList& specs) const;
     static std::string IntroKey(size_t i, int L);
     void ShowPendingIntro();
+    // The hint's badge.
+    static constexpr std::string_view HintBadgeText = "TOCA AQUÍ";
+    // A vehicle's seat sticker as the camera shows it.
+    Rect StickerBox(const Vehicle& v) const;
+    // Where the hint's badge, at `at` over the hinted vehicle, moves on screen to leave the other
+    // vehicles' stickers readable.
+    glm::vec2 HintBadgeShift(const Vehicle& hinted, glm::vec3 at);
     // The hint and extra-bay buttons, their glows and the hint's badge.
     void DrawHelpBar();
 
@@ -1130,6 +1160,11 @@ public:
     // The spotlight's hole for tutSpot, or nothing when its subject is missing.
     std::optional<Rect> TutorialHole(const Rect& rHint, const Rect& rBay) const;
     void DrawTutorialOverlay(const Rect& rHint, const Rect& rBay);
+    // Room under the bubble for its skip button.
+    static constexpr float SkipBelow = 54;
+    // Where the bubble's block (the bubble and its skip button, at x and of w and h) goes, from
+    // top, so that it covers neither the bays nor the spotlight.
+    float ClearBubbleTop(float top, Rect block, const std::optional<Rect>& hole) const;
     void DrawSpotlight(const Rect& hole, float alpha);
     // Darkens the screen around hole (kept on screen) and returns the hole as drawn.
     Rect DrawVeilAround(const Rect& hole, float alpha);
@@ -1137,7 +1172,8 @@ public:
     std::optional<Rect> BaysHole() const;
     void DrawBrackets(const Rect& r, const glm::vec4& col);
     // The pointing hand with its fingertip at tip, its arm turned by angle degrees from pointing up.
-    void DrawHand(glm::vec2 tip, float s, float press, float angle = -16);
+    // Returns the hand's box on screen.
+    Rect DrawHand(glm::vec2 tip, float s, float press, float angle = -16);
     void DrawMascot(const Rect& r, glm::vec2 lookAt);
     // A rounded outline a quarter of its corner radius thick.
     void OutlineR(const Rect& r, const glm::vec4& c, float radius);

@@ -36,9 +36,9 @@ float Sink(const Rect2& a, const Rect2& b) {
     return least;
 }
 
-// The gap a departure keeps from the vehicles it sees coming, which covers the turn a follower
-// makes a little later than the route it looks ahead on.
-constexpr float Clearance = 0.25f;
+constexpr float Clearance = TarvaneGame::TrafficClearance;
+// What a departure pressed to go keeps: the gap of the models themselves, with a hair to spare.
+constexpr float PressedClearance = 0.1f;
 constexpr float LookStep = 1.0f / 30.0f;
 // How far ahead a waiting departure looks for the vehicle sent to its bay: long enough for its
 // slow start to take it out of the way.
@@ -63,16 +63,16 @@ std::vector<glm::vec3> TarvaneGame::DepartureWay(glm::vec3 from) const {
     return way;
 }
 
-bool TarvaneGame::RunClear(const Vehicle& v, const Vehicle::Trip& run) const {
+bool TarvaneGame::RunClear(const Vehicle& v, const Vehicle::Trip& run, float delay, float clearance) const {
     const double now = platform.GetClock().Time();
     const glm::vec3 facing(0.0f, 0.0f, -1.0f);
-    for (float e = 0; e <= run.dur + LookStep; e += LookStep) {
-        Rect2 mine = Footprint(v, PoseOnTrip(run, e, facing));
+    for (float e = 0; e <= delay + run.dur + LookStep; e += LookStep) {
+        Rect2 mine = Footprint(v, PoseOnTrip(run, std::max(0.0f, e - delay), facing));
         for (const VehicleRef& u : board.vehicles) {
             // Only vehicles on the move are waited for: one standing still stays where it is.
             if (u.get() == &v || u->trip.pts.empty()) continue;
             std::optional<Pose> there = PoseAt(*u, now + double(e));
-            if (there && Sink(mine, Footprint(*u, *there)) > -Clearance) return false;
+            if (there && Sink(mine, Footprint(*u, *there)) > -clearance) return false;
         }
     }
     return true;
@@ -89,6 +89,21 @@ bool TarvaneGame::ArrivalNear(const Vehicle& v) const {
         if (there && Sink(mine, Footprint(*u, *there)) > -Clearance) return true;
     }
     return false;
+}
+
+std::optional<float> TarvaneGame::PressedDepartSpeed(const Vehicle& v, const std::vector<glm::vec3>& way,
+                                                    bool now) const {
+    // A slower start lets the vehicle ahead on the exit road draw away; the vehicle coming in
+    // behind is in the look-ahead too, so no speed that lets it catch up is taken.
+    for (float speed : {DepartSpeed, 0.75f * DepartSpeed, 0.55f * DepartSpeed})
+        if (RunClear(v, PlanTrip(way, 0.0f, speed, v.scale), 0, PressedClearance)) return speed;
+    if (now) return DepartSpeed;
+    // A vehicle crossing just in front of the bay: a moment's more wait lets it by, as long as
+    // the one coming in does not reach the bay meanwhile.
+    const Vehicle::Trip run = PlanTrip(way, 0.0f, DepartSpeed, v.scale);
+    for (float delay : {2 * LookStep, 4 * LookStep, 6 * LookStep, 9 * LookStep})
+        if (RunClear(v, run, delay, PressedClearance)) return std::nullopt;
+    return DepartSpeed;
 }
 
 }  // namespace tarvane

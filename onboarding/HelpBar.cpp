@@ -2,6 +2,7 @@
 // hinted vehicle.
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "game/TarvaneGame.h"
 #include "meta/PrefKeys.h"
@@ -51,8 +52,55 @@ void TarvaneGame::DrawHelpBar() {
         VehicleRef v = HintVehicle();
         glm::vec3 at = scene.WorldPosition(v->root);
         at.y += v->roofY + 1 + 0.15f * std::abs(float(std::sin(5.0 * now)));
-        Badge(at, "TOCA AQUÍ", glm::vec4(0.3f, 1, 0.5f, 1), 1, glm::vec4(0.08f, 0.35f, 0.18f, 0.95f), false);
+        RecordPiece(LayoutPiece::HintBadge,
+                    Badge(at, HintBadgeText, glm::vec4(0.3f, 1, 0.5f, 1), 1,
+                          glm::vec4(0.08f, 0.35f, 0.18f, 0.95f), false, -1, HintBadgeShift(*v, at)));
     }
+}
+
+Rect TarvaneGame::StickerBox(const Vehicle& v) const {
+    glm::vec3 c = scene.WorldPosition(v.num);
+    float r = 0.5f * (v.len == 1 ? OneCellStickerD : 0.78f);
+    glm::vec2 lo(1e9f), hi(-1e9f);
+    for (glm::vec3 d : {glm::vec3(-r, 0, -r), glm::vec3(r, 0, -r), glm::vec3(-r, 0, r), glm::vec3(r, 0, r)}) {
+        glm::vec3 s = guiView.WorldToScreen(c + d);
+        lo = glm::min(lo, glm::vec2(s.x, s.y));
+        hi = glm::max(hi, glm::vec2(s.x, s.y));
+    }
+    return {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y};
+}
+
+glm::vec2 TarvaneGame::HintBadgeShift(const Vehicle& hinted, glm::vec3 at) {
+    // Above the vehicle the badge may land on the stickers of the row behind it, which the player
+    // reads to choose: it slides aside, or drops below the vehicle (not while the tutorial's hand
+    // comes from there), to the first place that covers none, else to the one that covers least.
+    glm::vec3 a = guiView.WorldToScreen(at), c = guiView.WorldToScreen(scene.WorldPosition(hinted.root));
+    glm::vec2 size = BadgeSize(HintBadgeText, true, 1, false);
+    glm::vec2 down(0, 2 * std::max(0.0f, c.y - a.y));
+    std::vector<glm::vec2> shifts;
+    const float sides[] = {0.0f, -0.6f, 0.6f, -1.2f, 1.2f};
+    for (float y : {0.0f, -1.3f * size.y})
+        for (float x : sides) shifts.push_back({x * size.x, y});
+    if (tutSpot != TutorialSpot::Vehicle)
+        for (float x : sides) shifts.push_back(down + glm::vec2(x * size.x, 0));
+    std::vector<Rect> stickers;
+    for (const VehicleRef& u : board.vehicles)
+        if (u.get() != &hinted && !u->hidden && u->bay < 0 && scene.Alive(u->num))
+            stickers.push_back(StickerBox(*u));
+    glm::vec2 best(0.0f);
+    float least = 1e30f;
+    for (glm::vec2 s : shifts) {
+        Rect box{a.x + s.x - size.x / 2, a.y + s.y - size.y / 2, size.x, size.y};
+        float covered = 0;
+        for (const Rect& r : stickers) {
+            float w = std::min(box.x + box.w, r.x + r.w) - std::max(box.x, r.x);
+            float h = std::min(box.y + box.h, r.y + r.h) - std::max(box.y, r.y);
+            if (w > 0 && h > 0) covered += w * h;
+        }
+        if (covered <= 0) return s;
+        if (covered < least) least = covered, best = s;
+    }
+    return best;
 }
 
 }  // namespace tarvane

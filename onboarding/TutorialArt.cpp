@@ -2,6 +2,7 @@
 // hand, Quibo the mascot and the speech bubble with its typewriter and buttons.
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "game/TarvaneGame.h"
 #include "platform/ColorMath.h"
@@ -85,14 +86,19 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
         float press = d > 0.55f && d < 0.9f ? Sin(Pi * (d - 0.55f) / 0.35f) : 0.0f;
         if (tutSpot == TutorialSpot::Vehicle) {
             // From below the vehicle, so the hand never covers the badge above it.
-            DrawHand({c.x + 0.18f * hole->w, c.y + 0.3f * hole->h - bob}, u, press);
+            RecordPiece(LayoutPiece::TutorialHand,
+                        DrawHand({c.x + 0.18f * hole->w, c.y + 0.3f * hole->h - bob}, u, press));
         } else if (Portrait()) {
             // A button of the bottom bar: the hand reaches down onto its top edge from above, off
             // its label.
-            DrawHand({c.x + 20 * u, hole->y + 6 * u + bob}, u, press, 164);
+            RecordPiece(LayoutPiece::TutorialHand,
+                        DrawHand({c.x + 20 * u, hole->y + 6 * u + bob}, u, press, 164));
         } else {
             // The buttons stack at the left in landscape: the hand comes in from the right.
-            DrawHand({hole->x + hole->w - 6 * u - bob, c.y}, u, press, 74);
+            // The buttons stack at the left in landscape: the hand comes in from the right, its
+            // fingertip just off the button's edge, clear of its label.
+            RecordPiece(LayoutPiece::TutorialHand,
+                        DrawHand({hole->x + hole->w + 2 * u + bob, c.y}, u, press, -74));
         }
     }
 
@@ -109,6 +115,7 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     float bh = th + 28 * u + (tutButton ? 72 * u : 0);
     float cy = guiView.WorldToScreen({float(board.cols - 1) * 0.6f, 0, 5.45f}).y;
     float by = BubbleTop(cy, bh, hudTopPx + 10 * u, H - hudBottomPx - bh - 10 * u);
+    by = ClearBubbleTop(by, {bx, 0, bw, bh + SkipBelow * u}, hole);
     Rect bubble{bx, by, bw, bh};
     float bcy = by + bh / 2;
 
@@ -128,6 +135,8 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
     FillRound({tail.x - 8 * u, tail.y - 8 * u, 16 * u, 16 * u}, BubbleTopCol, 2 * u);
     g.SetMatrix(saved);
     AddUiRect(bubble);
+    // With the skip button under it.
+    RecordPiece(LayoutPiece::TutorialBubble, {bx, by, bw, bh + SkipBelow * u});
 
     // 6. The message types itself out at 60 letters a second.
     if (tutText != tutTypeFor) {
@@ -144,13 +153,37 @@ void TarvaneGame::DrawTutorialOverlay(const Rect& rHint, const Rect& rBay) {
         tutNext = true;
 
     // 8. Skipping ends the tutorial of all three levels.
-    if (Button({bx + bw - 210 * u, by + bh + 10 * u, 210 * u, 44 * u}, "OMITIR TUTORIAL",
-            {0.35f, 0.38f, 0.5f, 1}, 15)) {
+    if (Button({bx + bw - 210 * u, by + bh + 10 * u, 210 * u, (SkipBelow - 10) * u}, "OMITIR TUTORIAL",
+               {0.35f, 0.38f, 0.5f, 1}, 15)) {
         for (int lvl = 1; lvl <= 3; ++lvl) CompleteTutorial(lvl);
     }
 
     // 9. The shared message style goes back to centred.
     msgStyle.anchor = TextAnchor2D::MiddleCenter;
+}
+
+float TarvaneGame::ClearBubbleTop(float top, Rect block, const std::optional<Rect>& hole) const {
+    // The bubble with its skip button keeps off the bays and the spotlight. Between the lot and the
+    // bays is its place; where it does not fit there it goes below the bays, over the plaza, so the
+    // lot stays in view; only while nothing on the lot is to be tapped may it cover the lot's front
+    // rows just above the bays; the top of the play area comes last.
+    const float u = Ui(), H = float(guiView.height);
+    const float lo = hudTopPx + 10 * u, hi = H - hudBottomPx - 10 * u;
+    std::optional<Rect> bays = BaysHole();
+    auto clear = [&](float y) {
+        Rect r{block.x, y, block.w, block.h};
+        auto meets = [&](const std::optional<Rect>& o) {
+            return o && r.x < o->x + o->w && o->x < r.x + r.w && r.y < o->y + o->h && o->y < r.y + r.h;
+        };
+        return y >= lo - 0.5f && y + block.h <= hi + 0.5f && !meets(bays) && !meets(hole);
+    };
+    if (!bays || clear(top)) return top;
+    std::vector<float> tries{bays->y + bays->h};
+    if (tutSpot != TutorialSpot::Vehicle) tries.push_back(bays->y - block.h);
+    tries.push_back(lo);
+    for (float y : tries)
+        if (clear(y)) return y;
+    return top;
 }
 
 Rect TarvaneGame::DrawVeilAround(const Rect& hole, float alpha) {
@@ -199,11 +232,12 @@ void TarvaneGame::DrawBrackets(const Rect& r, const glm::vec4& col) {
     }
 }
 
-void TarvaneGame::DrawHand(glm::vec2 tip, float s, float press, float angle) {
+Rect TarvaneGame::DrawHand(glm::vec2 tip, float s, float press, float angle) {
     Gui& g = Interface();
     s *= 1 - 0.08f * std::clamp(press, 0.0f, 1.0f);
     glm::mat3 saved = g.Matrix();
     g.RotateAround(tip, angle);
+    const Rect box = g.ToScreen({tip.x - 21.5f * s, tip.y - 2.5f * s, 52.5f * s, 84 * s});
     FillRound({tip.x + 10 * s - 22 * s, tip.y + 74 * s - 5.5f * s, 44 * s, 11 * s}, {0, 0, 0, 0.22f}, 5.5f * s);
     // Finger, palm, folded fingers, thumb and cuff, relative to the fingertip.
     const Rect finger{tip.x - 7.5f * s, tip.y, 15 * s, 40 * s};
@@ -237,6 +271,7 @@ void TarvaneGame::DrawHand(glm::vec2 tip, float s, float press, float angle) {
         DrawRingOnce(tip, 46 * s, press, {1, 1, 1, 0.9f});
         DrawGlow(tip, (press + 0.5f) * 30 * s, {1, 0.95f, 0.5f, (1 - press) * 0.5f});
     }
+    return box;
 }
 
 void TarvaneGame::DrawMascot(const Rect& r0, glm::vec2 lookAt) {

@@ -35,13 +35,13 @@ shot intro-4-rewards - $F 650 --tap $next@200 --tap $next@300 --tap $next@480
 shot menu-after-intro - $F 260 --tap $skip@200
 
 # Level 1's tutorial, in tenths of a second: the banner goes at 2.2 s and each message types out
-# before its picture. Between the pictures the player taps the bubble's button and the vehicles
-# the tutorial points at: the yellow car, the blue bus, then the red bus.
-bubble=311,549
-s1="--tap $bubble@50"
-s2="$s1 --tap 393,262@75"
-s3="$s2 --tap $bubble@100"
-s4="$s3 --tap 369,372@125 --tap 193,333@145"
+# before its picture. Between the pictures the player taps the bubble's button (above the bays for
+# the queue, below them for the bays) and the vehicles the tutorial points at: the red bus, the
+# blue bus, then the yellow car.
+s1="--tap 311,487@50"
+s2="$s1 --tap 195,340@75"
+s3="$s2 --tap 311,748@100"
+s4="$s3 --tap 369,372@125 --tap 394,265@145"
 shot tutorial-1-queue - 0.1 50 --level 1
 shot tutorial-2-tap - 0.1 75 --level 1 $s1
 shot tutorial-3-bays - 0.1 100 --level 1 $s2
@@ -51,6 +51,15 @@ shot tutorial-5-play - 0.1 163 --level 1 $s4
 # Levels 2 and 3 with the tutorials before them done, the hand pressing its button.
 shot tutorial-level-2 vrk.tut=1,vrk.intro2=1 0.1 56 --level 2
 shot tutorial-level-3 vrk.tut=3,vrk.intro2=1 0.1 56 --level 3
+
+# The same on other screens: level 1's vehicle to tap on a tall 1080 x 2400 phone and level 2's
+# hint button in landscape 1280 x 720, where the hand points from the right; shown 540 wide.
+shot_data tutorial-tap-1080x2400 ""
+take_shot tutorial-tap-1080x2400 1080x2400 --frame-time 0.1 --frames 75 --level 1 --tap 621,1215@50
+publish tutorial-tap-1080x2400 540
+shot_data tutorial-level-2-1280x720 "$(prefs_rows vrk.tut=1,vrk.intro2=1)"
+take_shot tutorial-level-2-1280x720 1280x720 --frame-time 0.1 --frames 56 --level 2
+publish tutorial-level-2-1280x720 540
 
 # A player past the tutorial: the hint button (PISTA) pressed at 3 s on level 4, and level 10's
 # garage introduced in the tip box.

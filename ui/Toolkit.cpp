@@ -102,8 +102,18 @@ void TarvaneGame::DrawLabel(const Rect& r, std::string_view s, float size, const
         if (s.find("<size=") != std::string_view::npos) text = scaled = ScaleSizeTags(s, k);
         width = g.MeasureText(text, st).x;
     }
-    if (recordLabels) labelFits.push_back({r, width, std::string(s)});
+    if (recordLabels) {
+        // Where the text lands in its box: the anchor's column and row.
+        float h = g.MeasureText(text, st).y;
+        int col = int(anchor) % 3, row = int(anchor) / 3;
+        Rect ink{r.x + (r.w - width) * 0.5f * float(col), r.y + (r.h - h) * 0.5f * float(row), width, h};
+        labelFits.push_back({r, width, std::string(s), g.ToScreen(ink)});
+    }
     g.DrawText(r, text, st);
+}
+
+void TarvaneGame::RecordPiece(LayoutPiece piece, const Rect& r) {
+    if (recordLabels) drawnPieces.push_back({piece, Interface().ToScreen(r)});
 }
 
 void TarvaneGame::DrawWrappedLabel(const Rect& r, std::string_view s, float size, const glm::vec4& c,
@@ -209,7 +219,9 @@ bool TarvaneGame::Button(const Rect& r, std::string_view label, const glm::vec4&
 
 bool TarvaneGame::IconButton(const Rect& r, Icon ico, std::string_view label, const glm::vec4& col, float fs) {
     bool clicked = Button(r, "", col, fs);
-    DrawIcon(ico, {r.x + 0.10f * r.h, r.y + 0.12f * r.h, 0.76f * r.h, 0.76f * r.h}, glm::vec4(1.0f));
+    const Rect icon{r.x + 0.10f * r.h, r.y + 0.12f * r.h, 0.76f * r.h, 0.76f * r.h};
+    DrawIcon(ico, icon, glm::vec4(1.0f));
+    RecordPiece(LayoutPiece::ButtonIcon, icon);
     DrawLabel({r.x + 0.90f * r.h, r.y, r.w - 0.95f * r.h, r.h}, label, fs * Ui());
     return clicked;
 }
@@ -278,21 +290,29 @@ void TarvaneGame::PillAt(const Rect& r, std::string_view label, std::string_view
     DrawLabel({r.x + o, r.y, r.w - o, r.h}, pillText, size);
 }
 
-void TarvaneGame::Badge(glm::vec3 world, std::string_view txt, std::optional<glm::vec4> chip, float scale,
-                        std::optional<glm::vec4> bg, bool compact, int symbol) {
-    if (inMenu) return;
-    glm::vec3 s = guiView.WorldToScreen(world);
-    if (s.z < 0) return;
+glm::vec2 TarvaneGame::BadgeSize(std::string_view txt, bool chip, float scale, bool compact, int symbol) {
     float u = Ui();
-    glm::vec2 anchor(s.x, s.y);
     TextStyle st = textStyle;
     st.size = LabelFontSize(15 * u * scale);
     glm::vec2 tsz = Interface().MeasureText(txt, st);
     float bh = tsz.y + 4 * u * scale;
-    // A chip with a symbol is drawn larger, so the shape reads.
-    const float chipK = chip && symbol >= 0 ? 0.8f : 0.55f;
+    float cw = chip ? BadgeChipK(symbol) * bh + 4 * u : 0;
+    return {cw + tsz.x + (compact ? 9.0f : 14.0f) * u * scale, bh};
+}
+
+Rect TarvaneGame::Badge(glm::vec3 world, std::string_view txt, std::optional<glm::vec4> chip, float scale,
+                        std::optional<glm::vec4> bg, bool compact, int symbol, glm::vec2 shift) {
+    if (inMenu) return {};
+    glm::vec3 s = guiView.WorldToScreen(world);
+    if (s.z < 0) return {};
+    float u = Ui();
+    glm::vec2 anchor = glm::vec2(s.x, s.y) + shift;
+    TextStyle st = textStyle;
+    st.size = LabelFontSize(15 * u * scale);
+    glm::vec2 size = BadgeSize(txt, chip.has_value(), scale, compact, symbol);
+    float bw = size.x, bh = size.y;
+    const float chipK = BadgeChipK(chip ? symbol : -1);
     float cw = chip ? chipK * bh + 4 * u : 0;
-    float bw = cw + tsz.x + (compact ? 9.0f : 14.0f) * u * scale;
     Rect box{anchor.x - bw / 2, anchor.y - bh / 2, bw, bh};
     Fill(box, bg.value_or(glm::vec4(0.07f, 0.08f, 0.11f, 0.86f)));
     if (chip) {
@@ -302,6 +322,7 @@ void TarvaneGame::Badge(glm::vec3 world, std::string_view txt, std::optional<glm
         if (symbol >= 0) DrawSymbol(symbol, chipRect.Center(), 0.86f * side, {1, 1, 1, 0.96f});
     }
     Interface().DrawText({box.x + cw, box.y, bw - cw, bh}, txt, st);
+    return box;
 }
 
 }  // namespace tarvane

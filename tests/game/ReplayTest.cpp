@@ -261,7 +261,7 @@ TEST(Replay, ADevelopmentBuildKeepsTheLastLostLevels) {
     {
         RecordedPlay play((dir / "prefs.db").string());
         play.platform.SetDevFlag(true);
-        rec = play.Play(4, 3);
+        rec = play.Play(4, 1);
     }
     ASSERT_TRUE(rec.result);
     ASSERT_FALSE(rec.result->won) << "this play is meant to end lost";

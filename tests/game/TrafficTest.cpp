@@ -208,7 +208,7 @@ TEST(Traffic, FootprintsMeasureTheModels) {
 }
 
 TEST(Traffic, SentVehiclesKeepClearOfOneAnotherAndTheCrowd) {
-    for (int L : {2, 12}) {
+    for (int L : {2, 4, 12}) {
         std::string fault = Watched().Play(L);
         EXPECT_TRUE(fault.empty()) << fault;
     }
