@@ -118,11 +118,14 @@ void TarvaneGame::UpdateHintVisual() {
     if (!visible) return;
     VehicleRef v = HintVehicle();
     float t = float(platform.GetClock().UnscaledTime());
-    scene.SetWorldPosition(hintObj, scene.WorldPosition(v->root) + glm::vec3(0, 0.04f, 0));
+    // Level with the roof, so the neighbours packed round the vehicle do not hide the frame.
+    scene.SetWorldPosition(hintObj, scene.WorldPosition(v->root) + glm::vec3(0, v->roofY + 0.04f, 0));
     scene.SetWorldRotation(hintObj, scene.WorldRotation(v->root) * FlatRot);
     frame = scene.Get(hintObj);
     frame->localScale = {1.6f, float(v->len) * Cell - 0.15f + 0.8f, 1.0f};
-    frame->mesh->OverrideColor({0.35f, 1.0f, 0.5f, 0.55f + 0.45f * float(std::sin(6.0 * double(t)))});
+    // The pulse keeps the frame at half strength or more: between packed neighbours only a thin
+    // line of it shows, which a fainter phase would lose.
+    frame->mesh->OverrideColor({0.35f, 1.0f, 0.5f, 0.75f + 0.25f * float(std::sin(6.0 * double(t)))});
 }
 
 }  // namespace tarvane

@@ -213,7 +213,7 @@ TEST_F(Hints, TheFrameFramesTheVehicleAndGoesAtSevenSeconds) {
     ASSERT_TRUE(FrameShown());
     glm::vec3 at = game->scene.WorldPosition(game->hintObj), car = game->scene.WorldPosition(v->root);
     EXPECT_NEAR(at.x, car.x, 1e-4f);
-    EXPECT_NEAR(at.y, car.y + 0.04f, 1e-4f);
+    EXPECT_NEAR(at.y, car.y + v->roofY + 0.04f, 1e-4f);  // level with the roof
     EXPECT_NEAR(at.z, car.z, 1e-4f);
     EXPECT_NEAR(Frame()->localScale.x, 1.6f, 1e-5f);
     EXPECT_NEAR(Frame()->localScale.y, 2 * 1.2f - 0.15f + 0.8f, 1e-5f);

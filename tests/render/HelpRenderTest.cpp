@@ -28,12 +28,14 @@ class HelpRender : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // A screenshot a few frames into a level (llvmpipe is slow: keep it short).
-    Shot Take(int level, int frames, const std::string& extra = "") {
+    // A screenshot a few frames into a level (llvmpipe is slow: keep it short), on frames of a
+    // fixed length so that the picture is the same on a fast machine as on a loaded one.
+    Shot Take(int level, int frames, const std::string& extra = "", float frameTime = 0.3f) {
         fs::path file = dir / "shot.png";
         fs::remove(file);
         EXPECT_EQ(RunGame(dir, "--size " + std::to_string(W) + "x" + std::to_string(H) + " --level " +
-                                   std::to_string(level) + " --frames " + std::to_string(frames) + " " +
+                                   std::to_string(level) + " --frames " + std::to_string(frames) +
+                                   " --frame-time " + std::to_string(frameTime) + " " +
                                    extra + " --screenshot '" + file.string() + "'"),
                   0)
             << GameOutput(dir);
@@ -77,8 +79,8 @@ TEST_F(HelpRender, TheHintFramesItsVehicleAndShowsItsBadge) {
     ASSERT_EQ(hinted.width, W);
     ASSERT_EQ(plain.width, W);
 
-    // The frame's long sides run 0.64 either side of the vehicle's centre line.
-    glm::vec3 at = g.scene.WorldPosition(v->root) + glm::vec3(0, 0.04f, 0);
+    // The frame's long sides run 0.64 either side of the vehicle's centre line, level with its roof.
+    glm::vec3 at = g.scene.WorldPosition(v->root) + glm::vec3(0, v->roofY + 0.04f, 0);
     glm::quat rot = g.scene.WorldRotation(v->root);
     glm::vec3 across = rot * glm::vec3(1, 0, 0), along = rot * glm::vec3(0, 0, 1);
     int risen = 0;
@@ -87,7 +89,7 @@ TEST_F(HelpRender, TheHintFramesItsVehicleAndShowsItsBadge) {
             risen += GreenRise(plain, hinted, twin.Screen(at + across * side + along * k)) > 0.02f;
     EXPECT_GE(risen, 3);
 
-    glm::vec2 badge = twin.Screen(at + glm::vec3(0, v->roofY + 1.05f, 0));
+    glm::vec2 badge = twin.Screen(at + glm::vec3(0, 1.05f, 0));
     EXPECT_GT(DarkGreen(hinted, badge), DarkGreen(plain, badge) + 150);
 }
 
