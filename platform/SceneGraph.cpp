@@ -2,9 +2,18 @@
 #include "platform/SceneGraph.h"
 
 #include <algorithm>
+#include <cstring>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace tarvane {
+
+namespace {
+// Bit for bit, so that a changed sign of zero or a NaN counts as a change too.
+template <typename T>
+bool SameBits(const T& a, const T& b) {
+    return std::memcmp(&a, &b, sizeof(T)) == 0;
+}
+}  // namespace
 
 NodeHandle SceneGraph::Create(std::string name, NodeHandle parent) {
     uint32_t index;
@@ -19,6 +28,8 @@ NodeHandle SceneGraph::Create(std::string name, NodeHandle parent) {
     slot.used = true;
     slot.node = SceneNode{};
     slot.node.name = std::move(name);
+    slot.cache = MatrixCache{};
+    MarkChanged(index);
     NodeHandle handle{index, slot.generation};
     ++liveCount;
     if (SceneNode* p = Get(parent)) {
@@ -92,17 +103,44 @@ NodeHandle SceneGraph::FindRoot(std::string_view name) const {
     return {};
 }
 
+const glm::mat4& SceneGraph::CachedLocal(const Slot& slot) const {
+    const SceneNode& n = slot.node;
+    MatrixCache& c = slot.cache;
+    if (!c.localValid || !SameBits(c.position, n.localPosition) || !SameBits(c.rotation, n.localRotation) ||
+        !SameBits(c.scale, n.localScale)) {
+        c.position = n.localPosition;
+        c.rotation = n.localRotation;
+        c.scale = n.localScale;
+        c.local = glm::scale(glm::translate(glm::mat4(1.0f), n.localPosition) * glm::mat4_cast(n.localRotation),
+                             n.localScale);
+        c.localValid = true;
+        c.changed = ++stamp;
+    }
+    return c.local;
+}
+
 glm::mat4 SceneGraph::LocalMatrix(NodeHandle node) const {
-    const SceneNode* n = Get(node);
-    if (!n) return glm::mat4(1.0f);
-    glm::mat4 m = glm::translate(glm::mat4(1.0f), n->localPosition) * glm::mat4_cast(n->localRotation);
-    return glm::scale(m, n->localScale);
+    if (!Get(node)) return glm::mat4(1.0f);
+    return CachedLocal(slots[node.index]);
 }
 
 glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
-    glm::mat4 m = LocalMatrix(node);
-    for (const SceneNode* n = Get(node); n && Get(n->parent); n = Get(n->parent))
-        m = LocalMatrix(n->parent) * m;
+    if (!Get(node)) return glm::mat4(1.0f);
+    const Slot& self = slots[node.index];
+    // Still good while neither the node nor an ancestor has changed since it was computed.
+    bool valid = self.cache.worldAt != 0;
+    for (const Slot* s = &self; valid && s;) {
+        CachedLocal(*s);
+        valid = s->cache.changed <= self.cache.worldAt;
+        s = Get(s->node.parent) ? &slots[s->node.parent.index] : nullptr;
+    }
+    if (valid) return self.cache.world;
+    // Multiplied from the node up, in the order the matrices have always been combined.
+    glm::mat4 m = CachedLocal(self);
+    for (const SceneNode* n = &self.node; Get(n->parent); n = Get(n->parent))
+        m = CachedLocal(slots[n->parent.index]) * m;
+    self.cache.world = m;
+    self.cache.worldAt = stamp;
     return m;
 }
 
@@ -147,6 +185,7 @@ void SceneGraph::SetParent(NodeHandle node, NodeHandle parent, bool keepWorld) {
     } else {
         roots.push_back(node);
     }
+    MarkChanged(node.index);
     if (keepWorld) {
         SetWorldPosition(node, worldPos);
         SetWorldRotation(node, worldRot);

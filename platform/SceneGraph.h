@@ -94,18 +94,35 @@ class SceneGraph {
 
   private:
     NodeHandle FirstActive(const std::function<bool(const SceneNode&)>& test) const;
+    // A node's matrices as last computed, with the local transform they were computed from: the
+    // fields are written directly, so a change is seen by comparing them, not flagged.
+    struct MatrixCache {
+        glm::vec3 position{0.0f};
+        glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+        glm::vec3 scale{1.0f};
+        glm::mat4 local{1.0f};
+        glm::mat4 world{1.0f};
+        uint64_t changed = 0;   // the stamp of the last change of the local matrix or the parent
+        uint64_t worldAt = 0;   // the stamp the world matrix was computed at; 0 = never
+        bool localValid = false;
+    };
     struct Slot {
         uint32_t generation = 1;
         bool used = false;
         SceneNode node;
+        mutable MatrixCache cache;
     };
     void Unlink(NodeHandle node);
     void DestroyTree(NodeHandle node);
+    // The node's local matrix, recomputed only when its position, rotation or scale changed.
+    const glm::mat4& CachedLocal(const Slot& slot) const;
+    void MarkChanged(uint32_t index) { slots[index].cache.changed = ++stamp; }
 
     std::vector<Slot> slots;
     std::vector<uint32_t> freeSlots;
     std::vector<NodeHandle> roots;
     size_t liveCount = 0;
+    mutable uint64_t stamp = 0;
 };
 
 }  // namespace tarvane

@@ -46,6 +46,17 @@ trap Summary EXIT
 step "packages"
 bash scripts/install-deps.sh
 
+# The browser build's libraries (scripts/install-web.sh) spend minutes on one compiler at a time
+# (SDL's configure step) when its cache is cold: they build beside the fuzz and sanitizer builds,
+# and the web check's own call waits for them (one build at a time, under a lock).
+webLog=""
+if [ -f scripts/check-web.sh ]; then
+  mkdir -p build
+  webLog=build/web-libraries.log
+  WebStart=$SECONDS
+  (bash scripts/install-web.sh >"$webLog" 2>&1 || true; echo "$((SECONDS - WebStart))" >"$webLog.seconds") &
+fi
+
 # The fuzz targets are built by clang in a build of their own (tests/CMakeLists.txt), which the dev
 # preset holds; nothing else of the dev build is needed here, since every test it has runs in the
 # sanitizer build below.
@@ -80,6 +91,9 @@ bash scripts/check-arm64.sh "$werror" build/asan
 # game, under Mesa's GL as in the render tests.
 if [ -f scripts/check-web.sh ]; then
   step "web check: the WebAssembly build in a headless browser"
+  wait
+  echo "== the web libraries, built from the start beside the other steps, took $(cat "$webLog.seconds") s:"
+  cat "$webLog"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     bash scripts/check-web.sh "$werror" build/asan
 fi

@@ -77,6 +77,14 @@ struct TempDir {
     std::string path;
 };
 
+// Whether the user `uid` may run `program`: asked in a child that has become that user.
+bool ReachableBy(uid_t uid, const std::string& program) {
+    pid_t pid = fork();
+    if (pid == 0) _exit(setgid(uid) == 0 && setuid(uid) == 0 && access(program.c_str(), X_OK) == 0 ? 0 : 1);
+    int status = 0;
+    return pid > 0 && waitpid(pid, &status, 0) == pid && WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
 std::string Nested(int depth) {
     return R"({"data":{"a":)" + std::string(size_t(depth), '[') + std::string(size_t(depth), ']') +
            R"(},"level":1,"coins":1})";
@@ -308,6 +316,7 @@ TEST(CloudServerHardening, FilesAreGuarded) {
     // A database file that cannot be written. As root the server runs as "nobody", whom the mode binds.
     chmod(db.c_str(), 0444);
     std::function<void()> asNobody;
+    std::string program = TARVANE_CLOUD_EXE;
     if (geteuid() == 0) {
         chmod(dir.path.c_str(), 0755);
         (void)chown((db + ".secret").c_str(), 65534, 65534);
@@ -315,8 +324,15 @@ TEST(CloudServerHardening, FilesAreGuarded) {
             (void)setgid(65534);
             (void)setuid(65534);
         };
+        // "nobody" may not reach the build folder (a checkout inside a folder of mode 0700): it runs
+        // a copy of the server in this test's own folder.
+        program = dir.path + "/tarvane-cloud";
+        std::filesystem::copy_file(TARVANE_CLOUD_EXE, program);
+        chmod(program.c_str(), 0755);
+        if (!ReachableBy(65534, program))
+            GTEST_SKIP() << "the user nobody cannot reach " << program << " (the temporary folder's parents)";
     }
-    ServerProcess server({"--db", db}, dir.path + "/err2.log", asNobody);
+    ServerProcess server({"--db", db}, dir.path + "/err2.log", asNobody, program);
     EXPECT_EQ(server.port, 0);
     EXPECT_EQ(WEXITSTATUS(server.Exit()), 1);
     EXPECT_NE(ReadAll(dir.path + "/err2.log").find("cannot be written"), std::string::npos)

@@ -32,12 +32,14 @@ inline std::string MakeTempDir(const char* stem) {
 }
 
 // tarvane-cloud started with `args` and a free port; stopped with SIGTERM when destroyed. `errFile`
-// takes its standard error; `beforeExec` runs in the child (limits, another user).
+// takes its standard error; `beforeExec` runs in the child (limits, another user); `program` is the
+// build's server unless another copy of it is to run.
 class ServerProcess {
   public:
     explicit ServerProcess(std::vector<std::string> args, const std::string& errFile = {},
-                           const std::function<void()>& beforeExec = {}) {
-        args.insert(args.begin(), TARVANE_CLOUD_EXE);
+                           const std::function<void()>& beforeExec = {},
+                           const std::string& program = TARVANE_CLOUD_EXE) {
+        args.insert(args.begin(), program);
         args.push_back("--listen");
         args.push_back("127.0.0.1:0");
         int out[2];
@@ -98,7 +100,9 @@ class ServerProcess {
 };
 
 // A PostgreSQL cluster in a temporary folder, reached through a socket in that folder only. As root
-// it runs as the "postgres" user, since PostgreSQL refuses to run as root.
+// it runs as the "postgres" user, since PostgreSQL refuses to run as root; its commands start in the
+// cluster's folder, since that user may not reach the test's working folder (a checkout inside a
+// folder of mode 0700), which psql would complain of in the answers it prints.
 class PgCluster {
   public:
     PgCluster() {
@@ -110,13 +114,13 @@ class PgCluster {
             return;
         }
         dir = MakeTempDir("tarvane-pg");
-        std::string as;
+        std::string as = "cd " + dir + " && ";
         if (geteuid() == 0) {
             if (std::system(("chown postgres " + dir).c_str()) != 0) {
                 why = "cannot hand the cluster folder to the postgres user";
                 return;
             }
-            as = "runuser -u postgres -- ";
+            as += "runuser -u postgres -- ";
         }
         const std::string data = dir + "/data";
         if (std::system(

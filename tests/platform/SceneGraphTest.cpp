@@ -3,6 +3,8 @@
 
 #include "TestSupport.h"
 
+#include <cstring>
+#include <functional>
 #include <glm/gtc/constants.hpp>
 
 #include "platform/SceneGraph.h"
@@ -85,6 +87,63 @@ TEST(SceneGraph, SetParentCanKeepTheWorldPlace) {
     NodeHandle c = g.Create("c", b);
     g.SetParent(b, c);
     EXPECT_TRUE(g.Get(b)->parent.IsNone());
+}
+
+// The matrices are kept between calls: after every kind of change each one is, bit for bit, what the
+// whole chain multiplied afresh gives.
+TEST(SceneGraph, KeptMatricesFollowEveryChange) {
+    const auto local = [](const SceneNode& n) {
+        return glm::scale(glm::translate(glm::mat4(1.0f), n.localPosition) * glm::mat4_cast(n.localRotation),
+                          n.localScale);
+    };
+    const auto afresh = [&](const SceneGraph& g, NodeHandle h) {
+        glm::mat4 m = local(*g.Get(h));
+        for (const SceneNode* n = g.Get(h); g.Get(n->parent); n = g.Get(n->parent)) m = local(*g.Get(n->parent)) * m;
+        return m;
+    };
+    SceneGraph g;
+    NodeHandle root = g.Create("root");
+    NodeHandle arm = g.Create("arm", root);
+    NodeHandle hand = g.Create("hand", arm);
+    NodeHandle other = g.Create("other");
+    g.Get(arm)->localPosition = {0.1f, 0.2f, 0.3f};
+    g.Get(hand)->localRotation = glm::angleAxis(0.3f, glm::normalize(glm::vec3(1, 2, 3)));
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"nothing", [] {}},
+        {"the root moved", [&] { g.Get(root)->localPosition.x += 1.5f; }},
+        {"the middle node turned", [&] { g.Get(arm)->localRotation = glm::angleAxis(1.1f, glm::vec3(0, 1, 0)); }},
+        {"the node itself scaled", [&] { g.Get(hand)->localScale = {2.0f, 0.5f, 1.0f}; }},
+        {"a zero's sign", [&] { g.Get(root)->localPosition.z = -0.0f; }},
+        {"moved under another parent", [&] { g.SetParent(hand, other); }},
+        {"the new parent moved", [&] { g.Get(other)->localPosition = {-3.0f, 0.0f, 7.0f}; }},
+        {"back, keeping its place", [&] { g.SetParent(hand, arm, true); }},
+    };
+    for (const Step& step : steps) {
+        step.change();
+        for (NodeHandle h : {root, arm, hand, other}) {
+            const glm::mat4 kept = g.WorldMatrix(h), expected = afresh(g, h);
+            EXPECT_EQ(std::memcmp(&kept, &expected, sizeof kept), 0) << step.what << ", node " << g.Get(h)->name;
+            const glm::mat4 keptLocal = g.LocalMatrix(h), expectedLocal = local(*g.Get(h));
+            EXPECT_EQ(std::memcmp(&keptLocal, &expectedLocal, sizeof keptLocal), 0) << step.what;
+        }
+    }
+    // A node made in a destroyed node's slot, with the same transform under another parent, has
+    // nothing of the old node's matrices.
+    g.Get(arm)->localPosition = {4.0f, 5.0f, 6.0f};
+    (void)g.WorldMatrix(arm);  // the newest matrix of the scene
+    const glm::vec3 oldPosition = g.Get(arm)->localPosition;
+    const glm::quat oldRotation = g.Get(arm)->localRotation;
+    g.Destroy(arm);
+    NodeHandle again = g.Create("again", other);
+    ASSERT_EQ(again.index, arm.index);
+    g.Get(again)->localPosition = oldPosition;
+    g.Get(again)->localRotation = oldRotation;
+    const glm::mat4 kept = g.WorldMatrix(again), expected = afresh(g, again);
+    EXPECT_EQ(std::memcmp(&kept, &expected, sizeof kept), 0);
 }
 
 TEST(SceneGraph, ActiveInHierarchyNeedsEveryAncestorActive) {
