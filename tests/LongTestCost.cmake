@@ -1,6 +1,6 @@
 # LongTestCost: ctest reads this after the long tests' list and gives each kind its cost, so that a run
 # without recorded times (a fresh clone) starts the longest first: the automatic player's chunks of
-# levels, then every level built with its scene, then the rest (golden record, replays, dailies).
+# levels, then every level generated, then the rest (golden record, replays, dailies).
 foreach(test IN LISTS TarvaneLongTests)
   if(test MATCHES "PlayLongLevels")
     set(cost 3000)
