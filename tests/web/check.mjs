@@ -108,6 +108,10 @@ async function Open(query, frames = 4) {
   await page.goto(server.url + query);
   await page.waitForFunction((n) => window.Module && Module.tarvanePage && Module.tarvanePage.frames >= n,
     { timeout: Timeout }, frames);
+  // The game opens behind a dark veil that fades in 0.45 s: on a fast machine its first frames come before it
+  // has ended, and a picture or a touch then finds the screen dimmed.
+  await new Promise((r) => setTimeout(r, 1500));
+  await WaitFrames(2);
 }
 async function WaitFrames(n, p = page) {
   const now = await p.evaluate(() => Module.tarvanePage.frames);
