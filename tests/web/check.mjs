@@ -17,7 +17,7 @@ const W = 300, H = 650;
 // Where a player touches at this size (CSS pixels): the intro's OMITIR, the menu's JUGAR, the
 // tutorial's OMITIR TUTORIAL, and a vehicle of level 1's left column whose arrow points out of the lot;
 // and a point of JUGAR's green between its arrow and its label.
-const Omitir = [246, 35], Jugar = [150, 275], OmitirTutorial = [230, 424], FreeVehicle = [100, 272];
+const Omitir = [246, 35], Jugar = [150, 275], OmitirTutorial = [230, 358], FreeVehicle = [100, 272];
 const JugarGreen = [95, 292];
 // The menu's settings gear, its cloud account button, the account window's recovery by key, its
 // key field, RECUPERAR and ATRÁS.
@@ -108,8 +108,8 @@ async function Open(query, frames = 4) {
   await page.goto(server.url + query);
   await page.waitForFunction((n) => window.Module && Module.tarvanePage && Module.tarvanePage.frames >= n,
     { timeout: Timeout }, frames);
-  // The game opens behind a dark veil that fades in 0.45 s: on a fast machine its first frames come before it
-  // has ended, and a picture or a touch then finds the screen dimmed.
+  // The game opens behind a dark veil that lifts in 0.45 s: on a fast machine its first frames come before it
+  // has lifted, and a picture or a touch then finds the screen dimmed.
   await new Promise((r) => setTimeout(r, 1500));
   await WaitFrames(2);
 }
@@ -198,6 +198,10 @@ try {
     const [play] = await Pixels([JugarGreen], "level-1");
     Expect(!Green(play), "the menu is still shown");
     Expect(lines.some((l) => /^Nivel 1 \[/.test(l)), "level 1 was not built");
+    // The tutorial waits for the level's banner (2.6 s): on a fast machine the frames above come
+    // well before it has gone, and OMITIR is not there yet.
+    await new Promise((r) => setTimeout(r, 3000));
+    await WaitFrames(2);
     await Tap(OmitirTutorial);
     const [before] = await Pixels([FreeVehicle]);
     await page.touchscreen.tap(...FreeVehicle);
