@@ -30,12 +30,12 @@ class HelpRender : public ::testing::Test {
 
     // A screenshot a few frames into a level (llvmpipe is slow: keep it short), on frames of a
     // fixed length so that the picture is the same on a fast machine as on a loaded one.
-    Shot Take(int level, int frames, const std::string& extra = "", float frameTime = 0.3f) {
+    Shot Take(int level, int frames, const std::string& extra = "") {
         fs::path file = dir / "shot.png";
         fs::remove(file);
         EXPECT_EQ(RunGame(dir, "--size " + std::to_string(W) + "x" + std::to_string(H) + " --level " +
                                    std::to_string(level) + " --frames " + std::to_string(frames) +
-                                   " --frame-time " + std::to_string(frameTime) + " " +
+                                   " --frame-time 0.3 " +
                                    extra + " --screenshot '" + file.string() + "'"),
                   0)
             << GameOutput(dir);
