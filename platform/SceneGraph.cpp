@@ -124,9 +124,7 @@ glm::mat4 SceneGraph::LocalMatrix(NodeHandle node) const {
     return CachedLocal(slots[node.index]);
 }
 
-glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
-    if (!Get(node)) return glm::mat4(1.0f);
-    const Slot& self = slots[node.index];
+bool SceneGraph::WorldStillValid(const Slot& self) const {
     // Still good while neither the node nor an ancestor has changed since it was computed.
     bool valid = self.cache.worldAt != 0;
     for (const Slot* s = &self; valid && s;) {
@@ -134,7 +132,13 @@ glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
         valid = s->cache.changed <= self.cache.worldAt;
         s = Get(s->node.parent) ? &slots[s->node.parent.index] : nullptr;
     }
-    if (valid) return self.cache.world;
+    return valid;
+}
+
+glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
+    if (!Get(node)) return glm::mat4(1.0f);
+    const Slot& self = slots[node.index];
+    if (WorldStillValid(self)) return self.cache.world;
     // Multiplied from the node up, in the order the matrices have always been combined.
     glm::mat4 m = CachedLocal(self);
     for (const SceneNode* n = &self.node; Get(n->parent); n = Get(n->parent))
@@ -142,6 +146,19 @@ glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
     self.cache.world = m;
     self.cache.worldAt = stamp;
     return m;
+}
+
+glm::vec4 SceneGraph::WorldColumn(NodeHandle node, int column) const {
+    if (!Get(node)) return glm::mat4(1.0f)[column];
+    const Slot& self = slots[node.index];
+    if (WorldStillValid(self)) return self.cache.world[column];
+    // The column WorldMatrix's products give, summed in the order GLM's matrix product sums it.
+    glm::vec4 c = CachedLocal(self)[column];
+    for (const SceneNode* n = &self.node; Get(n->parent); n = Get(n->parent)) {
+        const glm::mat4& a = CachedLocal(slots[n->parent.index]);
+        c = a[0] * c[0] + a[1] * c[1] + a[2] * c[2] + a[3] * c[3];
+    }
+    return c;
 }
 
 glm::vec3 SceneGraph::WorldPosition(NodeHandle node) const {
