@@ -41,16 +41,6 @@ NodeHandle SceneGraph::Create(std::string name, NodeHandle parent) {
     return handle;
 }
 
-SceneNode* SceneGraph::Get(NodeHandle node) {
-    if (node.index >= slots.size()) return nullptr;
-    Slot& slot = slots[node.index];
-    return slot.used && slot.generation == node.generation ? &slot.node : nullptr;
-}
-
-const SceneNode* SceneGraph::Get(NodeHandle node) const {
-    return const_cast<SceneGraph*>(this)->Get(node);
-}
-
 void SceneGraph::Unlink(NodeHandle node) {
     SceneNode* n = Get(node);
     std::vector<NodeHandle>& siblings = Get(n->parent) ? Get(n->parent)->children : roots;

@@ -57,8 +57,13 @@ class SceneGraph {
     // Destroys the node and everything below it; a handle to a destroyed node is simply dead.
     void Destroy(NodeHandle node);
     bool Alive(NodeHandle node) const { return Get(node) != nullptr; }
-    SceneNode* Get(NodeHandle node);
-    const SceneNode* Get(NodeHandle node) const;
+    // In the header: the scene's every walk asks it, many times a frame.
+    SceneNode* Get(NodeHandle node) {
+        if (node.index >= slots.size()) return nullptr;
+        Slot& slot = slots[node.index];
+        return slot.used && slot.generation == node.generation ? &slot.node : nullptr;
+    }
+    const SceneNode* Get(NodeHandle node) const { return const_cast<SceneGraph*>(this)->Get(node); }
 
     // The child of parent at a path of names separated by '/' ("Visual/Hit"); none when absent.
     NodeHandle FindChild(NodeHandle parent, std::string_view path) const;
