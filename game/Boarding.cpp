@@ -123,7 +123,7 @@ Task TarvaneGame::Depart(VehicleRef v) {
         if (!scene.Alive(v->root)) co_return;
     }
     GameAudio::Play(Sfx::Depart, 0.5f, 1.0f);
-    co_await FollowPath(v, way, v->scale, std::nullopt, speed, 0.0f);
+    co_await FollowPath(v, PlanTrip(way, 0.0f, speed, v->scale));
     if (!scene.Alive(v->root)) co_return;
     board.vehicles.erase(std::remove(board.vehicles.begin(), board.vehicles.end(), v), board.vehicles.end());
     byBody.erase(v->hit);

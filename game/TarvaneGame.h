@@ -253,7 +253,9 @@ public:
     // Whether ChooseBay would find a bay, without building the routes (the loss check runs often).
     bool HasBayFor(const Vehicle& v) const;
     bool BayTakes(const Vehicle& v, int bay) const;
-    std::vector<glm::vec3> BuildRoute(const Vehicle& v, glm::vec3 bayPos) const;
+    // The route to a bay along the feeder lanes at these z (the rules' lanes unless given).
+    std::vector<glm::vec3> BuildRoute(const Vehicle& v, glm::vec3 bayPos, float rightZ = FeedRightZ,
+                                      float leftZ = FeedLeftZ) const;
     static float PathLength(const std::vector<glm::vec3>& pts);
     static std::vector<glm::vec3> RoundPath(const std::vector<glm::vec3>& w, float radius);
     static glm::vec3 Sample(const std::vector<glm::vec3>& pts, const std::vector<float>& cum, float dist);
@@ -265,14 +267,15 @@ public:
     glm::vec3 DirVec(int dir) const;
     // The shared record of a vehicle the grid, a belt or a garage points at (null for sentinels).
     VehicleRef RefOf(const Vehicle* v) const;
-    Task FollowPath(VehicleRef v, std::vector<glm::vec3> way, float endScale, std::optional<glm::quat> endRot,
-                    float speed, float corner);
+    // Drives a planned trip (PlanTrip, PlanArrival), starting now; it is v's trip while it lasts.
+    Task FollowPath(VehicleRef v, Vehicle::Trip trip);
     Task Send(VehicleRef v);
     // Where a vehicle stands, faces and how large it is at a game time, looking ahead along the
     // trip it drives (standing still without one); none once its departure has taken it away.
     struct Pose {
         glm::vec3 pos, facing;
         float scale;
+        bool alongPath = false;  // facing is the route's way ahead (not the one it stood with)
     };
     std::optional<Pose> PoseAt(const Vehicle& v, double time) const;
     static Pose PoseOnTrip(const Vehicle::Trip& trip, float elapsed, glm::vec3 facingNow);
@@ -310,6 +313,22 @@ public:
     std::vector<glm::vec3> DepartureWay(glm::vec3 from) const;
     // With delay, the run starts that many seconds from now and the vehicle stands at its bay till then.
     bool RunClear(const Vehicle& v, const Vehicle::Trip& run, float delay = 0, float clearance = TrafficClearance) const;
+    // How deep v, driving run from now (standing for delay seconds first, facing `facing` until
+    // it moves), sinks at worst into the vehicles on the move; it stops looking once it is past
+    // `enough`; it looks every `step` seconds.
+    float RunSink(const Vehicle& v, const Vehicle::Trip& run, float delay, glm::vec3 facing, float enough,
+                  float step) const;
+    // The trip of a vehicle sent to its bay: the rules' route and time, held at its start while
+    // that keeps it clear of the traffic already on the move.
+    static constexpr float ArriveSpeed = 15.0f;
+    // The feeder lanes as driven: 1.1 apart, so that two vehicles at their bays' size pass side by
+    // side, about the same middle line; a trip still takes the time of the rules' lanes.
+    static constexpr float DrivenFeedRightZ = 6.0f;
+    static constexpr float DrivenFeedLeftZ = 4.9f;
+    Vehicle::Trip PlanArrival(const Vehicle& v) const;
+    // Whether v stands on a belt or at a garage's mouth, where the next vehicle slides or pops in
+    // soon after it has gone: it waits for the traffic only a moment.
+    bool CellRefilled(const Vehicle& v) const;
     // Whether the vehicle sent to v's bay will soon reach it there.
     bool ArrivalNear(const Vehicle& v) const;
     // A departure made to go before its road is clear (the vehicle sent to its bay is near, or it

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <tuple>
 
 #include "game/TarvaneGame.h"
 
@@ -43,6 +44,14 @@ constexpr float LookStep = 1.0f / 30.0f;
 // How far ahead a waiting departure looks for the vehicle sent to its bay: long enough for its
 // slow start to take it out of the way.
 constexpr float ArrivalLead = 0.5f;
+// A trip to a bay: the shortest run over which it takes its bay's size; the steps in which its
+// start may be held.
+constexpr float MinShrinkRun = 0.5f;
+constexpr float ArrivalHoldStep = 1.0f / 15.0f;
+// An arrival may drive twice as fast as a departure: it looks ahead at every frame.
+constexpr float ArrivalLookStep = 1.0f / 60.0f;
+// The longest a vehicle on a belt or at a garage's mouth waits: the next one is there soon after.
+constexpr float RefilledHold = 0.14f;
 
 }  // namespace
 
@@ -63,19 +72,87 @@ std::vector<glm::vec3> TarvaneGame::DepartureWay(glm::vec3 from) const {
     return way;
 }
 
-bool TarvaneGame::RunClear(const Vehicle& v, const Vehicle::Trip& run, float delay, float clearance) const {
+float TarvaneGame::RunSink(const Vehicle& v, const Vehicle::Trip& run, float delay, glm::vec3 facing,
+                           float enough, float step) const {
     const double now = platform.GetClock().Time();
-    const glm::vec3 facing(0.0f, 0.0f, -1.0f);
-    for (float e = 0; e <= delay + run.dur + LookStep; e += LookStep) {
+    float worst = -1e9f;
+    for (float e = 0; e <= delay + run.dur + step; e += step) {
         Rect2 mine = Footprint(v, PoseOnTrip(run, std::max(0.0f, e - delay), facing));
         for (const VehicleRef& u : board.vehicles) {
-            // Only vehicles on the move are waited for: one standing still stays where it is.
+            // Only vehicles on the move are looked at: one standing still stays where it is.
             if (u.get() == &v || u->trip.pts.empty()) continue;
             std::optional<Pose> there = PoseAt(*u, now + double(e));
-            if (there && Sink(mine, Footprint(*u, *there)) > -clearance) return false;
+            if (!there) continue;
+            worst = std::max(worst, Sink(mine, Footprint(*u, *there)));
+            if (worst > enough) return worst;
         }
     }
-    return true;
+    return worst;
+}
+
+bool TarvaneGame::RunClear(const Vehicle& v, const Vehicle::Trip& run, float delay, float clearance) const {
+    return RunSink(v, run, delay, glm::vec3(0.0f, 0.0f, -1.0f), -clearance, LookStep) <= -clearance;
+}
+
+bool TarvaneGame::CellRefilled(const Vehicle& v) const {
+    for (Int2 c : v.cells) {
+        for (const auto& g : board.garages)
+            if (g->cell == c) return true;
+        for (const auto& b : board.belts) {
+            Int2 first{b->xa, b->y};
+            Int2 along = b->vertical ? Int2{0, 1} : Int2{1, 0};
+            for (int k = 0; k < b->m; ++k)
+                if (first + along * k == c) return true;
+        }
+    }
+    return false;
+}
+
+Vehicle::Trip TarvaneGame::PlanArrival(const Vehicle& v) const {
+    const glm::quat endRot = FaceDir(glm::vec3(0.0f, 0.0f, -1.0f));
+    Vehicle::Trip trip =
+        PlanTrip(BuildRoute(v, BayPos(v.bay), DrivenFeedRightZ, DrivenFeedLeftZ), 1.0f, ArriveSpeed, v.scale);
+    trip.dur = PlanTrip(BuildRoute(v, BayPos(v.bay)), 1.0f, ArriveSpeed, v.scale).dur;
+    trip.endScale = v.bayScale;
+    trip.endRot = endRot;
+    trip.endDir = endRot * glm::vec3(0.0f, 0.0f, 1.0f);
+    // It takes its bay's size while it drives straight out of the lot, along its own cells and
+    // the clear way ahead of it, so that a long vehicle swings no tail over its neighbours when
+    // it turns.
+    trip.faceRoute = true;
+    trip.shrinkTo = std::max(trip.cum.size() > 1 ? trip.cum[1] : 0.0f, MinShrinkRun);
+    const SceneNode* r = scene.Get(v.root);
+    if (!r) return trip;
+    const glm::vec3 facing = r->localRotation * glm::vec3(0.0f, 0.0f, 1.0f);
+    // It sets off when its way is clear of the vehicles already on the move, and makes up the wait
+    // on the road: the trip ends at its bay when it would have without the wait, which decides
+    // when its passengers board.
+    // It drives at most twice as fast as it would have; the gap it keeps covers the turn it
+    // makes a little after the route's, else the models' own gap.
+    const float spare = trip.dur - trip.cum.back() / (2.0f * ArriveSpeed);
+    const float longestHold = CellRefilled(v) ? std::min(spare, RefilledHold) : spare;
+    std::vector<std::pair<float, float>> starts{{0.0f, 0.0f}};
+    for (float k = ArrivalHoldStep; k <= spare; k += ArrivalHoldStep) {
+        starts.emplace_back(0.0f, k);                        // there early, while the road is clear
+        if (k <= longestHold) starts.emplace_back(k, 0.0f);  // off once the road has cleared
+    }
+    for (float gap : {Clearance, PressedClearance})
+        for (auto [hold, early] : starts) {
+            trip.hold = hold;
+            trip.early = early;
+            if (RunSink(v, trip, 0, facing, -gap, ArrivalLookStep) <= -gap) return trip;
+        }
+    // No start keeps clear: the one that comes least near.
+    float best = 1e9f;
+    std::pair<float, float> chosen{0.0f, 0.0f};
+    for (auto [hold, early] : starts) {
+        trip.hold = hold;
+        trip.early = early;
+        float sink = RunSink(v, trip, 0, facing, 1e9f, ArrivalLookStep);
+        if (sink < best) best = sink, chosen = {hold, early};
+    }
+    std::tie(trip.hold, trip.early) = chosen;
+    return trip;
 }
 
 bool TarvaneGame::ArrivalNear(const Vehicle& v) const {

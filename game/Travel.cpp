@@ -33,7 +33,7 @@ float TarvaneGame::TripTime(float length, float speed) {
     return std::clamp(length / std::max(speed, 0.001f), 0.7f, 4.5f);
 }
 
-std::vector<glm::vec3> TarvaneGame::BuildRoute(const Vehicle& v, glm::vec3 bayPos) const {
+std::vector<glm::vec3> TarvaneGame::BuildRoute(const Vehicle& v, glm::vec3 bayPos, float rightZ, float leftZ) const {
     glm::vec3 p(0.0f);
     if (const SceneNode* r = scene.Get(v.root)) {
         p = r->localPosition;
@@ -46,19 +46,19 @@ std::vector<glm::vec3> TarvaneGame::BuildRoute(const Vehicle& v, glm::vec3 bayPo
     auto at = [](float x, float z) { return glm::vec3(x, 0.0f, z); };
     const float leftSide = LotLeft - 1.1f;
     if (d.y < 0) {
-        float feed = bx > p.x + 0.05f ? FeedRightZ : FeedLeftZ;
+        float feed = bx > p.x + 0.05f ? rightZ : leftZ;
         return {p, at(p.x, feed), at(bx, feed), bayPos};
     }
     if (d.y > 0) {
         bool left = p.x < Cx();
         float side = left ? leftSide : LotRight() + 1.1f;
-        float feed = left ? FeedRightZ : FeedLeftZ;
+        float feed = left ? rightZ : leftZ;
         float top = LotTop() + 1.1f;
         return {p, at(p.x, top), at(side, top), at(side, feed), at(bx, feed), bayPos};
     }
     bool left = d.x < 0;
     float side = left ? leftSide : LotRight() + 1.1f;
-    float feed = left ? FeedRightZ : FeedLeftZ;
+    float feed = left ? rightZ : leftZ;
     return {p, at(side, p.z), at(side, feed), at(bx, feed), bayPos};
 }
 
@@ -105,44 +105,37 @@ glm::vec3 TarvaneGame::Sample(const std::vector<glm::vec3>& pts, const std::vect
     return glm::mix(pts[k - 1], pts[k], f);
 }
 
-Task TarvaneGame::FollowPath(VehicleRef v, std::vector<glm::vec3> way, float endScale,
-                             std::optional<glm::quat> endRot, float speed, float corner) {
-    if (way.empty()) co_return;
+Task TarvaneGame::FollowPath(VehicleRef v, Vehicle::Trip trip) {
+    if (trip.pts.empty()) co_return;
     const Clock& clock = platform.GetClock();
-    v->trip = PlanTrip(way, corner, speed, v->scale);
-    v->trip.endScale = endScale;
-    v->trip.start = clock.Time();
-    if (endRot) v->trip.endDir = *endRot * glm::vec3(0.0f, 0.0f, 1.0f);
-    const std::vector<glm::vec3>& pts = v->trip.pts;
-    const std::vector<float>& cum = v->trip.cum;
-    float total = cum.back();
-    float dur = v->trip.dur;
-    float startScale = v->scale;
+    trip.start = clock.Time();
+    v->trip = std::move(trip);
+    const float dur = v->trip.dur;
     float e = 0;
     while (e < dur) {
         SceneNode* r = scene.Get(v->root);
         if (!r) co_return;
-        float t = e / dur;
-        float s = Smooth(t);
-        glm::vec3 pos = Sample(pts, cum, s * total);
-        glm::vec3 ahead = Sample(pts, cum, std::min(total, s * total + 0.3f));
-        r->localPosition = pos;
-        glm::vec3 look = ahead - pos;
-        if (glm::dot(look, look) > 0.000001f) {
+        const glm::vec3 facing = r->localRotation * glm::vec3(0.0f, 0.0f, 1.0f);
+        Pose p = PoseOnTrip(v->trip, e, facing);
+        r->localPosition = p.pos;
+        if (p.alongPath && v->trip.faceRoute) {
+            r->localRotation = FaceDir(p.facing);
+        } else if (p.alongPath) {
             float f = 1.0f - float(std::exp(-16.0 * double(clock.DeltaTime())));
-            r->localRotation = glm::slerp(r->localRotation, FaceDir(look), f);
+            r->localRotation = glm::slerp(r->localRotation, FaceDir(p.facing), f);
         }
-        // The vehicle shrinks or grows only over the last 45 % of the trip.
-        float k = Smooth(std::clamp((t - 0.55f) / 0.45f, 0.0f, 1.0f));
-        v->scale = startScale + (endScale - startScale) * k;
+        v->scale = p.scale;
         if (SceneNode* vis = scene.Get(v->visual)) vis->localScale = glm::vec3(v->scale);
         co_await NextFrame{};
         e += clock.DeltaTime();
     }
+    const glm::vec3 end = v->trip.pts.back();
+    const std::optional<glm::quat> endRot = v->trip.endRot;
+    const float endScale = v->trip.endScale;
     v->trip = {};
     SceneNode* r = scene.Get(v->root);
     if (!r) co_return;
-    r->localPosition = way.back();
+    r->localPosition = end;
     if (endRot) r->localRotation = *endRot;
     v->scale = endScale;
     if (SceneNode* vis = scene.Get(v->visual)) vis->localScale = glm::vec3(v->scale);
@@ -160,15 +153,21 @@ Vehicle::Trip TarvaneGame::PlanTrip(const std::vector<glm::vec3>& way, float cor
 
 TarvaneGame::Pose TarvaneGame::PoseOnTrip(const Vehicle::Trip& trip, float elapsed, glm::vec3 facingNow) {
     if (elapsed >= trip.dur) return Pose{trip.pts.back(), trip.endDir.value_or(facingNow), trip.endScale};
-    // As FollowPath places it, facing along the route.
-    float t = std::max(elapsed, 0.0f) / trip.dur;
+    const float done = trip.dur - trip.early;
+    if (elapsed >= done)
+        return Pose{trip.pts.back(), trip.endDir.value_or(facingNow), trip.endScale, trip.endDir.has_value()};
+    if (elapsed < trip.hold) return Pose{trip.pts.front(), facingNow, trip.startScale};
+    // Facing along the route; a held start or an early end drives the time between faster.
+    float t = (std::max(elapsed, 0.0f) - trip.hold) / (done - trip.hold);
     float total = trip.cum.back();
     float s = Smooth(t) * total;
     glm::vec3 pos = Sample(trip.pts, trip.cum, s);
     glm::vec3 ahead = Sample(trip.pts, trip.cum, std::min(total, s + 0.3f)) - pos;
-    glm::vec3 facing = glm::dot(ahead, ahead) > 1e-6f ? ahead : facingNow;
-    float k = Smooth(std::clamp((t - 0.55f) / 0.45f, 0.0f, 1.0f));
-    return Pose{pos, facing, trip.startScale + (trip.endScale - trip.startScale) * k};
+    const bool along = glm::dot(ahead, ahead) > 1e-6f;
+    glm::vec3 facing = along ? ahead : facingNow;
+    float k = trip.shrinkTo > 0 ? Smooth(std::clamp(s / trip.shrinkTo, 0.0f, 1.0f))
+                                : Smooth(std::clamp((t - 0.55f) / 0.45f, 0.0f, 1.0f));
+    return Pose{pos, facing, trip.startScale + (trip.endScale - trip.startScale) * k, along};
 }
 
 std::optional<TarvaneGame::Pose> TarvaneGame::PoseAt(const Vehicle& v, double time) const {
@@ -185,8 +184,7 @@ std::optional<TarvaneGame::Pose> TarvaneGame::PoseAt(const Vehicle& v, double ti
 
 Task TarvaneGame::Send(VehicleRef v) {
     if (v->bay < 0) co_return;
-    co_await FollowPath(v, BuildRoute(*v, BayPos(v->bay)), v->bayScale, FaceDir(glm::vec3(0.0f, 0.0f, -1.0f)),
-                        15.0f, 1.0f);
+    co_await FollowPath(v, PlanArrival(*v));
     if (!scene.Alive(v->root)) co_return;
     v->arrived = true;
     tasks.Start(Pulse(v));

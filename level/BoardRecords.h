@@ -94,7 +94,13 @@ struct Vehicle {
         std::vector<float> cum;
         float dur = 0, startScale = 1, endScale = 1;
         double start = 0;
+        // Seconds it stands before it sets off and seconds it stands at the end before the trip is
+        // over (it drives faster between, and the trip still ends at start + dur), and the path
+        // length by which it has its end scale (0: over the last 45 % of the time).
+        float hold = 0, early = 0, shrinkTo = 0;
+        bool faceRoute = false;  // turns with the route exactly, as the look-ahead sees it
         std::optional<glm::vec3> endDir;
+        std::optional<glm::quat> endRot;  // the turn it is given at the end, facing endDir
     } trip;
 };
 

@@ -1,14 +1,17 @@
-// Traffic at the terminal: over every frame of real levels, no vehicle that has been sent is drawn
-// through another one or through the waiting passengers, each measured by the footprint of its model.
+// Traffic at the terminal: over every frame of real levels, no vehicle on the move (driving in to
+// its bay or out of it) is drawn through another vehicle, on the lot or off it, or through the
+// waiting passengers, each measured by the footprint of its model.
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <map>
 #include <sstream>
 #include <string>
 
 #include "game/TarvaneGame.h"
+#include "level/LevelConfig.h"
 #include "platform/Log.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "scene/VehicleModels.h"
@@ -64,7 +67,8 @@ Footprint FootprintOf(const SceneGraph& scene, NodeHandle frame, NodeHandle mode
             hi = glm::max(hi, local);
         }
     }
-    if (lo.x > hi.x) return f;
+    // Nothing drawn, or shrunk to nothing (a garage's next vehicle before it pops out).
+    if (hi.x - lo.x < 0.01f || hi.y - lo.y < 0.01f) return f;
     glm::vec2 mid = (lo + hi) * 0.5f;
     f.centre = o + ax * mid.x + az * mid.y;
     f.axis = ax;
@@ -100,9 +104,10 @@ bool Drawn(const TarvaneGame& g, const Footprint& f) {
 std::string Describe(const Vehicle& v) {
     std::ostringstream s;
     s << "vehicle " << v.id << " (type " << v.type << ", bay " << v.bay
-      << (v.leaving   ? ", leaving"
-          : v.arrived ? ", at its bay"
-                      : ", driving in")
+      << (v.bay < 0     ? ", on the lot"
+          : v.leaving   ? ", leaving"
+          : v.arrived   ? ", at its bay"
+                        : ", driving in")
       << ")";
     return s.str();
 }
@@ -120,40 +125,50 @@ struct Watched {
         game->Frame();
     }
 
+    // Where each vehicle stood on the frame before, to tell the ones on the move.
+    std::map<const Vehicle*, glm::vec3> lastAt;
+
     std::string FirstFault() {
         TarvaneGame& g = *game;
         // The routes as the rules drive them: the drawn pose (a stretch of at most a tenth as a
         // vehicle sets off, a lean in corners) is laid over them and may reach a few hundredths
         // further for a moment.
         g.UnposeVehicles();
-        std::vector<std::pair<const Vehicle*, Footprint>> sent;
-        std::vector<bool> pulledOut;
-        for (const VehicleRef& v : g.board.vehicles)
-            if (v->bay >= 0) {
-                sent.emplace_back(v.get(), FootprintOf(g.scene, v->root, v->modelT));
-                const SceneNode* r = g.scene.Get(v->root);
-                pulledOut.push_back(v->leaving && r &&
-                                    glm::length(r->localPosition - g.BayPos(v->bay)) > 0.01f);
-            }
-        for (size_t i = 0; i < sent.size(); ++i)
-            for (size_t j = i + 1; j < sent.size(); ++j) {
-                // Vehicles driving in share the feeder lanes by the rules' own timing and turn into
-                // their bays beside the parked ones; a vehicle pulling out must keep clear of all.
-                if (!pulledOut[i] && !pulledOut[j]) continue;
-                if (!Drawn(g, sent[i].second) && !Drawn(g, sent[j].second)) continue;
-                float o = Overlap(sent[i].second, sent[j].second);
-                if (sent[i].second.valid && sent[j].second.valid && o > Slack)
-                    return Describe(*sent[i].first) + " runs " + std::to_string(o) + " into " +
-                           Describe(*sent[j].first);
+        struct Seen {
+            const Vehicle* v;
+            Footprint f;
+            bool moving;
+        };
+        std::vector<Seen> seen;
+        std::map<const Vehicle*, glm::vec3> at;
+        for (const VehicleRef& v : g.board.vehicles) {
+            const SceneNode* r = g.scene.Get(v->root);
+            // Not drawn: gone, or waiting inside its garage.
+            if (!r || !r->active || v->hidden) continue;
+            at[v.get()] = r->localPosition;
+            auto before = lastAt.find(v.get());
+            // On a trip to its bay or out of it; a vehicle bumping or shaking on the lot stays in its cell.
+            bool moving = v->bay >= 0 && before != lastAt.end() &&
+                          glm::length(r->localPosition - before->second) > 1e-5f;
+            seen.push_back({v.get(), FootprintOf(g.scene, v->root, v->modelT), moving});
+        }
+        lastAt = std::move(at);
+        for (size_t i = 0; i < seen.size(); ++i)
+            for (size_t j = i + 1; j < seen.size(); ++j) {
+                const Seen &a = seen[i], &b = seen[j];
+                if (!a.moving && !b.moving) continue;
+                if (!a.f.valid || !b.f.valid || (!Drawn(g, a.f) && !Drawn(g, b.f))) continue;
+                float o = Overlap(a.f, b.f);
+                if (o > Slack) return Describe(*a.v) + " runs " + std::to_string(o) + " into " + Describe(*b.v);
             }
         size_t shown = std::min(g.queue.size(), size_t(g.QueueVisible()));
         for (size_t q = 0; q < shown; ++q) {
             Footprint p = FootprintOf(g.scene, g.queue[q]->t, g.queue[q]->model);
             if (!p.valid) continue;
-            for (const auto& [v, f] : sent) {
-                float o = Overlap(f, p);
-                if (f.valid && o > Slack)
-                    return Describe(*v) + " runs " + std::to_string(o) + " over waiting passenger " +
+            for (const Seen& s : seen) {
+                float o = Overlap(s.f, p);
+                if (s.f.valid && s.v->bay >= 0 && o > Slack)
+                    return Describe(*s.v) + " runs " + std::to_string(o) + " over waiting passenger " +
                            std::to_string(q);
             }
         }
@@ -161,12 +176,17 @@ struct Watched {
     }
 
     // Level L played by the automatic player to its end; the first fault with its frame, or empty.
-    std::string Play(int L, bool portrait = true) {
+    // With a date (YYYYMMDD), that day's challenge in place of level L.
+    std::string Play(int L, bool portrait = true, int dailyDate = 0) {
         if (!portrait) platform.SetScreenSize(1280, 720);
         TarvaneGame& g = *game;
         Frame();
         for (int lvl = 1; lvl <= 3; ++lvl) g.CompleteTutorial(lvl);
         g.level = L;
+        if (dailyDate) {
+            g.daily = true;
+            g.dailyEffLevel = DailyEffLevelFor(dailyDate);
+        }
         g.NewLevel(g.EffLevel());
         g.inMenu = false;
         g.autoPlay = true;
@@ -207,20 +227,27 @@ TEST(Traffic, FootprintsMeasureTheModels) {
     EXPECT_NEAR(Overlap(f, moved), 0.1f, 1e-4f);
 }
 
-TEST(Traffic, SentVehiclesKeepClearOfOneAnotherAndTheCrowd) {
-    for (int L : {2, 4, 12}) {
-        std::string fault = Watched().Play(L);
+// Levels played by the automatic player (a daily challenge by its date); none may show a fault.
+struct Played {
+    int level;
+    bool portrait = true;
+    int daily = 0;
+};
+
+void ExpectClear(std::initializer_list<Played> table) {
+    for (Played c : table) {
+        std::string fault = Watched().Play(c.level, c.portrait, c.daily);
         EXPECT_TRUE(fault.empty()) << fault;
     }
 }
 
-TEST(Traffic, LongSentVehiclesKeepClearInLaterLevelsAndLandscape) {
-    for (int L : {6, 23, 37, 58}) {
-        std::string fault = Watched().Play(L);
-        EXPECT_TRUE(fault.empty()) << fault;
-    }
-    std::string fault = Watched().Play(12, false);
-    EXPECT_TRUE(fault.empty()) << fault;
+TEST(Traffic, VehiclesOnTheMoveKeepClearInEarlyLevelsAndLandscape) {
+    ExpectClear({{2}, {4}, {6}, {12}, {12, false}});
+}
+
+TEST(Traffic, VehiclesOnTheMoveKeepClearOnBossesLargeLotsAndTheDaily) {
+    // Long trains and buses, garages and belts; a boss, a large lot and a daily challenge.
+    ExpectClear({{23}, {37}, {58}, {40}, {150}, {400}, {1, true, 20261227}});
 }
 
 }  // namespace
