@@ -86,6 +86,10 @@ float Overlap(const Footprint& a, const Footprint& b) {
         auto [x, z] = axes(f);
         return f.half.x * std::abs(glm::dot(x, n)) + f.half.y * std::abs(glm::dot(z, n));
     };
+    // Far apart: the distance between their centres is more than both half diagonals.
+    float reach = glm::length(a.half) + glm::length(b.half);
+    glm::vec2 d = b.centre - a.centre;
+    if (glm::dot(d, d) > reach * reach) return reach - glm::length(d);
     float least = 1e9f;
     for (const Footprint* f : {&a, &b})
         for (glm::vec2 n : axes(*f)) {
@@ -127,6 +131,32 @@ struct Watched {
 
     // Where each vehicle stood on the frame before, to tell the ones on the move.
     std::map<const Vehicle*, glm::vec3> lastAt;
+    // A footprint with the placing it was measured at: most vehicles stand still and the queue
+    // shuffles forward now and then, and measuring every mesh of every one on every frame was
+    // most of this test's time.
+    struct Measured {
+        std::array<float, 17> placing;
+        Footprint f;
+    };
+    std::map<const void*, Measured> measured;
+
+    Footprint FootprintNow(const void* key, NodeHandle frame, NodeHandle model) {
+        const SceneGraph& s = game->scene;
+        const SceneNode* r = s.Get(frame);
+        const SceneNode* m = s.Get(model);
+        if (!r || !m) return FootprintOf(s, frame, model);
+        std::array<float, 17> placing{r->localPosition.x, r->localPosition.y, r->localPosition.z,
+                                      r->localRotation.w, r->localRotation.x, r->localRotation.y,
+                                      r->localRotation.z, m->localPosition.x, m->localPosition.z,
+                                      m->localRotation.w, m->localRotation.x, m->localRotation.y,
+                                      m->localRotation.z, m->localScale.x,    m->localScale.y,
+                                      m->localScale.z,    float(m->active)};
+        auto it = measured.find(key);
+        if (it != measured.end() && it->second.placing == placing) return it->second.f;
+        Footprint f = FootprintOf(s, frame, model);
+        measured[key] = {placing, f};
+        return f;
+    }
 
     std::string FirstFault() {
         TarvaneGame& g = *game;
@@ -138,8 +168,10 @@ struct Watched {
             const Vehicle* v;
             Footprint f;
             bool moving;
+            glm::vec2 at;  // the frame's place on the ground, to skip what is far from anything moving
         };
         std::vector<Seen> seen;
+        std::vector<Footprint> movingNow;
         std::map<const Vehicle*, glm::vec3> at;
         for (const VehicleRef& v : g.board.vehicles) {
             const SceneNode* r = g.scene.Get(v->root);
@@ -150,20 +182,42 @@ struct Watched {
             // On a trip to its bay or out of it; a vehicle bumping or shaking on the lot stays in its cell.
             bool moving = v->bay >= 0 && before != lastAt.end() &&
                           glm::length(r->localPosition - before->second) > 1e-5f;
-            seen.push_back({v.get(), FootprintOf(g.scene, v->root, v->modelT), moving});
+            Seen one{v.get(), {}, moving, Flat(g.scene.WorldPosition(v->root))};
+            if (moving) movingNow.push_back(one.f = FootprintOf(g.scene, v->root, v->modelT));
+            seen.push_back(one);
         }
         lastAt = std::move(at);
+        // Whether a place lies within reach of a moving vehicle: FarReach is more than half the
+        // longest vehicle or passenger, so anything farther cannot touch it.
+        constexpr float FarReach = 4.0f;
+        auto nearMoving = [&](glm::vec2 p) {
+            return std::any_of(movingNow.begin(), movingNow.end(), [&](const Footprint& m) {
+                return m.valid && glm::length(p - m.centre) < glm::length(m.half) + FarReach;
+            });
+        };
+        // What stands still is measured only where something moving comes near it, or, parked at
+        // its bay, beside the waiting passengers.
+        for (Seen& one : seen)
+            if (!one.moving && (one.v->bay >= 0 || nearMoving(one.at)))
+                one.f = FootprintNow(one.v, one.v->root, one.v->modelT);
+        std::vector<bool> drawn(seen.size());
+        for (size_t i = 0; i < seen.size(); ++i) drawn[i] = seen[i].f.valid && Drawn(g, seen[i].f);
         for (size_t i = 0; i < seen.size(); ++i)
             for (size_t j = i + 1; j < seen.size(); ++j) {
                 const Seen &a = seen[i], &b = seen[j];
                 if (!a.moving && !b.moving) continue;
-                if (!a.f.valid || !b.f.valid || (!Drawn(g, a.f) && !Drawn(g, b.f))) continue;
+                if (!a.f.valid || !b.f.valid || (!drawn[i] && !drawn[j])) continue;
                 float o = Overlap(a.f, b.f);
                 if (o > Slack) return Describe(*a.v) + " runs " + std::to_string(o) + " into " + Describe(*b.v);
             }
         size_t shown = std::min(g.queue.size(), size_t(g.QueueVisible()));
         for (size_t q = 0; q < shown; ++q) {
-            Footprint p = FootprintOf(g.scene, g.queue[q]->t, g.queue[q]->model);
+            glm::vec2 stands = Flat(g.scene.WorldPosition(g.queue[q]->t));
+            bool nearVehicle = std::any_of(seen.begin(), seen.end(), [&](const Seen& s) {
+                return s.f.valid && s.v->bay >= 0 && glm::length(stands - s.f.centre) < glm::length(s.f.half) + FarReach;
+            });
+            if (!nearVehicle) continue;
+            Footprint p = FootprintNow(g.queue[q].get(), g.queue[q]->t, g.queue[q]->model);
             if (!p.valid) continue;
             for (const Seen& s : seen) {
                 float o = Overlap(s.f, p);
@@ -245,7 +299,7 @@ TEST(Traffic, VehiclesOnTheMoveKeepClearInEarlyLevelsAndLandscape) {
     ExpectClear({{2}, {4}, {6}, {12}, {12, false}});
 }
 
-TEST(Traffic, VehiclesOnTheMoveKeepClearOnBossesLargeLotsAndTheDaily) {
+TEST(Traffic, VehiclesOnTheMoveKeepClearInLongGamesOnBossesLargeLotsAndTheDaily) {
     // Long trains and buses, garages and belts; a boss, a large lot and a daily challenge.
     ExpectClear({{23}, {37}, {58}, {40}, {150}, {400}, {1, true, 20261227}});
 }
