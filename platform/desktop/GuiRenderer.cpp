@@ -17,6 +17,8 @@ namespace tarvane {
 
 namespace {
 
+// RAY_FANS: the program that draws a still's picture with the light rays laid on it (Gui::RayFan),
+// each ray found from the pixel's angle round its fan's centre.
 const char* VertexBody = R"(
 uniform mat4 uProj;
 layout(location = 0) in vec2 aPos;
@@ -24,9 +26,15 @@ layout(location = 1) in vec2 aUv;
 layout(location = 2) in vec4 aColor;
 out vec2 vUv;
 out vec4 vColor;
+#ifdef RAY_FANS
+out vec2 vPos;
+#endif
 void main() {
     vUv = aUv;
     vColor = aColor;
+#ifdef RAY_FANS
+    vPos = aPos;
+#endif
     gl_Position = uProj * vec4(aPos, 0.0, 1.0);
 }
 )";
@@ -36,8 +44,41 @@ uniform sampler2D uTex;
 in vec2 vUv;
 in vec4 vColor;
 out vec4 outColor;
+#ifdef RAY_FANS
+uniform sampler2D uFanTex;
+uniform int uFans;
+uniform vec4 uFanShape[MAX_FANS];   // centre, length, spread
+uniform vec2 uFanTurn[MAX_FANS];    // the first ray's angle and the angle between rays, radians
+uniform vec4 uFanColor[MAX_FANS];
+uniform vec4 uFanWindow[MAX_FANS];  // the ray texture's window: u0, v0, u1, v1
+uniform vec4 uWashArea[MAX_FANS];   // x, y, 1 / w, 1 / h
+uniform vec4 uWashWindow[MAX_FANS];
+uniform vec4 uWashTint[MAX_FANS];
+in vec2 vPos;
+#endif
 void main() {
-    outColor = vColor * texture(uTex, vUv);
+    vec4 c = vColor * texture(uTex, vUv);
+#ifdef RAY_FANS
+    // The picture holds colours multiplied by their alpha; each ray goes over it as blending
+    // would have put it there.
+    for (int i = 0; i < MAX_FANS; ++i) {
+        if (i >= uFans) break;
+        vec4 s = uFanShape[i];
+        vec2 d = vPos - s.xy;
+        if (dot(d, d) > s.z * s.z) continue;
+        float k = floor((atan(d.y, d.x) - uFanTurn[i].x) / uFanTurn[i].y + 0.5);
+        float a = uFanTurn[i].x + k * uFanTurn[i].y;
+        vec2 dir = vec2(cos(a), sin(a));
+        vec2 t = vec2(dot(d, dir) / s.z, 0.5 + dot(d, vec2(-dir.y, dir.x)) / (s.w * s.z));
+        if (t.x < 0.0 || t.y < 0.0 || t.y > 1.0) continue;
+        vec2 w = clamp((vPos - uWashArea[i].xy) * uWashArea[i].zw, 0.0, 1.0);
+        vec4 o = texture(uFanTex, mix(uWashWindow[i].xy, uWashWindow[i].zw, w)) * uWashTint[i];
+        vec4 ray = vec4(mix(uFanColor[i].rgb, o.rgb, o.a), uFanColor[i].a) *
+                   texture(uFanTex, mix(uFanWindow[i].xy, uFanWindow[i].zw, t));
+        c = vec4(ray.rgb * ray.a, ray.a) + c * (1.0 - ray.a);
+    }
+#endif
+    outColor = c;
 }
 )";
 
@@ -67,6 +108,19 @@ bool GuiRenderer::Ensure() {
     }
     locProj = glGetUniformLocation(program, "uProj");
     locTex = glGetUniformLocation(program, "uTex");
+    // Positions up to a few thousand pixels need more than half floats for the rays' angles.
+    std::string fanHeader =
+        (GlIsDesktop() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n") +
+        std::string("#define RAY_FANS\n#define MAX_FANS ") + std::to_string(Gui::RayFansPerStill) + "\n";
+    fanProgram = LinkProgram(fanHeader + VertexBody, fanHeader + FragmentBody, log);
+    if (fanProgram) {
+        for (const char* name : {"uProj", "uTex", "uFanTex", "uFans", "uFanShape", "uFanTurn", "uFanColor",
+                                 "uFanWindow", "uWashArea", "uWashWindow", "uWashTint"})
+            fanLoc.push_back(glGetUniformLocation(fanProgram, name));
+    } else {
+        // The stills are then drawn without the rays laid on them.
+        LogLine("[Interfaz] El sombreador de los rayos no compila o no enlaza: " + log);
+    }
     glGenVertexArrays(1, &vao);
     glGenBuffers(1, &vbo);
     glGenBuffers(1, &ebo);
@@ -164,12 +218,53 @@ void GuiRenderer::DrawCommands(Gui& gui, const ImDrawList& list, int width, int 
         auto id = reinterpret_cast<uintptr_t>(cmd.TextureId);
         glBindTexture(GL_TEXTURE_2D, TextureFor(gui, id));
         // A still's picture holds colours already multiplied by their alpha.
-        bool still = Gui::StillSlotOf(id) >= 0;
+        int slot = Gui::StillSlotOf(id);
+        bool still = slot >= 0;
+        bool fans = still && !area && UseFanProgram(gui, gui.StillRayFans(slot), proj);
         if (still) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
         glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(size_t(cmd.IdxOffset) * sizeof(uint32_t)));
         if (still) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+        if (fans) glUseProgram(program);
     }
+}
+
+bool GuiRenderer::UseFanProgram(Gui& gui, const std::vector<Gui::LaidRayFan>& fans, const float (&proj)[16]) {
+    if (fans.empty() || !fanProgram) return false;
+    constexpr int N = Gui::RayFansPerStill;
+    int n = std::min(int(fans.size()), N);
+    float shape[4 * N] = {}, turn[2 * N] = {}, color[4 * N] = {}, window[4 * N] = {};
+    float washArea[4 * N] = {}, washWindow[4 * N] = {}, washTint[4 * N] = {};
+    auto put = [](float* to, const glm::vec4& v) { to[0] = v.x, to[1] = v.y, to[2] = v.z, to[3] = v.w; };
+    constexpr double Pi = 3.14159265358979323846;
+    for (int i = 0; i < n; ++i) {
+        const Gui::LaidRayFan& f = fans[size_t(i)];
+        put(shape + 4 * i, {f.fan.centre, f.fan.length, f.fan.spread});
+        turn[2 * i] = float(double(f.fan.degrees) * Pi / 180.0);
+        turn[2 * i + 1] = float(2.0 * Pi / double(std::max(1, f.fan.count)));
+        put(color + 4 * i, f.fan.color);
+        put(window + 4 * i, f.window);
+        const Rect& w = f.washArea;
+        put(washArea + 4 * i, {w.x, w.y, w.w > 0 ? 1 / w.w : 0.0f, w.h > 0 ? 1 / w.h : 0.0f});
+        put(washWindow + 4 * i, f.washWindow);
+        put(washTint + 4 * i, f.washTint);
+    }
+    glUseProgram(fanProgram);
+    glUniformMatrix4fv(fanLoc[0], 1, GL_FALSE, proj);
+    glUniform1i(fanLoc[1], 0);
+    glUniform1i(fanLoc[2], 1);
+    glUniform1i(fanLoc[3], n);
+    glUniform4fv(fanLoc[4], n, shape);
+    glUniform2fv(fanLoc[5], n, turn);
+    glUniform4fv(fanLoc[6], n, color);
+    glUniform4fv(fanLoc[7], n, window);
+    glUniform4fv(fanLoc[8], n, washArea);
+    glUniform4fv(fanLoc[9], n, washWindow);
+    glUniform4fv(fanLoc[10], n, washTint);
+    glActiveTexture(GL_TEXTURE1);
+    glBindTexture(GL_TEXTURE_2D, TextureFor(gui, fans.front().texture));
+    glActiveTexture(GL_TEXTURE0);
+    return true;
 }
 
 void GuiRenderer::BakeStills(Gui& gui) {
@@ -248,6 +343,8 @@ void GuiRenderer::Render(Gui& gui, int width, int height, const ViewDrawer& draw
 
 void GuiRenderer::Release() {
     if (program) glDeleteProgram(program);
+    if (fanProgram) glDeleteProgram(fanProgram);
+    fanLoc.clear();
     if (vao) glDeleteVertexArrays(1, &vao);
     if (vbo) glDeleteBuffers(1, &vbo);
     if (ebo) glDeleteBuffers(1, &ebo);
@@ -261,7 +358,7 @@ void GuiRenderer::Release() {
         if (t.msColor) glDeleteRenderbuffers(1, &t.msColor);
         t = {};
     }
-    program = vao = vbo = ebo = atlasTex = 0;
+    program = fanProgram = vao = vbo = ebo = atlasTex = 0;
     tried = ok = false;
 }
 
