@@ -64,6 +64,24 @@ struct Program {
     uint64_t frame = 0;  // the frame whose view and lights it holds
 };
 
+float MaterialFloat(const Material* m, const char* name, float fallback) {
+    return m ? m->GetFloat(name, fallback) : fallback;
+}
+float Gloss(const Material* m) {
+    return m && m->floats.count("_Glossiness") ? MaterialFloat(m, "_Glossiness", 0.25f)
+                                               : MaterialFloat(m, "_Smoothness", 0.25f);
+}
+
+// The variant of role's program that shades material m as the full program would.
+SurfaceVariant VariantFor(ShaderRole role, const Material* m) {
+    bool textured = m && m->MainTexture();
+    // The coat is nil up to a gloss of 0.6, the two tones up to 0.5, neon and frost at 0.
+    bool plain = role == ShaderRole::TintWhites && Gloss(m) <= 0.6f &&
+                 MaterialFloat(m, "_TwoTone", 0.0f) <= 0.5f && MaterialFloat(m, "_Glow", 0.0f) == 0.0f &&
+                 MaterialFloat(m, "_Frost", 0.0f) == 0.0f;
+    return SurfaceVariant(int(textured) + (plain ? 2 : 0));
+}
+
 std::string FirstLine(const std::string& s) {
     std::string line = s.substr(0, s.find('\n'));
     return line.empty() ? "no reason given" : line;
@@ -139,7 +157,7 @@ struct GpuTexture {
 
 struct GlRenderer::Impl {
     bool ready = false;
-    Program programs[RoleCount];
+    Program programs[RoleCount][SurfaceVariantCount];  // plain variants for tint-whites only
     bool roleOk[RoleCount] = {};
     Program dynamic;      // ribbons and sprites over dynamic vertices
     Program dynamicText;  // labels over dynamic vertices
@@ -211,8 +229,9 @@ GlRenderer::Impl::~Impl() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
-    for (Program& p : programs)
-        if (p.id) glDeleteProgram(p.id);
+    for (auto& variants : programs)
+        for (Program& p : variants)
+            if (p.id) glDeleteProgram(p.id);
     for (Program* p : {&dynamic, &dynamicText, &depth, &occlusion})
         if (p->id) glDeleteProgram(p->id);
     for (InstanceSlot& sl : slots) glDeleteBuffers(1, &sl.buffer);
@@ -584,9 +603,8 @@ void GlRenderer::Impl::MaterialUniforms(const Program& p, const Material* m, con
     glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
     glUniform1f(p.hasTex, tex ? 1.0f : 0.0f);
     glUniform1f(p.shadowOn, receive && shadowsOn ? 1.0f : 0.0f);
-    auto f = [m](const char* name, float fallback) { return m ? m->GetFloat(name, fallback) : fallback; };
-    float gloss = m && m->floats.count("_Glossiness") ? f("_Glossiness", 0.25f) : f("_Smoothness", 0.25f);
-    glUniform1f(p.gloss, gloss);
+    auto f = [m](const char* name, float fallback) { return MaterialFloat(m, name, fallback); };
+    glUniform1f(p.gloss, Gloss(m));
     glUniform1f(p.metallic, f("_Metallic", 0.0f));
     glUniform1f(p.glow, f("_Glow", 0.0f));
     glUniform1f(p.twoTone, f("_TwoTone", 0.0f));
@@ -610,22 +628,30 @@ bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken
     std::string header = ShaderHeader(es);
     for (int role = 0; role < RoleCount; ++role) {
         auto shaderRole = ShaderRole(role);
-        std::string stage = header + ShaderRoleDefine(shaderRole) + LightTermsSource;
-        std::string fs = stage + SurfaceFragmentSource;
-        for (const auto& s : shaders.All())
-            if (s->role == shaderRole && s->name == broken) fs += "\nthis does not compile\n";
+        bool broke = false;
+        for (const auto& s : shaders.All()) broke = broke || (s->role == shaderRole && s->name == broken);
         std::string log;
-        GLuint id = LinkProgram(header + MeshVertexSource, fs, log);
-        if (!id) {
-            for (const auto& s : shaders.All()) {
-                if (s->role != shaderRole) continue;
-                LogLine("Shader " + s->name + " failed to compile and is not offered: " + FirstLine(log));
-                shaders.Hide(s->name);
-            }
-            continue;
-        }
-        r.programs[role] = Locate(id);
         r.roleOk[role] = true;
+        for (int v = 0; v < SurfaceVariantCount && r.roleOk[role]; ++v) {
+            auto variant = SurfaceVariant(v);
+            if (IsPlain(variant) && shaderRole != ShaderRole::TintWhites) continue;
+            std::string fs = header + ShaderRoleDefine(shaderRole) + SurfaceVariantDefine(variant) +
+                             LightTermsSource + SurfaceFragmentSource +
+                             (broke ? "\nthis does not compile\n" : "");
+            GLuint id = LinkProgram(header + MeshVertexSource, fs, log);
+            r.roleOk[role] = id != 0;
+            if (id) r.programs[role][v] = Locate(id);
+        }
+        if (r.roleOk[role]) continue;
+        for (Program& p : r.programs[role]) {
+            if (p.id) glDeleteProgram(p.id);
+            p = {};
+        }
+        for (const auto& s : shaders.All()) {
+            if (s->role != shaderRole) continue;
+            LogLine("Shader " + s->name + " failed to compile and is not offered: " + FirstLine(log));
+            shaders.Hide(s->name);
+        }
     }
     std::string log;
     if (GLuint id = LinkProgram(
@@ -756,9 +782,10 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     r.UploadInstances(list.instances);
 
     // Every mesh this frame draws is on the GPU before the passes start.
-    auto programFor = [&r](ShaderRole role) -> Program* {
-        if (r.roleOk[int(role)]) return &r.programs[int(role)];
-        return r.roleOk[0] ? &r.programs[0] : nullptr;
+    auto programFor = [&r](ShaderRole role, const Material* m) -> Program* {
+        int v = int(VariantFor(role, m));
+        if (r.roleOk[int(role)]) return &r.programs[int(role)][v];
+        return r.roleOk[0] ? &r.programs[0][v % 2] : nullptr;
     };
 
     glEnable(GL_DEPTH_TEST);
@@ -826,7 +853,7 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
 
     auto drawMesh = [&](const DrawBatch& b) {
-        Program* p = programFor(b.role);
+        Program* p = programFor(b.role, b.material);
         if (!p) return;
         const GpuMesh* g = r.MeshFor(*b.mesh);
         if (b.submesh >= g->ranges.size() || g->ranges[b.submesh].count == 0) return;

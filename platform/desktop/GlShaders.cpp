@@ -125,6 +125,20 @@ const char* ShaderRoleDefine(ShaderRole role) {
     return "#define ROLE_LIT 1\n";
 }
 
+const char* SurfaceVariantDefine(SurfaceVariant v) {
+    switch (v) {
+        case SurfaceVariant::Untextured:
+            return "#define SURFACE_UNTEXTURED 1\n";
+        case SurfaceVariant::Textured:
+            return "#define SURFACE_TEXTURED 1\n";
+        case SurfaceVariant::PlainUntextured:
+            return "#define SURFACE_UNTEXTURED 1\n#define PLAIN_PAINT 1\n";
+        case SurfaceVariant::PlainTextured:
+            return "#define SURFACE_TEXTURED 1\n#define PLAIN_PAINT 1\n";
+    }
+    return "";
+}
+
 const char* const SurfaceFragmentSource = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -172,7 +186,14 @@ vec3 Knee(vec3 c) {
     return c * (k / m);
 }
 
+// A material's variant knows whether it has a texture; trails and labels ask the uniform.
+#if defined(SURFACE_UNTEXTURED)
+vec4 MainTex() { return vec4(1.0); }
+#elif defined(SURFACE_TEXTURED)
+vec4 MainTex() { return texture(uMainTex, vUV); }
+#else
 vec4 MainTex() { return uHasTex > 0.5 ? texture(uMainTex, vUV) : vec4(1.0); }
+#endif
 
 float SunVisibility() {
     if (uShadowOn < 0.5) return 1.0;
@@ -255,14 +276,19 @@ void main() {
     float lightness = min(min(tex.r, tex.g), tex.b);
     float w = smoothstep(0.45, 0.85, lightness);
     vec3 tint = vColor.rgb;
+    // PLAIN_PAINT: a paint without gloss coat, neon, two tones or frost, whose terms below would
+    // add exactly nothing: left out, they cost a weak GPU nothing either.
+#ifndef PLAIN_PAINT
     // Neon: the tint at full saturation, so that even a light body changes hue and depth.
     float neon = smoothstep(0.3, 0.7, uGlow);
     float hi = max(max(tint.r, tint.g), tint.b), lo = min(min(tint.r, tint.g), tint.b);
     vec3 vivid = hi > lo + 1e-3 ? (tint - vec3(lo)) / (hi - lo) * hi : tint;
     tint = mix(tint, vivid, neon);
+#endif
     vec3 albedo = mix(tex.rgb, tint * (0.75 + 0.25 * lightness), w);
-    float height = clamp((vObjectPos.y - uMeshMinY) / max(uMeshMaxY - uMeshMinY, 1e-4), 0.0, 1.0);
     vec3 N = normalize(vNormal);
+#ifndef PLAIN_PAINT
+    float height = clamp((vObjectPos.y - uMeshMinY) / max(uMeshMaxY - uMeshMinY, 1e-4), 0.0, 1.0);
     float top = smoothstep(0.6, 0.8, N.y);
     if (uTwoTone > 0.5) {
         albedo = mix(albedo, uLowColor.rgb, (1.0 - smoothstep(uWaist - 0.02, uWaist + 0.02, height)) * w);
@@ -278,7 +304,9 @@ void main() {
     vec3 V = ViewDir();
     float fres = pow(1.0 - abs(dot(N, V)), 3.0);
     albedo = mix(albedo, vec3(0.86, 0.95, 1.0), uFrost * (0.8 + 0.5 * fres));
+#endif
     vec3 rgb = Shade(albedo, N, uGloss, uMetallic, highlight);
+#ifndef PLAIN_PAINT
     float slant = fract((vObjectPos.z + 0.7 * vObjectPos.x) / 0.9);
     float streak = 1.0 - smoothstep(0.05, 0.11, abs(slant - 0.5));
     streak += 0.6 * (1.0 - smoothstep(0.015, 0.04, abs(slant - 0.72)));
@@ -288,6 +316,7 @@ void main() {
     float band = 0.5 + 0.5 * sin(along * 6.2832 - uTime * 3.0);
     rgb += tint * uGlow * (0.55 + 0.35 * band) * w;
     rgb += vec3(0.75, 0.9, 1.0) * uFrost * (fres * 0.6 + pow(highlight, 0.5) * 0.35);
+#endif
     fragColor = vec4(Knee(Grade(rgb)), 1.0);
 #elif defined(ROLE_TRANSLUCENT)
     vec4 base = vColor * MainTex();

@@ -21,6 +21,20 @@ extern const char* const DynamicVertexSource;
 // The fragment shader of every role; ShaderRoleDefine picks the role's branch.
 extern const char* const SurfaceFragmentSource;
 const char* ShaderRoleDefine(ShaderRole role);
+// Each role's program comes in variants that leave out what a material does not use, so that a
+// weak GPU does not shade it: the texture lookup of an untextured material, and a plain paint's
+// coat, neon, two tones and frost (tint-whites only), whose terms would add exactly nothing.
+enum class SurfaceVariant : int32_t {
+    Untextured = 0,
+    Textured = 1,
+    PlainUntextured = 2,
+    PlainTextured = 3,
+};
+constexpr int SurfaceVariantCount = 4;
+constexpr bool IsPlain(SurfaceVariant v) {
+    return int(v) >= int(SurfaceVariant::PlainUntextured);
+}
+const char* SurfaceVariantDefine(SurfaceVariant v);
 // Depth only, for the sun's shadow map.
 extern const char* const DepthVertexSource;
 extern const char* const DepthFragmentSource;
