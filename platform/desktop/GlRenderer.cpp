@@ -72,14 +72,16 @@ float Gloss(const Material* m) {
                                                : MaterialFloat(m, "_Smoothness", 0.25f);
 }
 
-// The variant of role's program that shades material m as the full program would.
-SurfaceVariant VariantFor(ShaderRole role, const Material* m) {
-    bool textured = m && m->MainTexture();
+// The variant of role's program that shades material m as the one with every part would.
+int VariantFor(ShaderRole role, const Material* m) {
+    int v = m && m->MainTexture() ? SurfaceTextured : 0;
+    if (role != ShaderRole::TintWhites) return v;
     // The coat is nil up to a gloss of 0.6, the two tones up to 0.5, neon and frost at 0.
-    bool plain = role == ShaderRole::TintWhites && Gloss(m) <= 0.6f &&
-                 MaterialFloat(m, "_TwoTone", 0.0f) <= 0.5f && MaterialFloat(m, "_Glow", 0.0f) == 0.0f &&
-                 MaterialFloat(m, "_Frost", 0.0f) == 0.0f;
-    return SurfaceVariant(int(textured) + (plain ? 2 : 0));
+    if (Gloss(m) > 0.6f) v |= PaintCoat;
+    if (MaterialFloat(m, "_Glow", 0.0f) != 0.0f) v |= PaintNeon;
+    if (MaterialFloat(m, "_TwoTone", 0.0f) > 0.5f) v |= PaintTwoTone;
+    if (MaterialFloat(m, "_Frost", 0.0f) != 0.0f) v |= PaintFrost;
+    return v;
 }
 
 std::string FirstLine(const std::string& s) {
@@ -157,8 +159,12 @@ struct GpuTexture {
 
 struct GlRenderer::Impl {
     bool ready = false;
-    Program programs[RoleCount][SurfaceVariantCount];  // plain variants for tint-whites only
+    // Each role's variants (GlShaders.h): the ones with every part made at the start, the others
+    // when a material first needs them.
+    Program programs[RoleCount][SurfaceVariantCount];
+    bool variantTried[RoleCount][SurfaceVariantCount] = {};
     bool roleOk[RoleCount] = {};
+    std::string header;   // of every shader, for the variants made later
     Program dynamic;      // ribbons and sprites over dynamic vertices
     Program dynamicText;  // labels over dynamic vertices
     Program depth;
@@ -207,6 +213,10 @@ struct GlRenderer::Impl {
     const GpuMesh* MeshFor(const MeshRef& m);
     GLuint TextureFor(const TextureRef& t);
     void Sweep();
+    // Links a variant of role's program; false (with the log) when it does not link.
+    bool MakeVariant(int role, int variant, bool broken, std::string& log);
+    // The program that draws material m in role.
+    Program* ProgramFor(ShaderRole role, const Material* m);
     // (Re)makes the shadow map with size texels a side; false when the device cannot draw it.
     bool SizeShadowMap(int size);
     // Draws the still and the moving casters into their maps as needed; the shadow draws made.
@@ -623,25 +633,42 @@ void GlRenderer::Impl::MaterialUniforms(const Program& p, const Material* m, con
 GlRenderer::GlRenderer() : impl(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
+bool GlRenderer::Impl::MakeVariant(int role, int variant, bool broken, std::string& log) {
+    variantTried[role][variant] = true;
+    std::string fs = header + ShaderRoleDefine(ShaderRole(role)) + SurfaceVariantDefines(variant) +
+                     LightTermsSource + SurfaceFragmentSource + (broken ? "\nthis does not compile\n" : "");
+    GLuint id = LinkProgram(header + MeshVertexSource, fs, log);
+    if (id) programs[role][variant] = Locate(id);
+    return id != 0;
+}
+
+Program* GlRenderer::Impl::ProgramFor(ShaderRole role, const Material* m) {
+    int v = VariantFor(role, m);
+    // A role that failed draws with the lit program.
+    int at = roleOk[int(role)] ? int(role) : 0;
+    if (!roleOk[at]) return nullptr;
+    if (at != int(role)) v &= SurfaceTextured;
+    Program& p = programs[at][v];
+    std::string log;
+    if (!p.id && !variantTried[at][v] && !MakeVariant(at, v, false, log))
+        LogLine("A shader variant failed to compile; its parts draw with the full one: " + FirstLine(log));
+    if (p.id) return &p;
+    return &programs[at][(v & SurfaceTextured) | (role == ShaderRole::TintWhites ? FullPaint : 0)];
+}
+
 bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken) {
     Impl& r = *impl;
     std::string header = ShaderHeader(es);
+    r.header = header;
     for (int role = 0; role < RoleCount; ++role) {
         auto shaderRole = ShaderRole(role);
         bool broke = false;
         for (const auto& s : shaders.All()) broke = broke || (s->role == shaderRole && s->name == broken);
+        // The variants with every part, untextured and textured; the others are made on first need.
+        int full = shaderRole == ShaderRole::TintWhites ? FullPaint : 0;
         std::string log;
-        r.roleOk[role] = true;
-        for (int v = 0; v < SurfaceVariantCount && r.roleOk[role]; ++v) {
-            auto variant = SurfaceVariant(v);
-            if (IsPlain(variant) && shaderRole != ShaderRole::TintWhites) continue;
-            std::string fs = header + ShaderRoleDefine(shaderRole) + SurfaceVariantDefine(variant) +
-                             LightTermsSource + SurfaceFragmentSource +
-                             (broke ? "\nthis does not compile\n" : "");
-            GLuint id = LinkProgram(header + MeshVertexSource, fs, log);
-            r.roleOk[role] = id != 0;
-            if (id) r.programs[role][v] = Locate(id);
-        }
+        r.roleOk[role] =
+            r.MakeVariant(role, full, broke, log) && r.MakeVariant(role, full | SurfaceTextured, broke, log);
         if (r.roleOk[role]) continue;
         for (Program& p : r.programs[role]) {
             if (p.id) glDeleteProgram(p.id);
@@ -782,11 +809,6 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     r.UploadInstances(list.instances);
 
     // Every mesh this frame draws is on the GPU before the passes start.
-    auto programFor = [&r](ShaderRole role, const Material* m) -> Program* {
-        int v = int(VariantFor(role, m));
-        if (r.roleOk[int(role)]) return &r.programs[int(role)][v];
-        return r.roleOk[0] ? &r.programs[0][v % 2] : nullptr;
-    };
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -853,7 +875,7 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
 
     auto drawMesh = [&](const DrawBatch& b) {
-        Program* p = programFor(b.role, b.material);
+        Program* p = r.ProgramFor(b.role, b.material);
         if (!p) return;
         const GpuMesh* g = r.MeshFor(*b.mesh);
         if (b.submesh >= g->ranges.size() || g->ranges[b.submesh].count == 0) return;

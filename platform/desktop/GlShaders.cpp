@@ -125,18 +125,14 @@ const char* ShaderRoleDefine(ShaderRole role) {
     return "#define ROLE_LIT 1\n";
 }
 
-const char* SurfaceVariantDefine(SurfaceVariant v) {
-    switch (v) {
-        case SurfaceVariant::Untextured:
-            return "#define SURFACE_UNTEXTURED 1\n";
-        case SurfaceVariant::Textured:
-            return "#define SURFACE_TEXTURED 1\n";
-        case SurfaceVariant::PlainUntextured:
-            return "#define SURFACE_UNTEXTURED 1\n#define PLAIN_PAINT 1\n";
-        case SurfaceVariant::PlainTextured:
-            return "#define SURFACE_TEXTURED 1\n#define PLAIN_PAINT 1\n";
-    }
-    return "";
+std::string SurfaceVariantDefines(int variant) {
+    std::string d =
+        variant & SurfaceTextured ? "#define SURFACE_TEXTURED 1\n" : "#define SURFACE_UNTEXTURED 1\n";
+    if (variant & PaintCoat) d += "#define PAINT_COAT 1\n";
+    if (variant & PaintNeon) d += "#define PAINT_NEON 1\n";
+    if (variant & PaintTwoTone) d += "#define PAINT_TWO_TONE 1\n";
+    if (variant & PaintFrost) d += "#define PAINT_FROST 1\n";
+    return d;
 }
 
 const char* const SurfaceFragmentSource = R"(
@@ -276,9 +272,8 @@ void main() {
     float lightness = min(min(tex.r, tex.g), tex.b);
     float w = smoothstep(0.45, 0.85, lightness);
     vec3 tint = vColor.rgb;
-    // PLAIN_PAINT: a paint without gloss coat, neon, two tones or frost, whose terms below would
-    // add exactly nothing: left out, they cost a weak GPU nothing either.
-#ifndef PLAIN_PAINT
+    // Each part of the paint is in the variants whose material has it (GlShaders.h).
+#ifdef PAINT_NEON
     // Neon: the tint at full saturation, so that even a light body changes hue and depth.
     float neon = smoothstep(0.3, 0.7, uGlow);
     float hi = max(max(tint.r, tint.g), tint.b), lo = min(min(tint.r, tint.g), tint.b);
@@ -287,9 +282,11 @@ void main() {
 #endif
     vec3 albedo = mix(tex.rgb, tint * (0.75 + 0.25 * lightness), w);
     vec3 N = normalize(vNormal);
-#ifndef PLAIN_PAINT
-    float height = clamp((vObjectPos.y - uMeshMinY) / max(uMeshMaxY - uMeshMinY, 1e-4), 0.0, 1.0);
+#if defined(PAINT_TWO_TONE) || defined(PAINT_COAT)
     float top = smoothstep(0.6, 0.8, N.y);
+#endif
+#ifdef PAINT_TWO_TONE
+    float height = clamp((vObjectPos.y - uMeshMinY) / max(uMeshMaxY - uMeshMinY, 1e-4), 0.0, 1.0);
     if (uTwoTone > 0.5) {
         albedo = mix(albedo, uLowColor.rgb, (1.0 - smoothstep(uWaist - 0.02, uWaist + 0.02, height)) * w);
         // Seen from above the waist hides, so the roof carries a pair of racing stripes.
@@ -298,23 +295,31 @@ void main() {
         float stripe = smoothstep(0.09, 0.11, x) * (1.0 - smoothstep(0.2, 0.22, x));
         albedo = mix(albedo, uLowColor.rgb, stripe * top * w);
     }
+#endif
+#ifdef PAINT_COAT
     // Gloss: a deeper colour under a clear coat that mirrors bright streaks of sky across the top.
     float coat = smoothstep(0.6, 0.9, uGloss) * (1.0 - smoothstep(0.05, 0.2, uFrost));
     albedo *= 1.0 - 0.3 * coat;
+#endif
+#ifdef PAINT_FROST
     vec3 V = ViewDir();
     float fres = pow(1.0 - abs(dot(N, V)), 3.0);
     albedo = mix(albedo, vec3(0.86, 0.95, 1.0), uFrost * (0.8 + 0.5 * fres));
 #endif
     vec3 rgb = Shade(albedo, N, uGloss, uMetallic, highlight);
-#ifndef PLAIN_PAINT
+#ifdef PAINT_COAT
     float slant = fract((vObjectPos.z + 0.7 * vObjectPos.x) / 0.9);
     float streak = 1.0 - smoothstep(0.05, 0.11, abs(slant - 0.5));
     streak += 0.6 * (1.0 - smoothstep(0.015, 0.04, abs(slant - 0.72)));
     rgb += vec3(0.6) * coat * streak * (0.35 + 0.65 * top) * w;
+#endif
+#ifdef PAINT_NEON
     // Glow: the paint lights itself, with a soft band running from nose to tail.
     float along = clamp((vObjectPos.z - uZMin) / max(uZMax - uZMin, 1e-4), 0.0, 1.0);
     float band = 0.5 + 0.5 * sin(along * 6.2832 - uTime * 3.0);
     rgb += tint * uGlow * (0.55 + 0.35 * band) * w;
+#endif
+#ifdef PAINT_FROST
     rgb += vec3(0.75, 0.9, 1.0) * uFrost * (fres * 0.6 + pow(highlight, 0.5) * 0.35);
 #endif
     fragColor = vec4(Knee(Grade(rgb)), 1.0);
