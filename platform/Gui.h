@@ -221,8 +221,9 @@ public:
     // picture, which then draws the rays in its own draw and they paint no pixels of their own:
     // they lie under what was drawn since the still and over the fans laid on it before. The
     // wash open now colours them either way. Where the backend cannot lay them (textures outside
-    // one texture, more than RayFansPerStill), they are drawn in place.
+    // one texture, more than RayFansPerStill fans or RaysPerLaidFan rays), they are drawn in place.
     static constexpr int RayFansPerStill = 2;
+    static constexpr int RaysPerLaidFan = 16;
     void DrawRayFan(const TextureRef& tex, const RayFan& fan, int onStill = -1);
 
     // ---- Text fields ----

@@ -3,14 +3,15 @@
 // their pictures when they change.
 #include "platform/desktop/GuiRenderer.h"
 
-#include "platform/desktop/GlApi.h"
 #include <imgui.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstddef>
 #include <string>
 
 #include "platform/Log.h"
+#include "platform/desktop/GlApi.h"
 #include "platform/desktop/GlProgram.h"
 
 namespace tarvane {
@@ -18,7 +19,7 @@ namespace tarvane {
 namespace {
 
 // RAY_FANS: the program that draws a still's picture with the light rays laid on it (Gui::RayFan),
-// each ray found from the pixel's angle round its fan's centre.
+// each pixel in the ray whose direction is nearest its own from the fan's centre.
 const char* VertexBody = R"(
 uniform mat4 uProj;
 layout(location = 0) in vec2 aPos;
@@ -48,7 +49,8 @@ out vec4 outColor;
 uniform sampler2D uFanTex;
 uniform int uFans;
 uniform vec4 uFanShape[MAX_FANS];   // centre, length, spread
-uniform vec2 uFanTurn[MAX_FANS];    // the first ray's angle and the angle between rays, radians
+uniform int uFanRays[MAX_FANS];
+uniform vec2 uRayDir[MAX_FANS * MAX_RAYS];  // each fan's rays' directions, on the screen
 uniform vec4 uFanColor[MAX_FANS];
 uniform vec4 uFanWindow[MAX_FANS];  // the ray texture's window: u0, v0, u1, v1
 uniform vec4 uWashArea[MAX_FANS];   // x, y, 1 / w, 1 / h
@@ -66,9 +68,17 @@ void main() {
         vec4 s = uFanShape[i];
         vec2 d = vPos - s.xy;
         if (dot(d, d) > s.z * s.z) continue;
-        float k = floor((atan(d.y, d.x) - uFanTurn[i].x) / uFanTurn[i].y + 0.5);
-        float a = uFanTurn[i].x + k * uFanTurn[i].y;
-        vec2 dir = vec2(cos(a), sin(a));
+        vec2 dir = vec2(1.0, 0.0);
+        float nearest = -1e30;
+        for (int r = 0; r < MAX_RAYS; ++r) {
+            if (r >= uFanRays[i]) break;
+            vec2 q = uRayDir[i * MAX_RAYS + r];
+            float c = dot(d, q);
+            if (c > nearest) {
+                nearest = c;
+                dir = q;
+            }
+        }
         vec2 t = vec2(dot(d, dir) / s.z, 0.5 + dot(d, vec2(-dir.y, dir.x)) / (s.w * s.z));
         if (t.x < 0.0 || t.y < 0.0 || t.y > 1.0) continue;
         vec2 w = clamp((vPos - uWashArea[i].xy) * uWashArea[i].zw, 0.0, 1.0);
@@ -81,6 +91,8 @@ void main() {
     outColor = c;
 }
 )";
+
+const std::vector<Gui::LaidRayFan> NoFans;
 
 void Upload(unsigned name, int w, int h, const uint8_t* rgba, bool linear) {
     glBindTexture(GL_TEXTURE_2D, name);
@@ -111,11 +123,12 @@ bool GuiRenderer::Ensure() {
     // Positions up to a few thousand pixels need more than half floats for the rays' angles.
     std::string fanHeader =
         (GlIsDesktop() ? "#version 330 core\n" : "#version 300 es\nprecision highp float;\n") +
-        std::string("#define RAY_FANS\n#define MAX_FANS ") + std::to_string(Gui::RayFansPerStill) + "\n";
+        std::string("#define RAY_FANS\n#define MAX_FANS ") + std::to_string(Gui::RayFansPerStill) +
+        "\n#define MAX_RAYS " + std::to_string(Gui::RaysPerLaidFan) + "\n";
     fanProgram = LinkProgram(fanHeader + VertexBody, fanHeader + FragmentBody, log);
     if (fanProgram) {
-        for (const char* name : {"uProj", "uTex", "uFanTex", "uFans", "uFanShape", "uFanTurn", "uFanColor",
-                                 "uFanWindow", "uWashArea", "uWashWindow", "uWashTint"})
+        for (const char* name : {"uProj", "uTex", "uFanTex", "uFans", "uFanShape", "uFanRays", "uFanColor",
+                                 "uFanWindow", "uWashArea", "uWashWindow", "uWashTint", "uRayDir"})
             fanLoc.push_back(glGetUniformLocation(fanProgram, name));
     } else {
         // The stills are then drawn without the rays laid on them.
@@ -220,12 +233,34 @@ void GuiRenderer::DrawCommands(Gui& gui, const ImDrawList& list, int width, int 
         // A still's picture holds colours already multiplied by their alpha.
         int slot = Gui::StillSlotOf(id);
         bool still = slot >= 0;
-        bool fans = still && !area && UseFanProgram(gui, gui.StillRayFans(slot), proj);
         if (still) glBlendFuncSeparate(GL_ONE, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount), GL_UNSIGNED_INT,
-                       reinterpret_cast<void*>(size_t(cmd.IdxOffset) * sizeof(uint32_t)));
+        auto draw = [&cmd] {
+            glDrawElements(GL_TRIANGLES, GLsizei(cmd.ElemCount), GL_UNSIGNED_INT,
+                           reinterpret_cast<void*>(size_t(cmd.IdxOffset) * sizeof(uint32_t)));
+        };
+        // Fans laid on a still: the rays' program only over the rows they reach, the rest of the
+        // picture with the plain one, which a software rasteriser paints far faster.
+        const std::vector<Gui::LaidRayFan>& laid = still && !area ? gui.StillRayFans(slot) : NoFans;
+        float f0 = y1, f1 = y0;
+        for (const Gui::LaidRayFan& f : laid) {
+            f0 = std::min(f0, std::floor(f.fan.centre.y - f.fan.length));
+            f1 = std::max(f1, std::ceil(f.fan.centre.y + f.fan.length));
+        }
+        f0 = std::max(f0, y0);
+        f1 = std::min(f1, y1);
+        if (f1 > f0 && UseFanProgram(gui, laid, proj)) {
+            auto rows = [&](float a, float b) {
+                glScissor(int(x0), int(float(height) - b), int(x1 - x0), int(b - a));
+            };
+            rows(f0, f1);
+            draw();
+            glUseProgram(program);
+            if (f0 > y0) rows(y0, f0), draw();
+            if (f1 < y1) rows(f1, y1), draw();
+        } else {
+            draw();
+        }
         if (still) glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-        if (fans) glUseProgram(program);
     }
 }
 
@@ -233,15 +268,22 @@ bool GuiRenderer::UseFanProgram(Gui& gui, const std::vector<Gui::LaidRayFan>& fa
     if (fans.empty() || !fanProgram) return false;
     constexpr int N = Gui::RayFansPerStill;
     int n = std::min(int(fans.size()), N);
-    float shape[4 * N] = {}, turn[2 * N] = {}, color[4 * N] = {}, window[4 * N] = {};
+    constexpr int M = Gui::RaysPerLaidFan;
+    float shape[4 * N] = {}, dirs[2 * N * M] = {}, color[4 * N] = {}, window[4 * N] = {};
+    int rays[N] = {};
     float washArea[4 * N] = {}, washWindow[4 * N] = {}, washTint[4 * N] = {};
     auto put = [](float* to, const glm::vec4& v) { to[0] = v.x, to[1] = v.y, to[2] = v.z, to[3] = v.w; };
     constexpr double Pi = 3.14159265358979323846;
     for (int i = 0; i < n; ++i) {
         const Gui::LaidRayFan& f = fans[size_t(i)];
         put(shape + 4 * i, {f.fan.centre, f.fan.length, f.fan.spread});
-        turn[2 * i] = float(double(f.fan.degrees) * Pi / 180.0);
-        turn[2 * i + 1] = float(2.0 * Pi / double(std::max(1, f.fan.count)));
+        rays[i] = std::clamp(f.fan.count, 0, M);
+        for (int k = 0; k < rays[i]; ++k) {
+            // Turned as Gui::RotateAround turns a ray drawn in place.
+            double a = double(360.0f * float(k) / float(f.fan.count) + f.fan.degrees) * Pi / 180.0;
+            dirs[2 * (i * M + k)] = float(std::cos(a));
+            dirs[2 * (i * M + k) + 1] = float(std::sin(a));
+        }
         put(color + 4 * i, f.fan.color);
         put(window + 4 * i, f.window);
         const Rect& w = f.washArea;
@@ -255,7 +297,8 @@ bool GuiRenderer::UseFanProgram(Gui& gui, const std::vector<Gui::LaidRayFan>& fa
     glUniform1i(fanLoc[2], 1);
     glUniform1i(fanLoc[3], n);
     glUniform4fv(fanLoc[4], n, shape);
-    glUniform2fv(fanLoc[5], n, turn);
+    glUniform1iv(fanLoc[5], n, rays);
+    glUniform2fv(fanLoc[11], n * M, dirs);
     glUniform4fv(fanLoc[6], n, color);
     glUniform4fv(fanLoc[7], n, window);
     glUniform4fv(fanLoc[8], n, washArea);

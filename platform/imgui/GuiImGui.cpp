@@ -553,7 +553,7 @@ Gui::StillPicture Gui::Still(int slot) const {
 bool Gui::LayRayFan(int slot, const TextureRef& tex, const RayFan& fan) {
     Impl& m = *impl;
     if (!m.dl || !drawing || slot < 0 || slot >= StillSlots || !m.stillShown[slot] || !state.groups.empty() ||
-        m.fans[slot].size() >= size_t(RayFansPerStill))
+        m.fans[slot].size() >= size_t(RayFansPerStill) || fan.count > RaysPerLaidFan)
         return false;
     // A texture's window, pulled in half a texel so that it samples as a clamped texture would.
     auto window = [&](const TextureRef& t, uintptr_t& id, glm::vec4& w) {
