@@ -19,7 +19,7 @@ namespace tarvane {
 namespace {
 
 // RAY_FANS: the program that draws a still's picture with the light rays laid on it (Gui::RayFan),
-// each pixel in the ray whose direction is nearest its own from the fan's centre.
+// each pixel in the ray nearest its angle round the fan's centre.
 const char* VertexBody = R"(
 uniform mat4 uProj;
 layout(location = 0) in vec2 aPos;
@@ -50,17 +50,32 @@ uniform sampler2D uFanTex;
 uniform int uFans;
 uniform vec4 uFanShape[MAX_FANS];   // centre, length, spread
 uniform int uFanRays[MAX_FANS];
+uniform vec3 uFanTurn[MAX_FANS];            // the first ray's angle and the angle between rays
+                                            // (radians), and whether the wash colours the fan
 uniform vec2 uRayDir[MAX_FANS * MAX_RAYS];  // each fan's rays' directions, on the screen
 uniform vec4 uFanColor[MAX_FANS];
 uniform vec4 uFanWindow[MAX_FANS];  // the ray texture's window: u0, v0, u1, v1
-uniform vec4 uWashArea[MAX_FANS];   // x, y, 1 / w, 1 / h
-uniform vec4 uWashWindow[MAX_FANS];
-uniform vec4 uWashTint[MAX_FANS];
+uniform vec4 uWashArea;             // x, y, 1 / w, 1 / h: one wash for every fan it colours
+uniform vec4 uWashWindow;
+uniform vec4 uWashTint;
 in vec2 vPos;
+
+// atan(d.y, d.x) within 1e-5: near enough to pick the ray, whose direction comes exact.
+float Angle(vec2 d) {
+    vec2 a = abs(d);
+    float q = min(a.x, a.y) / max(max(a.x, a.y), 1e-20);
+    float s = q * q;
+    float r = ((-0.0464964749 * s + 0.15931422) * s - 0.327622764) * s * q + q;
+    if (a.y > a.x) r = 1.57079633 - r;
+    if (d.x < 0.0) r = 3.14159265 - r;
+    return d.y < 0.0 ? -r : r;
+}
 #endif
 void main() {
     vec4 c = vColor * texture(uTex, vUv);
 #ifdef RAY_FANS
+    vec2 w = clamp((vPos - uWashArea.xy) * uWashArea.zw, 0.0, 1.0);
+    vec4 wash = texture(uFanTex, mix(uWashWindow.xy, uWashWindow.zw, w)) * uWashTint;
     // The picture holds colours multiplied by their alpha; each ray goes over it as blending
     // would have put it there.
     for (int i = 0; i < MAX_FANS; ++i) {
@@ -68,21 +83,11 @@ void main() {
         vec4 s = uFanShape[i];
         vec2 d = vPos - s.xy;
         if (dot(d, d) > s.z * s.z) continue;
-        vec2 dir = vec2(1.0, 0.0);
-        float nearest = -1e30;
-        for (int r = 0; r < MAX_RAYS; ++r) {
-            if (r >= uFanRays[i]) break;
-            vec2 q = uRayDir[i * MAX_RAYS + r];
-            float c = dot(d, q);
-            if (c > nearest) {
-                nearest = c;
-                dir = q;
-            }
-        }
+        float k = mod(floor((Angle(d) - uFanTurn[i].x) / uFanTurn[i].y + 0.5), float(uFanRays[i]));
+        vec2 dir = uRayDir[i * MAX_RAYS + clamp(int(k), 0, uFanRays[i] - 1)];
         vec2 t = vec2(dot(d, dir) / s.z, 0.5 + dot(d, vec2(-dir.y, dir.x)) / (s.w * s.z));
         if (t.x < 0.0 || t.y < 0.0 || t.y > 1.0) continue;
-        vec2 w = clamp((vPos - uWashArea[i].xy) * uWashArea[i].zw, 0.0, 1.0);
-        vec4 o = texture(uFanTex, mix(uWashWindow[i].xy, uWashWindow[i].zw, w)) * uWashTint[i];
+        vec4 o = wash * uFanTurn[i].z;
         vec4 ray = vec4(mix(uFanColor[i].rgb, o.rgb, o.a), uFanColor[i].a) *
                    texture(uFanTex, mix(uFanWindow[i].xy, uFanWindow[i].zw, t));
         c = vec4(ray.rgb * ray.a, ray.a) + c * (1.0 - ray.a);
@@ -127,8 +132,9 @@ bool GuiRenderer::Ensure() {
         "\n#define MAX_RAYS " + std::to_string(Gui::RaysPerLaidFan) + "\n";
     fanProgram = LinkProgram(fanHeader + VertexBody, fanHeader + FragmentBody, log);
     if (fanProgram) {
-        for (const char* name : {"uProj", "uTex", "uFanTex", "uFans", "uFanShape", "uFanRays", "uFanColor",
-                                 "uFanWindow", "uWashArea", "uWashWindow", "uWashTint", "uRayDir"})
+        for (const char* name :
+             {"uProj", "uTex", "uFanTex", "uFans", "uFanShape", "uFanRays", "uFanColor", "uFanWindow",
+              "uWashArea", "uWashWindow", "uWashTint", "uRayDir", "uFanTurn"})
             fanLoc.push_back(glGetUniformLocation(fanProgram, name));
     } else {
         // The stills are then drawn without the rays laid on them.
@@ -270,14 +276,18 @@ bool GuiRenderer::UseFanProgram(Gui& gui, const std::vector<Gui::LaidRayFan>& fa
     int n = std::min(int(fans.size()), N);
     constexpr int M = Gui::RaysPerLaidFan;
     float shape[4 * N] = {}, dirs[2 * N * M] = {}, color[4 * N] = {}, window[4 * N] = {};
+    float turn[3 * N] = {};
+    glm::vec4 washArea(0.0f), washWindow(0.0f), washTint(0.0f);
     int rays[N] = {};
-    float washArea[4 * N] = {}, washWindow[4 * N] = {}, washTint[4 * N] = {};
     auto put = [](float* to, const glm::vec4& v) { to[0] = v.x, to[1] = v.y, to[2] = v.z, to[3] = v.w; };
     constexpr double Pi = 3.14159265358979323846;
     for (int i = 0; i < n; ++i) {
         const Gui::LaidRayFan& f = fans[size_t(i)];
         put(shape + 4 * i, {f.fan.centre, f.fan.length, f.fan.spread});
-        rays[i] = std::clamp(f.fan.count, 0, M);
+        rays[i] = std::clamp(f.fan.count, 1, M);
+        turn[3 * i] = float(double(f.fan.degrees) * Pi / 180.0);
+        turn[3 * i + 1] = float(2.0 * Pi / double(rays[i]));
+        turn[3 * i + 2] = f.washTint.a > 0 ? 1.0f : 0.0f;
         for (int k = 0; k < rays[i]; ++k) {
             // Turned as Gui::RotateAround turns a ray drawn in place.
             double a = double(360.0f * float(k) / float(f.fan.count) + f.fan.degrees) * Pi / 180.0;
@@ -286,10 +296,13 @@ bool GuiRenderer::UseFanProgram(Gui& gui, const std::vector<Gui::LaidRayFan>& fa
         }
         put(color + 4 * i, f.fan.color);
         put(window + 4 * i, f.window);
-        const Rect& w = f.washArea;
-        put(washArea + 4 * i, {w.x, w.y, w.w > 0 ? 1 / w.w : 0.0f, w.h > 0 ? 1 / w.h : 0.0f});
-        put(washWindow + 4 * i, f.washWindow);
-        put(washTint + 4 * i, f.washTint);
+        // Gui lays on a still only fans under one wash.
+        if (f.washTint.a > 0) {
+            const Rect& w = f.washArea;
+            washArea = {w.x, w.y, w.w > 0 ? 1 / w.w : 0.0f, w.h > 0 ? 1 / w.h : 0.0f};
+            washWindow = f.washWindow;
+            washTint = f.washTint;
+        }
     }
     glUseProgram(fanProgram);
     glUniformMatrix4fv(fanLoc[0], 1, GL_FALSE, proj);
@@ -299,11 +312,12 @@ bool GuiRenderer::UseFanProgram(Gui& gui, const std::vector<Gui::LaidRayFan>& fa
     glUniform4fv(fanLoc[4], n, shape);
     glUniform1iv(fanLoc[5], n, rays);
     glUniform2fv(fanLoc[11], n * M, dirs);
+    glUniform3fv(fanLoc[12], n, turn);
     glUniform4fv(fanLoc[6], n, color);
     glUniform4fv(fanLoc[7], n, window);
-    glUniform4fv(fanLoc[8], n, washArea);
-    glUniform4fv(fanLoc[9], n, washWindow);
-    glUniform4fv(fanLoc[10], n, washTint);
+    glUniform4fv(fanLoc[8], 1, &washArea.x);
+    glUniform4fv(fanLoc[9], 1, &washWindow.x);
+    glUniform4fv(fanLoc[10], 1, &washTint.x);
     glActiveTexture(GL_TEXTURE1);
     glBindTexture(GL_TEXTURE_2D, TextureFor(gui, fans.front().texture));
     glActiveTexture(GL_TEXTURE0);

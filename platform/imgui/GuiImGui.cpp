@@ -573,8 +573,11 @@ bool Gui::LayRayFan(int slot, const TextureRef& tex, const RayFan& fan) {
         laid.washArea = m.wash.r;
         laid.washTint = m.wash.tint;
     }
-    // One texture serves every fan of a still's draw.
-    if (!m.fans[slot].empty() && m.fans[slot].front().texture != laid.texture) return false;
+    // One texture serves every fan of a still's draw, and one wash every fan it colours.
+    for (const LaidRayFan& f : m.fans[slot])
+        if (f.texture != laid.texture || (f.washTint.a > 0 && laid.washTint.a > 0 &&
+                                          (f.washArea != laid.washArea || f.washTint != laid.washTint)))
+            return false;
     // The fan as the transformation puts it on the screen (turned and scaled alike on both axes).
     const glm::mat3& mx = state.matrix;
     laid.fan = fan;
