@@ -885,7 +885,8 @@ public:
     void DrawModalBackdrop(float fade, const glm::vec4& theme, bool festive);
     void LoadUiTex();
     void DrawCover(const Rect& r, const TextureRef& tex, const glm::vec4& tint);
-    void DrawRays(glm::vec2 c, float len, float deg, const glm::vec4& col, int n);
+    // A fan of n light rays; with onStill, laid on that still (Gui::DrawRayFan).
+    void DrawRays(glm::vec2 c, float len, float deg, const glm::vec4& col, int n, int onStill = -1);
     void DrawSkyline(float w, float baseY, int seed, const glm::vec4& c, float hMin, float hMax, bool lit,
                      float scroll);
     void DrawFloaters(const Rect& area, float t, int n, const glm::vec4& tint, int seed);

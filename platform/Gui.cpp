@@ -59,6 +59,31 @@ void Gui::Record(GuiCommand::Kind kind, const Rect& r, const glm::vec4& color, s
     commands.push_back({kind, r, ToScreen(r), color * state.tint, std::string(text), size});
 }
 
+void Gui::DrawRayFan(const TextureRef& tex, const RayFan& fan, int onStill) {
+    if (!tex || tex->width <= 0 || fan.count <= 0 || fan.length <= 0) return;
+    bool laid = onStill >= 0 && !fansInPlace && LayRayFan(onStill, tex, fan);
+    if (laid && !recording) return;
+    // The ray's own triangle, a texel wider all round for its soft edges: the rest of its square
+    // is clear and would cost as much to paint.
+    const float texel = 1.0f / float(tex->width), l = fan.length, half = fan.spread / 2;
+    const glm::vec2 c = fan.centre;
+    const glm::vec2 p[3] = {{c.x - 2 * texel * l, c.y},
+                            {c.x + l, c.y - (half + fan.spread * texel) * l},
+                            {c.x + l, c.y + (half + fan.spread * texel) * l}};
+    const glm::vec2 uv[3] = {{-2 * texel, 0.5f}, {1, -texel}, {1, 1 + texel}};
+    const glm::vec2 lo = glm::min(p[0], glm::min(p[1], p[2])), hi = glm::max(p[0], glm::max(p[1], p[2]));
+    glm::mat3 saved = Matrix();
+    for (int i = 0; i < fan.count; ++i) {
+        SetMatrix(saved);
+        RotateAround(c, 360.0f * float(i) / float(fan.count) + fan.degrees);
+        if (laid)
+            Record(GuiCommand::Kind::Image, {lo.x, lo.y, hi.x - lo.x, hi.y - lo.y}, fan.color, tex->name);
+        else
+            DrawTriangle(tex, p, uv, fan.color);
+    }
+    SetMatrix(saved);
+}
+
 std::string Gui::Clipboard() const { return getClipboard ? getClipboard() : clipboard; }
 
 void Gui::SetClipboard(const std::string& text) {

@@ -206,6 +206,26 @@ public:
     void BeginWash(const TextureRef& tex, const Rect& r, const glm::vec4& tint);
     void EndWash();
 
+    // ---- Light rays ----
+    // A fan of `count` rays round `centre`, the first turned `degrees` clockwise from +x and the
+    // rest evenly round: each ray is tex stretched over a triangle, its u running out along the
+    // ray to `length` and its v across `spread` x length at the far end (a wedge picture filling
+    // that triangle, a texel wider all round for its soft edges).
+    struct RayFan {
+        glm::vec2 centre{0.0f};
+        float length = 0, spread = 0.32f, degrees = 0;
+        int count = 0;
+        glm::vec4 color{1.0f};
+    };
+    // Draws a fan in place; or, given a still shown earlier in this pass, lays it on that still's
+    // picture, which then draws the rays in its own draw and they paint no pixels of their own:
+    // they lie under what was drawn since the still and over the fans laid on it before. The
+    // wash open now colours them either way. Where the backend cannot lay them (textures outside
+    // one texture, more than RayFansPerStill fans or RaysPerLaidFan rays), they are drawn in place.
+    static constexpr int RayFansPerStill = 2;
+    static constexpr int RaysPerLaidFan = 16;
+    void DrawRayFan(const TextureRef& tex, const RayFan& fan, int onStill = -1);
+
     // ---- Text fields ----
     // A text field (or a wrapping text area when multi) of at most maxChars characters; returns
     // the edited text. `id` tells fields apart. Text fields take SDL text input and the clipboard.
@@ -249,6 +269,20 @@ public:
         Rect area;
     };
     StillPicture Still(int slot) const;
+    // A fan laid on a still this pass, in screen pixels: its colour (tint applied, 8 bits a
+    // channel as a vertex holds it), its texture's window (u0, v0, u1, v1, pulled in half a
+    // texel, so that it samples as a clamped texture) and the wash over it (tint 0 for none).
+    struct LaidRayFan {
+        RayFan fan;
+        uintptr_t texture = 0;
+        glm::vec4 window{0.0f};
+        uintptr_t washTexture = 0;
+        Rect washArea;
+        glm::vec4 washWindow{0.0f}, washTint{0.0f};
+    };
+    const std::vector<LaidRayFan>& StillRayFans(int slot) const;
+    // Every fan drawn in place, as triangles of its own (to compare the two ways).
+    void SetRayFansInPlace(bool on) { fansInPlace = on; }
     // Textures too large for the atlas; their draw commands carry the Texture's id.
     const std::vector<TextureRef>& LooseTextures() const;
     // Recording of drawing calls (off by default).
@@ -265,6 +299,8 @@ public:
 private:
     struct Impl;
     void Record(GuiCommand::Kind kind, const Rect& r, const glm::vec4& color, std::string_view text, float size = 0);
+    // Lays a fan on a still shown this pass; false where the backend cannot.
+    bool LayRayFan(int slot, const TextureRef& tex, const RayFan& fan);
     static GuiRect G(const Rect& r) { return {r.x, r.y, r.w, r.h}; }
     // The wrapping text area: edited by the layer itself, so that it wraps while edited.
     std::string TextArea(uint64_t id, const Rect& r, const std::string& value, int maxChars, TextStyle style,
@@ -274,6 +310,7 @@ private:
     bool recording = false;
     bool drawing = true;
     bool covered = false;
+    bool fansInPlace = false;
     std::vector<GuiCommand> commands;
     std::vector<PlacedView> views;
     std::vector<Rect> fieldAreas;

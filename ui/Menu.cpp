@@ -70,8 +70,9 @@ void TarvaneGame::DrawMenuBackdrop() {
 
     g.BeginWash(vignetteTex, {0, 0, W, H}, MenuVignette);
     // The sun, in front of the sky and behind the hills and skyline, which its rays do not reach.
+    // Its rays are drawn in the street's own draw and paint no layer of their own.
     glm::vec2 sun(0.8f * W, 0.12f * H);
-    DrawRays(sun, 0.55f * W, 6 * t, {1, 1, 0.85f, 0.16f}, 12);
+    DrawRays(sun, 0.55f * W, 6 * t, {1, 1, 0.85f, 0.16f}, 12, MenuBackdropStill);
     Disc(sun, 62 * u, {1, 0.93f, 0.55f, 0.9f});
     Disc(sun, 46 * u, {1, 0.98f, 0.8f, 1});
     // Clouds drifting right, high above the skyline.
@@ -145,8 +146,10 @@ void TarvaneGame::DrawMenu() {
     float L = SafeTop() + (H > W ? 0.15f : 0.14f) * H;
     float b = 5 * u * Sin(2 * t);
 
-    // Light rays and the logo dropping in.
-    DrawRays({W / 2, L + 20 * u + b}, 0.62f * W, -12 * t, {1, 0.96f, 0.7f, 0.22f * e0}, 10);
+    // Light rays and the logo dropping in. The rays are drawn in the street's own draw, like the
+    // sun's: under the clouds and the top bar, which they no longer tint.
+    DrawRays({W / 2, L + 20 * u + b}, 0.62f * W, -12 * t, {1, 0.96f, 0.7f, 0.22f * e0}, 10,
+             MenuBackdropStill);
     // The logo with its outline (fourteen layers of text) is drawn once into a picture at rest and
     // shown from it, moved by the wobble and the drop.
     float y1 = L - 70 * u, y2 = y1 + 80 * u;

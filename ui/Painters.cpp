@@ -172,25 +172,18 @@ void TarvaneGame::DrawCover(const Rect& r, const TextureRef& tex, const glm::vec
     Interface().DrawImage(tex, r, tint, uv);
 }
 
-void TarvaneGame::DrawRays(glm::vec2 c, float len, float deg, const glm::vec4& col, int n) {
+void TarvaneGame::DrawRays(glm::vec2 c, float len, float deg, const glm::vec4& col, int n, int onStill) {
     EnsureRampTextures();
-    Gui& g = Interface();
-    glm::mat3 saved = g.Matrix();
-    for (int i = 0; i < n; ++i) {
-        g.SetMatrix(saved);
-        g.RotateAround(c, 360.0f * float(i) / float(n) + deg);
-        // The wedge's own triangle, a texel wider all round for its soft edges: the rest of its
-        // square is clear and would cost as much to paint. The ray fades out over four fifths of
-        // len: its faint tail cost a third of its pixels.
-        constexpr float Texel = 1.0f / 64, Reach = 0.8f;
-        const float l = Reach * len;
-        const glm::vec2 p[3] = {{c.x - 2 * Texel * l, c.y},
-                                {c.x + l, c.y - (0.16f + 0.32f * Texel) * l},
-                                {c.x + l, c.y + (0.16f + 0.32f * Texel) * l}};
-        static constexpr glm::vec2 Uv[3] = {{-2 * Texel, 0.5f}, {1, -Texel}, {1, 1 + Texel}};
-        g.DrawTriangle(wedgeTex, p, Uv, col);
-    }
-    g.SetMatrix(saved);
+    // The ray fades out over four fifths of len: its faint tail cost a third of its pixels.
+    constexpr float Reach = 0.8f;
+    Gui::RayFan fan;
+    fan.centre = c;
+    fan.length = Reach * len;
+    fan.spread = 0.32f;
+    fan.degrees = deg;
+    fan.count = n;
+    fan.color = col;
+    Interface().DrawRayFan(wedgeTex, fan, onStill);
 }
 
 void TarvaneGame::DrawSkyline(float w, float baseY, int seed, const glm::vec4& c, float hMin, float hMax, bool lit,

@@ -528,6 +528,9 @@ void DesktopPlatform::MeasureQuality(double costMs) {
 void DesktopPlatform::ConnectGui() {
     // The on-screen keyboard shows only while a text field has the focus.
     SDL_StopTextInput();
+    // Light rays drawn as triangles of their own instead of in a still's draw, to compare the two
+    // (development only; the render tests use it).
+    if (DevTools() && std::getenv("TARVANE_RAYS_IN_PLACE")) gui.SetRayFansInPlace(true);
 }
 
 void DesktopPlatform::HandleKey(int sym, bool down, int mods) {

@@ -64,6 +64,26 @@ struct Program {
     uint64_t frame = 0;  // the frame whose view and lights it holds
 };
 
+float MaterialFloat(const Material* m, const char* name, float fallback) {
+    return m ? m->GetFloat(name, fallback) : fallback;
+}
+float Gloss(const Material* m) {
+    return m && m->floats.count("_Glossiness") ? MaterialFloat(m, "_Glossiness", 0.25f)
+                                               : MaterialFloat(m, "_Smoothness", 0.25f);
+}
+
+// The variant of role's program that shades material m as the one with every part would.
+int VariantFor(ShaderRole role, const Material* m) {
+    int v = m && m->MainTexture() ? SurfaceTextured : 0;
+    if (role != ShaderRole::TintWhites) return v;
+    // The coat is nil up to a gloss of 0.6, the two tones up to 0.5, neon and frost at 0.
+    if (Gloss(m) > 0.6f) v |= PaintCoat;
+    if (MaterialFloat(m, "_Glow", 0.0f) != 0.0f) v |= PaintNeon;
+    if (MaterialFloat(m, "_TwoTone", 0.0f) > 0.5f) v |= PaintTwoTone;
+    if (MaterialFloat(m, "_Frost", 0.0f) != 0.0f) v |= PaintFrost;
+    return v;
+}
+
 std::string FirstLine(const std::string& s) {
     std::string line = s.substr(0, s.find('\n'));
     return line.empty() ? "no reason given" : line;
@@ -139,8 +159,12 @@ struct GpuTexture {
 
 struct GlRenderer::Impl {
     bool ready = false;
-    Program programs[RoleCount];
+    // Each role's variants (GlShaders.h): the ones with every part made at the start, the others
+    // when a material first needs them.
+    Program programs[RoleCount][SurfaceVariantCount];
+    bool variantTried[RoleCount][SurfaceVariantCount] = {};
     bool roleOk[RoleCount] = {};
+    std::string header;   // of every shader, for the variants made later
     Program dynamic;      // ribbons and sprites over dynamic vertices
     Program dynamicText;  // labels over dynamic vertices
     Program depth;
@@ -189,6 +213,10 @@ struct GlRenderer::Impl {
     const GpuMesh* MeshFor(const MeshRef& m);
     GLuint TextureFor(const TextureRef& t);
     void Sweep();
+    // Links a variant of role's program; false (with the log) when it does not link.
+    bool MakeVariant(int role, int variant, bool broken, std::string& log);
+    // The program that draws material m in role.
+    Program* ProgramFor(ShaderRole role, const Material* m);
     // (Re)makes the shadow map with size texels a side; false when the device cannot draw it.
     bool SizeShadowMap(int size);
     // Draws the still and the moving casters into their maps as needed; the shadow draws made.
@@ -211,8 +239,9 @@ GlRenderer::Impl::~Impl() {
         glDeleteBuffers(1, &m.ibo);
     }
     for (auto& [id, t] : textures) glDeleteTextures(1, &t.id);
-    for (Program& p : programs)
-        if (p.id) glDeleteProgram(p.id);
+    for (auto& variants : programs)
+        for (Program& p : variants)
+            if (p.id) glDeleteProgram(p.id);
     for (Program* p : {&dynamic, &dynamicText, &depth, &occlusion})
         if (p->id) glDeleteProgram(p->id);
     for (InstanceSlot& sl : slots) glDeleteBuffers(1, &sl.buffer);
@@ -584,9 +613,8 @@ void GlRenderer::Impl::MaterialUniforms(const Program& p, const Material* m, con
     glBindTexture(GL_TEXTURE_2D, TextureFor(tex));
     glUniform1f(p.hasTex, tex ? 1.0f : 0.0f);
     glUniform1f(p.shadowOn, receive && shadowsOn ? 1.0f : 0.0f);
-    auto f = [m](const char* name, float fallback) { return m ? m->GetFloat(name, fallback) : fallback; };
-    float gloss = m && m->floats.count("_Glossiness") ? f("_Glossiness", 0.25f) : f("_Smoothness", 0.25f);
-    glUniform1f(p.gloss, gloss);
+    auto f = [m](const char* name, float fallback) { return MaterialFloat(m, name, fallback); };
+    glUniform1f(p.gloss, Gloss(m));
     glUniform1f(p.metallic, f("_Metallic", 0.0f));
     glUniform1f(p.glow, f("_Glow", 0.0f));
     glUniform1f(p.twoTone, f("_TwoTone", 0.0f));
@@ -605,27 +633,52 @@ void GlRenderer::Impl::MaterialUniforms(const Program& p, const Material* m, con
 GlRenderer::GlRenderer() : impl(std::make_unique<Impl>()) {}
 GlRenderer::~GlRenderer() = default;
 
+bool GlRenderer::Impl::MakeVariant(int role, int variant, bool broken, std::string& log) {
+    variantTried[role][variant] = true;
+    std::string fs = header + ShaderRoleDefine(ShaderRole(role)) + SurfaceVariantDefines(variant) +
+                     LightTermsSource + SurfaceFragmentSource + (broken ? "\nthis does not compile\n" : "");
+    GLuint id = LinkProgram(header + MeshVertexSource, fs, log);
+    if (id) programs[role][variant] = Locate(id);
+    return id != 0;
+}
+
+Program* GlRenderer::Impl::ProgramFor(ShaderRole role, const Material* m) {
+    int v = VariantFor(role, m);
+    // A role that failed draws with the lit program.
+    int at = roleOk[int(role)] ? int(role) : 0;
+    if (!roleOk[at]) return nullptr;
+    if (at != int(role)) v &= SurfaceTextured;
+    Program& p = programs[at][v];
+    std::string log;
+    if (!p.id && !variantTried[at][v] && !MakeVariant(at, v, false, log))
+        LogLine("A shader variant failed to compile; its parts draw with the full one: " + FirstLine(log));
+    if (p.id) return &p;
+    return &programs[at][(v & SurfaceTextured) | (role == ShaderRole::TintWhites ? FullPaint : 0)];
+}
+
 bool GlRenderer::Init(bool es, ShaderLibrary& shaders, const std::string& broken) {
     Impl& r = *impl;
     std::string header = ShaderHeader(es);
+    r.header = header;
     for (int role = 0; role < RoleCount; ++role) {
         auto shaderRole = ShaderRole(role);
-        std::string stage = header + ShaderRoleDefine(shaderRole) + LightTermsSource;
-        std::string fs = stage + SurfaceFragmentSource;
-        for (const auto& s : shaders.All())
-            if (s->role == shaderRole && s->name == broken) fs += "\nthis does not compile\n";
+        bool broke = false;
+        for (const auto& s : shaders.All()) broke = broke || (s->role == shaderRole && s->name == broken);
+        // The variants with every part, untextured and textured; the others are made on first need.
+        int full = shaderRole == ShaderRole::TintWhites ? FullPaint : 0;
         std::string log;
-        GLuint id = LinkProgram(header + MeshVertexSource, fs, log);
-        if (!id) {
-            for (const auto& s : shaders.All()) {
-                if (s->role != shaderRole) continue;
-                LogLine("Shader " + s->name + " failed to compile and is not offered: " + FirstLine(log));
-                shaders.Hide(s->name);
-            }
-            continue;
+        r.roleOk[role] =
+            r.MakeVariant(role, full, broke, log) && r.MakeVariant(role, full | SurfaceTextured, broke, log);
+        if (r.roleOk[role]) continue;
+        for (Program& p : r.programs[role]) {
+            if (p.id) glDeleteProgram(p.id);
+            p = {};
         }
-        r.programs[role] = Locate(id);
-        r.roleOk[role] = true;
+        for (const auto& s : shaders.All()) {
+            if (s->role != shaderRole) continue;
+            LogLine("Shader " + s->name + " failed to compile and is not offered: " + FirstLine(log));
+            shaders.Hide(s->name);
+        }
     }
     std::string log;
     if (GLuint id = LinkProgram(
@@ -756,10 +809,6 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     r.UploadInstances(list.instances);
 
     // Every mesh this frame draws is on the GPU before the passes start.
-    auto programFor = [&r](ShaderRole role) -> Program* {
-        if (r.roleOk[int(role)]) return &r.programs[int(role)];
-        return r.roleOk[0] ? &r.programs[0] : nullptr;
-    };
 
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
@@ -826,7 +875,7 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     glBindTexture(GL_TEXTURE_2D, r.shadowTex);
 
     auto drawMesh = [&](const DrawBatch& b) {
-        Program* p = programFor(b.role);
+        Program* p = r.ProgramFor(b.role, b.material);
         if (!p) return;
         const GpuMesh* g = r.MeshFor(*b.mesh);
         if (b.submesh >= g->ranges.size() || g->ranges[b.submesh].count == 0) return;

@@ -125,6 +125,16 @@ const char* ShaderRoleDefine(ShaderRole role) {
     return "#define ROLE_LIT 1\n";
 }
 
+std::string SurfaceVariantDefines(int variant) {
+    std::string d =
+        variant & SurfaceTextured ? "#define SURFACE_TEXTURED 1\n" : "#define SURFACE_UNTEXTURED 1\n";
+    if (variant & PaintCoat) d += "#define PAINT_COAT 1\n";
+    if (variant & PaintNeon) d += "#define PAINT_NEON 1\n";
+    if (variant & PaintTwoTone) d += "#define PAINT_TWO_TONE 1\n";
+    if (variant & PaintFrost) d += "#define PAINT_FROST 1\n";
+    return d;
+}
+
 const char* const SurfaceFragmentSource = R"(
 in vec3 vWorldPos;
 in vec3 vNormal;
@@ -172,7 +182,14 @@ vec3 Knee(vec3 c) {
     return c * (k / m);
 }
 
+// A material's variant knows whether it has a texture; trails and labels ask the uniform.
+#if defined(SURFACE_UNTEXTURED)
+vec4 MainTex() { return vec4(1.0); }
+#elif defined(SURFACE_TEXTURED)
+vec4 MainTex() { return texture(uMainTex, vUV); }
+#else
 vec4 MainTex() { return uHasTex > 0.5 ? texture(uMainTex, vUV) : vec4(1.0); }
+#endif
 
 float SunVisibility() {
     if (uShadowOn < 0.5) return 1.0;
@@ -255,15 +272,21 @@ void main() {
     float lightness = min(min(tex.r, tex.g), tex.b);
     float w = smoothstep(0.45, 0.85, lightness);
     vec3 tint = vColor.rgb;
+    // Each part of the paint is in the variants whose material has it (GlShaders.h).
+#ifdef PAINT_NEON
     // Neon: the tint at full saturation, so that even a light body changes hue and depth.
     float neon = smoothstep(0.3, 0.7, uGlow);
     float hi = max(max(tint.r, tint.g), tint.b), lo = min(min(tint.r, tint.g), tint.b);
     vec3 vivid = hi > lo + 1e-3 ? (tint - vec3(lo)) / (hi - lo) * hi : tint;
     tint = mix(tint, vivid, neon);
+#endif
     vec3 albedo = mix(tex.rgb, tint * (0.75 + 0.25 * lightness), w);
-    float height = clamp((vObjectPos.y - uMeshMinY) / max(uMeshMaxY - uMeshMinY, 1e-4), 0.0, 1.0);
     vec3 N = normalize(vNormal);
+#if defined(PAINT_TWO_TONE) || defined(PAINT_COAT)
     float top = smoothstep(0.6, 0.8, N.y);
+#endif
+#ifdef PAINT_TWO_TONE
+    float height = clamp((vObjectPos.y - uMeshMinY) / max(uMeshMaxY - uMeshMinY, 1e-4), 0.0, 1.0);
     if (uTwoTone > 0.5) {
         albedo = mix(albedo, uLowColor.rgb, (1.0 - smoothstep(uWaist - 0.02, uWaist + 0.02, height)) * w);
         // Seen from above the waist hides, so the roof carries a pair of racing stripes.
@@ -272,22 +295,33 @@ void main() {
         float stripe = smoothstep(0.09, 0.11, x) * (1.0 - smoothstep(0.2, 0.22, x));
         albedo = mix(albedo, uLowColor.rgb, stripe * top * w);
     }
+#endif
+#ifdef PAINT_COAT
     // Gloss: a deeper colour under a clear coat that mirrors bright streaks of sky across the top.
     float coat = smoothstep(0.6, 0.9, uGloss) * (1.0 - smoothstep(0.05, 0.2, uFrost));
     albedo *= 1.0 - 0.3 * coat;
+#endif
+#ifdef PAINT_FROST
     vec3 V = ViewDir();
     float fres = pow(1.0 - abs(dot(N, V)), 3.0);
     albedo = mix(albedo, vec3(0.86, 0.95, 1.0), uFrost * (0.8 + 0.5 * fres));
+#endif
     vec3 rgb = Shade(albedo, N, uGloss, uMetallic, highlight);
+#ifdef PAINT_COAT
     float slant = fract((vObjectPos.z + 0.7 * vObjectPos.x) / 0.9);
     float streak = 1.0 - smoothstep(0.05, 0.11, abs(slant - 0.5));
     streak += 0.6 * (1.0 - smoothstep(0.015, 0.04, abs(slant - 0.72)));
     rgb += vec3(0.6) * coat * streak * (0.35 + 0.65 * top) * w;
+#endif
+#ifdef PAINT_NEON
     // Glow: the paint lights itself, with a soft band running from nose to tail.
     float along = clamp((vObjectPos.z - uZMin) / max(uZMax - uZMin, 1e-4), 0.0, 1.0);
     float band = 0.5 + 0.5 * sin(along * 6.2832 - uTime * 3.0);
     rgb += tint * uGlow * (0.55 + 0.35 * band) * w;
+#endif
+#ifdef PAINT_FROST
     rgb += vec3(0.75, 0.9, 1.0) * uFrost * (fres * 0.6 + pow(highlight, 0.5) * 0.35);
+#endif
     fragColor = vec4(Knee(Grade(rgb)), 1.0);
 #elif defined(ROLE_TRANSLUCENT)
     vec4 base = vColor * MainTex();

@@ -21,6 +21,21 @@ extern const char* const DynamicVertexSource;
 // The fragment shader of every role; ShaderRoleDefine picks the role's branch.
 extern const char* const SurfaceFragmentSource;
 const char* ShaderRoleDefine(ShaderRole role);
+// Each role's program comes in variants that leave out what a material does not use, so that a
+// weak GPU does not shade it: the texture lookup of an untextured material, and each part of a
+// tint-white paint that is nil (coat, neon, two tones, frost), whose terms would add exactly
+// nothing. A variant is an or of these bits; without a paint bit that part is left out.
+enum SurfaceFeature : int32_t {
+    SurfaceTextured = 1,
+    PaintCoat = 2,
+    PaintNeon = 4,
+    PaintTwoTone = 8,
+    PaintFrost = 16,
+};
+constexpr int SurfaceVariantCount = 32;
+constexpr int FullPaint = PaintCoat | PaintNeon | PaintTwoTone | PaintFrost;
+// The #defines of a variant.
+std::string SurfaceVariantDefines(int variant);
 // Depth only, for the sun's shadow map.
 extern const char* const DepthVertexSource;
 extern const char* const DepthFragmentSource;

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <functional>
 #include <unordered_map>
+#include <vector>
 
 #include "platform/Gui.h"
 
@@ -42,10 +43,14 @@ public:
                       const ViewDrawer* drawView = nullptr);
     // Draws each still whose list changed into its picture.
     void BakeStills(Gui& gui);
+    // Makes the rays' program current for a still's picture with fans laid on it, the fans'
+    // texture on unit 1; false when there are none or the program is missing.
+    bool UseFanProgram(Gui& gui, const std::vector<Gui::LaidRayFan>& fans, const float (&proj)[16]);
 
     bool tried = false, ok = false;
-    unsigned program = 0, vao = 0, vbo = 0, ebo = 0;
+    unsigned program = 0, fanProgram = 0, vao = 0, vbo = 0, ebo = 0;
     int locProj = -1, locTex = -1;
+    std::vector<int> fanLoc;  // the rays' program's uniforms, in UseFanProgram's order
     unsigned atlasTex = 0;
     uint64_t atlasVersion = 0;
     struct Loose {

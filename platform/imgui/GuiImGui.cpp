@@ -229,7 +229,9 @@ struct Gui::Impl {
         bool drawn = false;
     };
     Still stills[StillSlots];
-    int openStill = -1;      // the slot between BeginStill and EndStill
+    bool stillShown[StillSlots] = {};          // its picture is in this pass's list
+    std::vector<LaidRayFan> fans[StillSlots];  // laid on it this pass
+    int openStill = -1;                        // the slot between BeginStill and EndStill
     bool stillLive = false;  // its calls draw into its own list this pass
     struct Wash {
         TextureRef tex;
@@ -457,6 +459,10 @@ void Gui::BeginPass(const ScreenState& screen, const PointerState& pointer, cons
     fieldAreas.clear();
     covered = false;
     m.coverIndex = 0;
+    for (int i = 0; i < StillSlots; ++i) {
+        m.stillShown[i] = false;
+        m.fans[i].clear();
+    }
 
     ImGuiIO& io = ImGui::GetIO();
     io.DisplaySize = ImVec2(float(state.width), float(state.height));
@@ -526,6 +532,7 @@ void Gui::EndStill(glm::vec2 shift) {
     ImVec2 p0(st.area.x + std::round(shift.x), st.area.y + std::round(shift.y));
     ImVec2 p1(p0.x + st.area.w, p0.y + st.area.h);
     if (m.dl) m.dl->AddImage(reinterpret_cast<ImTextureID>(StillTextureId(m.openStill)), p0, p1);
+    m.stillShown[m.openStill] = m.stillShown[m.openStill] || (m.dl && m.dl == m.windowList);
     m.openStill = -1;
     m.stillLive = false;
 }
@@ -534,6 +541,52 @@ Gui::StillPicture Gui::Still(int slot) const {
     if (slot < 0 || slot >= StillSlots || !impl->stills[slot].drawn) return {};
     const Impl::Still& st = impl->stills[slot];
     return {st.list.get(), st.version, st.area};
+}
+
+bool Gui::LayRayFan(int slot, const TextureRef& tex, const RayFan& fan) {
+    Impl& m = *impl;
+    if (!m.dl || !drawing || slot < 0 || slot >= StillSlots || !m.stillShown[slot] || !state.groups.empty() ||
+        m.fans[slot].size() >= size_t(RayFansPerStill) || fan.count > RaysPerLaidFan)
+        return false;
+    // A texture's window, pulled in half a texel so that it samples as a clamped texture would.
+    auto window = [&](const TextureRef& t, uintptr_t& id, glm::vec4& w) {
+        ImTextureID tid;
+        glm::vec2 uv0, uv1;
+        if (!m.TextureWindow(t, tid, uv0, uv1)) return false;
+        glm::vec2 in = (uv1 - uv0) * 0.5f / glm::vec2(float(t->width), float(t->height));
+        id = reinterpret_cast<uintptr_t>(tid);
+        w = {uv0 + in, uv1 - in};
+        return true;
+    };
+    LaidRayFan laid;
+    if (!window(tex, laid.texture, laid.window)) return false;
+    if (m.wash.from >= 0) {
+        if (!window(m.wash.tex, laid.washTexture, laid.washWindow) || laid.washTexture != laid.texture)
+            return false;
+        laid.washArea = m.wash.r;
+        laid.washTint = m.wash.tint;
+    }
+    // One texture serves every fan of a still's draw, and one wash every fan it colours.
+    for (const LaidRayFan& f : m.fans[slot])
+        if (f.texture != laid.texture || (f.washTint.a > 0 && laid.washTint.a > 0 &&
+                                          (f.washArea != laid.washArea || f.washTint != laid.washTint)))
+            return false;
+    // The fan as the transformation puts it on the screen (turned and scaled alike on both axes).
+    const glm::mat3& mx = state.matrix;
+    laid.fan = fan;
+    laid.fan.centre = glm::vec2(mx * glm::vec3(fan.centre, 1.0f));
+    laid.fan.length = fan.length * m.MatrixScale();
+    laid.fan.degrees =
+        fan.degrees + float(std::atan2(double(mx[0][1]), double(mx[0][0])) * 180.0 / 3.14159265358979323846);
+    ImVec4 c = ImGui::ColorConvertU32ToFloat4(m.Color(fan.color));
+    laid.fan.color = {c.x, c.y, c.z, c.w};
+    m.fans[slot].push_back(laid);
+    return true;
+}
+
+const std::vector<Gui::LaidRayFan>& Gui::StillRayFans(int slot) const {
+    static const std::vector<LaidRayFan> None;
+    return slot >= 0 && slot < StillSlots ? impl->fans[slot] : None;
 }
 
 void Gui::BeginWash(const TextureRef& tex, const Rect& r, const glm::vec4& tint) {

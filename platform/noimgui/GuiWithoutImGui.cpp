@@ -41,6 +41,13 @@ void Gui::EndWash() {}
 Gui::StillPicture Gui::Still(int) const {
     return {};
 }
+bool Gui::LayRayFan(int, const TextureRef&, const RayFan&) {
+    return false;
+}
+const std::vector<Gui::LaidRayFan>& Gui::StillRayFans(int) const {
+    static const std::vector<LaidRayFan> None;
+    return None;
+}
 void Gui::DrawTriangle(const TextureRef& tex, const glm::vec2 (&p)[3], const glm::vec2 (&)[3],
                        const glm::vec4& tint) {
     if (!recording || !tex) return;

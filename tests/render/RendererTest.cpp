@@ -128,6 +128,13 @@ TEST_F(Renderer, PartsHaveTheirColoursLightAndShadowWhereTheyStand) {
         EXPECT_GT(Sum(face), 700);
         EXPECT_GT(ring[0], 2 * ring[1]);
         EXPECT_LT(Sum(ring), 300);
+        // Each paint looks its own on the same colour: none is shaded as the plain one.
+        auto plain = s.Probe("paint_plain");
+        for (const char* paint : {"paint_gloss", "paint_two", "paint_neon", "paint_ice"}) {
+            auto c = s.Probe(paint);
+            EXPECT_GT(std::abs(c[0] - plain[0]) + std::abs(c[1] - plain[1]) + std::abs(c[2] - plain[2]), 30)
+                << paint;
+        }
     }
 }
 

@@ -44,8 +44,10 @@ class WindowRender : public ::testing::Test {
 
     // Runs tarvane with its data in the test's folder; returns the exit status.
     // screen: the Xvfb screen, or empty for xvfb-run's own default (1280x1024).
-    int Run(const std::string& args, bool underX = true, const std::string& screen = "1920x1920x24") {
-        std::string env = "TARVANE_DATA_DIR='" + (dir / "data").string() + "' ";
+    // more: further variables for the run ("NAME=value ").
+    int Run(const std::string& args, bool underX = true, const std::string& screen = "1920x1920x24",
+            const std::string& more = "") {
+        std::string env = more + "TARVANE_DATA_DIR='" + (dir / "data").string() + "' ";
         std::string exe = std::string("'") + TARVANE_EXE + "' ";
         std::string server = screen.empty() ? "" : "-s '-screen 0 " + screen + "' ";
         std::string cmd = underX ? env + "xvfb-run -a " + server + exe + args : env + exe + args;
@@ -207,6 +209,40 @@ TEST_F(WindowRender, RenderStatsCountTheSamplesOfEveryPassAndAHiddenLevelIsNotDr
         EXPECT_EQ(menu[pass], 0.0) << pass << "\n" << Output();
     EXPECT_GE(menu["gui"], 1.0) << Output();
     EXPECT_NE(Output().find("render: 0 draw calls"), std::string::npos) << Output();
+}
+
+// The menu's light rays are drawn in the street's own draw, so that they paint no pixels of their
+// own: they look as the rays drawn as triangles of their own, but for the clouds and the top bar
+// that now lie over them.
+TEST_F(WindowRender, TheMenuRaysDrawnWithTheStreetLookAsRaysOfTheirOwn) {
+    const std::string run = "--dev --size 720x1280 --frame-time 0.25 --frames 6 --render-stats --screenshot ";
+    Picture shots[2];
+    double gui[2] = {};
+    for (int apart = 0; apart < 2; ++apart) {
+        fs::remove_all(dir / "data");
+        StoreProfile(dir / "data", {{"vrk.intro2", 1}, {"vrk.tut", 7}});
+        fs::path shot = dir / ("menu-" + std::to_string(apart) + ".png");
+        ASSERT_EQ(Run(run + "'" + shot.string() + "'", true, "2400x2600x24",
+                      apart ? "TARVANE_RAYS_IN_PLACE=1 " : ""),
+                  0)
+            << Output();
+        shots[apart] = Load(shot);
+        gui[apart] = FrameSamples(Output())["gui"];
+        ASSERT_EQ(shots[apart].width, 720);
+        ASSERT_EQ(shots[apart].height, 1280);
+    }
+    int differing = 0;
+    for (int y = 0; y < 1280; ++y)
+        for (int x = 0; x < 720; ++x) {
+            const unsigned char *a = shots[0].At(x, y), *b = shots[1].At(x, y);
+            differing += std::abs(a[0] - b[0]) > 8 || std::abs(a[1] - b[1]) > 8 || std::abs(a[2] - b[2]) > 8;
+        }
+    // Rays turned, placed or shaped otherwise would differ over a tenth of the screen.
+    EXPECT_LT(differing, 720 * 1280 * 2 / 100);
+    // At rest, in the window the figure is asked of, the street paints the screen once and what
+    // moves over it adds under one more layer; drawn apart, the two fans cost about a fifth more.
+    EXPECT_LE(gui[0], 2.0);
+    EXPECT_GT(gui[1] - gui[0], 0.2) << gui[0] << " " << gui[1];
 }
 
 // The scene's samples a pixel, from --render-stats' last line.

@@ -141,6 +141,9 @@ void Showcase(Builder& b) {
             m->SetFloat("_Frost", 0.4f), m->SetFloat("_Glossiness", 0.92f), m->SetFloat("_Glow", 0.1f);
         b.Shape(paints[i], PrimitiveKind::Sphere, {-2.8f + 1.4f * float(i), 0.55f, -0.5f}, {1.1f, 1.1f, 1.1f},
                 m);
+        // On the top, where the two-tone paint's racing stripe runs.
+        b.probes.push_back(
+            {std::string("paint_") + paints[i], {-2.8f + 1.4f * float(i) + 0.176f, 1.07f, -0.5f}});
     }
 
     // Glass in front of a post: the post shows through.
