@@ -140,9 +140,9 @@ int GameRun::Finish() {
             std::printf(
                 "samples per pixel: last frame %.2f (shadow %.2f, opaque %.2f, translucent %.2f, gui %.2f); "
                 "mean %.2f (shadow %.2f, opaque %.2f, translucent %.2f, gui %.2f) over %zu frames; %d "
-                "samples a pixel\n",
+                "samples a pixel, the scene at %.2f of the window's size\n",
                 lastTotal, last[0], last[1], last[2], last[3], meanTotal, mean[0], mean[1], mean[2], mean[3],
-                frameMs.size(), st.samplesPerPixel);
+                frameMs.size(), st.samplesPerPixel, double(st.sceneScale));
         } else {
             std::printf("samples per pixel: not counted (this context cannot count samples)\n");
         }

@@ -4,6 +4,8 @@
 #include <charconv>
 #include <cstdlib>
 
+#include "platform/RenderQuality.h"
+
 namespace tarvane {
 
 namespace {
@@ -33,7 +35,8 @@ std::string CommandLineHelp(int maxLevel) {
            "  --autoplay         the automatic player plays (with --dev or in development builds)\n"
            "  --screenshot FILE  write the last frame as a PNG file\n"
            "  --gles             draw through OpenGL ES 3.0, as on a phone\n"
-           "  --msaa 0|2|4       samples a pixel of the 3D scene, kept whatever the frames cost\n"
+           "  --msaa 0|2|4|low   samples a pixel of the 3D scene (low: one, at 3/4 of the window's\n"
+           "                     size), kept whatever the frames cost\n"
            "                     (default: 4, lowered on a device too slow for it; for tests)\n"
            "  --render-stats     print draw calls, triangles, the CPU time of drawing and the samples\n"
            "                     each pass writes per window pixel at the end\n"
@@ -91,9 +94,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args, int maxLevel)
         } else if (a == "--msaa") {
             const std::string* v = value(i, a);
             if (!v) break;
-            if (!ParseInt(*v, cl.platform.msaa) ||
-                (cl.platform.msaa != 0 && cl.platform.msaa != 2 && cl.platform.msaa != 4))
-                cl.error = "--msaa wants 0, 2 or 4 samples a pixel, not '" + *v + "'";
+            cl.platform.msaa = QualityCodeOfFlag(*v);
+            if (cl.platform.msaa < 0)
+                cl.error = "--msaa wants 0, 2 or 4 samples a pixel or low, not '" + *v + "'";
         } else if (a == "--tap") {
             const std::string* v = value(i, a);
             if (!v) break;

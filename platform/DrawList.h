@@ -75,6 +75,7 @@ struct RenderStats {
     bool samplesCounted = false;
     uint64_t samples[RenderPassCount] = {};
     int samplesPerPixel = 1;
+    float sceneScale = 1.0f;  // the scene's width over the window's (below 1 at the lowest quality)
 };
 
 struct DrawList {

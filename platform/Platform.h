@@ -31,7 +31,7 @@ struct PlatformOptions {
     bool memoryStore = false;   // --replay: nothing is read from or written to the player's data
     double frameTime = 0;       // --frame-time: seconds every frame lasts, however long it took; 0: real time
     bool countSamples = false;  // --render-stats: count the samples each pass writes (costs a wait a frame)
-    int msaa = -1;              // --msaa: the scene's samples a pixel, kept; -1: chosen from the frames' cost
+    int msaa = -1;              // --msaa: the quality step's code (RenderQuality.h), kept; -1: chosen from the frames' cost
 };
 
 class Platform {

@@ -5,10 +5,18 @@
 
 namespace tarvane {
 
-int QualityStepFor(int samples) {
+int QualityStepFor(int code) {
     for (int i = 0; i < QualityStepCount; ++i)
-        if (QualitySteps[i] <= std::max(samples, 1)) return i;
+        if (QualitySteps[i].code <= std::max(code, 0)) return i;
     return QualityStepCount - 1;
+}
+
+int QualityCodeOfFlag(std::string_view flag) {
+    if (flag == "4") return 4;
+    if (flag == "2") return 2;
+    if (flag == "0") return 1;
+    if (flag == "low") return 0;
+    return -1;
 }
 
 QualityGovernor::QualityGovernor(int step, double budgetMs)

@@ -194,7 +194,7 @@ DesktopPlatform::DesktopPlatform(const PlatformOptions& options) : impl(std::mak
     // The quality the last run stepped down to, unless a flag keeps one; runs of fixed frame
     // time (tests, screenshots) and replays keep theirs, so that their pictures repeat.
     int step =
-        QualityStepFor(options.msaa >= 0 ? options.msaa : prefs->GetInt(KeySceneSamples, QualitySteps[0]));
+        QualityStepFor(options.msaa >= 0 ? options.msaa : prefs->GetInt(KeySceneSamples, QualitySteps[0].code));
     impl->quality = QualityGovernor(step, FrameBudgetMs());
     impl->autoQuality = options.msaa < 0 && options.frameTime <= 0 && !options.memoryStore;
     ApplyQuality();
@@ -506,9 +506,9 @@ double DesktopPlatform::FrameBudgetMs() const {
 }
 
 void DesktopPlatform::ApplyQuality() {
-    int n = impl->quality.Samples();
-    impl->renderer->SetSceneSamples(n);
-    impl->guiRenderer.SetStillSamples(n);
+    const QualityStep& q = impl->quality.Current();
+    impl->renderer->SetSceneQuality(q.samples, q.scale);
+    impl->guiRenderer.SetStillSamples(q.samples);
 }
 
 void DesktopPlatform::MeasureQuality(double costMs) {
@@ -520,9 +520,10 @@ void DesktopPlatform::MeasureQuality(double costMs) {
     bool loading = gui.CoversScreen() || impl->renderer->Uploaded();
     if (costMs < 0 || !impl->quality.AddFrame(costMs, loading)) return;
     ApplyQuality();
-    prefs->SetInt(KeySceneSamples, impl->quality.Samples());
-    LogLine("Frames too slow for the scene's multisampling: " + std::to_string(impl->quality.Samples()) +
-            " samples a pixel from now on");
+    const QualityStep& q = impl->quality.Current();
+    prefs->SetInt(KeySceneSamples, q.code);
+    LogLine("Frames too slow for the scene's quality: " + std::to_string(q.samples) + " samples a pixel at " +
+            std::to_string(int(std::lround(q.scale * 100))) + " % of the window's size from now on");
 }
 
 void DesktopPlatform::ConnectGui() {

@@ -773,9 +773,14 @@ void GlRenderer::Render(const SceneGraph& scene, const glm::vec4& clearColor, in
     Impl& r = *impl;
     r.uploaded = false;
     BuildDrawList(scene, width, height, clearColor, list);
-    r.drawFbo = r.target.Prepare(sceneSamples, width, height);
-    Draw(list, {0, 0, width, height}, false, time);
+    r.drawFbo = r.target.Prepare(sceneSamples, sceneScale, width, height);
+    // The draw list keeps the window's shape; only the pixels it is drawn into are fewer.
+    if (r.drawFbo)
+        Draw(list, {0, 0, r.target.Width(), r.target.Height()}, false, time);
+    else
+        Draw(list, {0, 0, width, height}, false, time);
     list.stats.samplesPerPixel = r.drawFbo ? sceneSamples : 1;
+    list.stats.sceneScale = r.drawFbo ? float(r.target.Width()) / float(std::max(width, 1)) : 1.0f;
     // A device that refuses the resolve shows this one frame without its scene, and draws the
     // next ones straight into the window.
     if (r.drawFbo) r.target.Resolve();

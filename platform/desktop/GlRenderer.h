@@ -42,9 +42,13 @@ class GlRenderer {
     double CpuMs() const { return cpuMs; }
     // Counts the samples of each pass into counter from now on (null: no counting).
     void CountSamples(GlSamples* counter) { samples = counter; }
-    // Samples a pixel of the scene from the next frame: above 1 into a multisampled framebuffer
-    // of the renderer's own, resolved into the window; 1 straight into the window.
-    void SetSceneSamples(int n) { sceneSamples = n; }
+    // Samples a pixel of the scene and the share of the window's width and height it is drawn
+    // at, from the next frame: above 1 sample or below the full size into a framebuffer of the
+    // renderer's own, blitted into the window; 1 at full size straight into the window.
+    void SetSceneQuality(int samples, float scale) {
+        sceneSamples = samples;
+        sceneScale = scale;
+    }
     // The samples the last frame's scene had (1 where the device could not multisample).
     int SceneSamples() const { return list.stats.samplesPerPixel; }
     // Whether the last frame sent a mesh or texture to the GPU: a level's first frames, whose
@@ -59,6 +63,7 @@ class GlRenderer {
     double cpuMs = 0;
     GlSamples* samples = nullptr;
     int sceneSamples = 1;
+    float sceneScale = 1.0f;
 };
 
 }  // namespace tarvane

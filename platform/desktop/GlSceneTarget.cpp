@@ -1,7 +1,8 @@
-// GlSceneTarget: multisampled colour and depth renderbuffers, a resolving blit and an invalidate.
+// GlSceneTarget: colour and depth renderbuffers (multisampled or smaller), a blit and an invalidate.
 #include "platform/desktop/GlSceneTarget.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/Log.h"
 #include "platform/desktop/GlApi.h"
@@ -36,15 +37,24 @@ bool CanInvalidate() {
 
 GlSceneTarget::~GlSceneTarget() = default;
 
-unsigned GlSceneTarget::Prepare(int wantSamples, int w, int h) {
-    if (failed || wantSamples <= 1 || w <= 0 || h <= 0) return 0;
-    if (fbo && wantSamples == samples && w == width && h == height) return fbo;
-    GLint most = 0;
-    glGetIntegerv(GL_MAX_SAMPLES, &most);
-    int n = std::min(wantSamples, int(most));
-    if (n <= 1) {
-        failed = true;
-        return 0;
+unsigned GlSceneTarget::Prepare(int wantSamples, float scale, int windowW, int windowH) {
+    int w = std::max(1, int(std::lround(float(windowW) * scale)));
+    int h = std::max(1, int(std::lround(float(windowH) * scale)));
+    bool reduced = w < windowW || h < windowH;
+    if (failed || (wantSamples <= 1 && !reduced) || windowW <= 0 || windowH <= 0) return 0;
+    wantSamples = std::max(wantSamples, 1);
+    if (fbo && wantSamples == samples && w == width && h == height && windowW == windowWidth &&
+        windowH == windowHeight)
+        return fbo;
+    int n = 0;  // one sample: plain renderbuffers
+    if (wantSamples > 1) {
+        GLint most = 0;
+        glGetIntegerv(GL_MAX_SAMPLES, &most);
+        n = std::min(wantSamples, int(most));
+        if (n <= 1) {
+            failed = true;
+            return 0;
+        }
     }
     GLenum format = WindowColorFormat();
     if (!fbo) {
@@ -63,7 +73,7 @@ unsigned GlSceneTarget::Prepare(int wantSamples, int w, int h) {
     bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!complete) {
-        LogLine("The multisampled scene cannot be drawn on this device; it is drawn at one sample");
+        LogLine("The scene's own framebuffer cannot be drawn on this device; the scene goes straight into the window");
         Release();
         failed = true;
         return 0;
@@ -72,6 +82,8 @@ unsigned GlSceneTarget::Prepare(int wantSamples, int w, int h) {
     checked = false;
     width = w;
     height = h;
+    windowWidth = windowW;
+    windowHeight = windowH;
     return fbo;
 }
 
@@ -83,7 +95,10 @@ bool GlSceneTarget::Resolve() {
         }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, fbo);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    // A multisampled resolve keeps the size; a smaller picture is stretched with linear filtering
+    // (allowed from a single-sample framebuffer in OpenGL ES 3.0 and WebGL 2 too).
+    GLenum filter = width == windowWidth && height == windowHeight ? GL_NEAREST : GL_LINEAR;
+    glBlitFramebuffer(0, 0, width, height, 0, 0, windowWidth, windowHeight, GL_COLOR_BUFFER_BIT, filter);
     bool ok = checked || glGetError() == GL_NO_ERROR;
     checked = true;
     if (CanInvalidate()) {
@@ -93,7 +108,7 @@ bool GlSceneTarget::Resolve() {
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     if (!ok) {
-        LogLine("The multisampled scene cannot be resolved into the window; it is drawn at one sample");
+        LogLine("The scene's own framebuffer cannot be blitted into the window; the scene goes straight into it");
         Release();
         failed = true;
     }
@@ -105,7 +120,7 @@ void GlSceneTarget::Release() {
     if (color) glDeleteRenderbuffers(1, &color);
     if (depth) glDeleteRenderbuffers(1, &depth);
     fbo = color = depth = 0;
-    samples = width = height = 0;
+    samples = width = height = windowWidth = windowHeight = 0;
 }
 
 }  // namespace tarvane

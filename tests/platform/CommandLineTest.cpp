@@ -59,8 +59,10 @@ TEST(CommandLine, ReadsEveryFlag) {
     EXPECT_EQ(Parse({"--steps-per-frame", "60"}).stepsPerFrame, 60);
     EXPECT_EQ(play.stepsPerFrame, 0);
     EXPECT_EQ(play.platform.msaa, -1);
-    EXPECT_EQ(Parse({"--msaa", "0"}).platform.msaa, 0);
+    // The flag's names become the stored preference's codes.
+    EXPECT_EQ(Parse({"--msaa", "0"}).platform.msaa, 1);
     EXPECT_EQ(Parse({"--msaa", "4"}).platform.msaa, 4);
+    EXPECT_EQ(Parse({"--msaa", "low"}).platform.msaa, 0);
 }
 
 TEST(CommandLine, BadFlagsAndValuesAreErrors) {
@@ -112,6 +114,8 @@ TEST(CommandLine, BadFlagsAndValuesAreErrors) {
         {"--msaa", "3"},
         {"--msaa", "8"},
         {"--msaa", "-1"},
+        {"--msaa", "1"},
+        {"--msaa", "LOW"},
     };
     for (const auto& args : bad) {
         std::string joined;

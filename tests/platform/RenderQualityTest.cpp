@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <tuple>
 
 #include "platform/RenderQuality.h"
 
@@ -27,9 +28,15 @@ TEST(RenderQuality, ASustainedRunOfSlowFramesStepsDownOnceAtATime) {
     EXPECT_EQ(q.Samples(), 2);
     EXPECT_EQ(FirstDrop(q, 1000, 40.0, [](int) { return true; }), QualityGovernor::WindowFrames - 1);
     EXPECT_EQ(q.Samples(), 1);
+    EXPECT_EQ(q.Current().scale, 1.0f);
+    // Still too slow at one sample: the scene at a reduced resolution, stored as code 0.
+    EXPECT_EQ(FirstDrop(q, 1000, 40.0, [](int) { return true; }), QualityGovernor::WindowFrames - 1);
+    EXPECT_EQ(q.Samples(), 1);
+    EXPECT_LT(q.Current().scale, 1.0f);
+    EXPECT_EQ(q.Current().code, 0);
     // The last step is the floor.
     EXPECT_EQ(FirstDrop(q, 1000, 40.0, [](int) { return true; }), -1);
-    EXPECT_EQ(q.Samples(), 1);
+    EXPECT_EQ(q.Step(), QualityStepCount - 1);
 }
 
 TEST(RenderQuality, HitchesLoadingAndFramesWithinTheBudgetKeepTheQuality) {
@@ -60,11 +67,16 @@ TEST(RenderQuality, HitchesLoadingAndFramesWithinTheBudgetKeepTheQuality) {
 }
 
 TEST(RenderQuality, TheStoredSamplesPickTheirStep) {
-    const std::pair<int, int> cases[] = {{4, 4}, {8, 4}, {3, 2}, {2, 2}, {1, 1}, {0, 1}, {-5, 1}};
-    for (auto [stored, samples] : cases) {
+    // Each stored code goes back to the step that stored it (an older build's 1 stays at the
+    // window's size); what no step stores, to the nearest below it.
+    const std::tuple<int, int, float> cases[] = {{4, 4, 1.0f}, {8, 4, 1.0f}, {3, 2, 1.0f}, {2, 2, 1.0f},
+                                                 {1, 1, 1.0f}, {0, 1, 0.75f}, {-5, 1, 0.75f}};
+    for (auto [stored, samples, scale] : cases) {
         QualityGovernor q(QualityStepFor(stored), Budget);
         EXPECT_EQ(q.Samples(), samples) << stored;
+        EXPECT_EQ(q.Current().scale, scale) << stored;
     }
+    for (const QualityStep& s : QualitySteps) EXPECT_EQ(&QualitySteps[QualityStepFor(s.code)], &s);
     // A slower frame rate's longer budget takes the same frames in.
     QualityGovernor q(0, Budget);
     q.SetBudget(30.0);

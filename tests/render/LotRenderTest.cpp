@@ -191,13 +191,17 @@ TEST_F(LotRender, VehiclesAndGemsShowTheirColoursWhereTheyStand) {
     const int w = 720, h = 1280, level = 4;
     Twin twin(w, h, level);
     const TarvaneGame& g = *twin.game;
-    // At both qualities: the scene multisampled and resolved into the window, and drawn straight in.
+    // At every quality: the scene multisampled and resolved into the window, drawn straight in,
+    // and drawn at 3/4 of the window's size and stretched over it.
     // Frames of a fixed 0.3 s, so that by frame 12 the level's banner (2.6 s) has left the lot
     // however fast the machine draws.
-    for (const char* quality : {"--msaa 4", "--msaa 0"}) {
+    Shot full, reduced;
+    for (const char* quality : {"--msaa 4", "--msaa 0", "--msaa low"}) {
         SCOPED_TRACE(quality);
         Shot shot = Take(w, h, level, std::string("--frame-time 0.3 ") + quality);
         ASSERT_EQ(shot.width, w);
+        if (quality == std::string("--msaa 0")) full = shot;
+        if (quality == std::string("--msaa low")) reduced = shot;
         const std::vector<int> colors = LevelColors(g);
         ASSERT_GE(colors.size(), 3u);
         int vehicles = 0;
@@ -233,6 +237,29 @@ TEST_F(LotRender, VehiclesAndGemsShowTheirColoursWhereTheyStand) {
         }
         EXPECT_GE(gems, 10);
     }
+    // At the reduced resolution only the scene is softer: the interface's lowest button (opaque,
+    // its text's edges) is the same as at full size, while the lot's edges differ.
+    ASSERT_FALSE(g.uiRects.empty());
+    ScreenRect button = *std::max_element(g.uiRects.begin(), g.uiRects.end(),
+                                          [](const ScreenRect& a, const ScreenRect& b) { return a.y < b.y; });
+    double uiDiff = 0, sceneDiff = 0;
+    int uiCount = 0, sceneCount = 0;
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            glm::vec3 d = glm::abs(full.Px(x, y) - reduced.Px(x, y));
+            double diff = double(d.r + d.g + d.b);
+            if (x >= button.x + 8 && x < button.x + button.width - 8 && y >= button.y + 8 &&
+                y < button.y + button.height - 8) {
+                uiDiff += diff;
+                ++uiCount;
+            } else if (!UnderUi(g, glm::vec2(x, y))) {
+                sceneDiff += diff > 0.1 ? 1 : 0;
+                ++sceneCount;
+            }
+        }
+    ASSERT_GT(uiCount, 1000);
+    EXPECT_LT(uiDiff / uiCount, 0.002) << "the interface is blurred with the scene";
+    EXPECT_GT(sceneDiff / sceneCount, 0.01) << "the scene was not drawn at a reduced resolution";
 }
 
 // Whether the ray from o along d meets the box lo..hi.

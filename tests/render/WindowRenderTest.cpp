@@ -261,6 +261,12 @@ TEST_F(WindowRender, TheSceneStartsAtTheStoredQualityAndTheFlagKeepsAnother) {
     StoreProfile(dir / "data", {{"vrk.msaa", 1}});
     ASSERT_EQ(Run(run, true, "2400x2600x24"), 0) << Output();
     EXPECT_EQ(SceneSamples(Output()), 1) << Output();
+    EXPECT_NE(Output().find("the scene at 1.00 of the window"), std::string::npos) << Output();
+    // The step below one sample: the scene at a reduced resolution.
+    StoreProfile(dir / "data", {{"vrk.msaa", 0}});
+    ASSERT_EQ(Run(run, true, "2400x2600x24"), 0) << Output();
+    EXPECT_EQ(SceneSamples(Output()), 1) << Output();
+    EXPECT_NE(Output().find("the scene at 0.75 of the window"), std::string::npos) << Output();
     ASSERT_EQ(Run(run + " --msaa 4", true, "2400x2600x24"), 0) << Output();
     EXPECT_EQ(SceneSamples(Output()), 4) << Output();
 }

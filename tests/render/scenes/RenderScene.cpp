@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "platform/Camera.h"
+#include "platform/RenderQuality.h"
 #include "platform/TextAtlas.h"
 #include "platform/desktop/DesktopPlatform.h"
 
@@ -306,7 +307,7 @@ int main(int argc, char** argv) {
         else if (a == "--gles")
             options.gles = true;
         else if (a == "--msaa")
-            options.msaa = std::atoi(next().c_str());
+            options.msaa = QualityCodeOfFlag(next());
         else if (a == "--screenshot")
             options.screenshot = next();
         else if (a == "--frames")
