@@ -1,4 +1,4 @@
-// RenderQuality: the scene's quality steps (multisampling, then resolution) and the governor that steps down on slow frames.
+// RenderQuality: the scene's quality steps (samples, then resolution) and the governor that steps down.
 #pragma once
 
 #include <cstddef>
