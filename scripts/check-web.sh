@@ -32,6 +32,8 @@ if [ "$desktop" = build/dev ] && { [ ! -x build/dev/tarvane ] || [ ! -x build/de
   cmake --preset dev -DTARVANE_WERROR="$werror" >/dev/null
   cmake --build --preset dev -j "$jobs" --target tarvane tarvane-levels
 fi
+source scripts/await-build.sh
+AwaitBuild
 mkdir "$out/data"
 TARVANE_DATA_DIR="$out/data" timeout 300 xvfb-run -a "$desktop/tarvane" --size 180x320 --level 2 --autoplay \
   --record "$out/replay.json" --frames 400 --frame-time 0.15 >/dev/null 2>&1
