@@ -26,6 +26,10 @@ shot hud-1080x2400 1080x2400 14 0.2 - --level 1
 shot hud-1280x720 1280x720 14 0.2 - --level 1
 # One second in, the banner has slid to the middle.
 shot level-banner $P 10 0.1 - --level 1
+# Level 2 chained from level 1's result with SIGUIENTE NIVEL (its middle at 360,862), greeted by
+# its banner one second in as well (--end needs --dev, so the folded DEV button shows).
+next=360,862
+shot level-banner-next $P 40 0.1 - --dev --level 1 --end won --tap $next@30
 # The pause window, opened in the banner's first second; the settings window over the main menu.
 shot pause $P 10 0.1 - --level 1 --tap $menu@3
 shot settings $P 18 0.1 - --tap $menu@12

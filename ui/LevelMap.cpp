@@ -351,7 +351,7 @@ void TarvaneGame::DrawMapPanel() {
     if (c.belts > 0) part("cinta");
     if (c.ice > 0) part("hielo");
     if (c.locks > 0) part("candado");
-    if (c.barriers > 0) part("semaforo");
+    if (c.barriers > 0) part("semáforo");
     if (c.fixedBays > 0) part("bahía reservada");
     if (c.vip > 0) part("VIP");
     if (c.tolls > 0) part("peaje");

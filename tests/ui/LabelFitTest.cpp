@@ -1,8 +1,9 @@
 // Every single-line label fits its box on the three screen shapes: a new player's first start
-// (the intro pages, the menu, the tutorial of levels 1 to 3 with its bubble, hand and buttons) and
-// a played level's HUD, hint and result screens, each frame's labels measured against their boxes,
-// and what must keep apart kept apart: a button's label and its icon, the tutorial's hand and any
-// label, its bubble and the bays, the hint's badge and the other vehicles' seat stickers.
+// (the intro pages, the menu, the tutorial of levels 1 to 3 with its bubble, hand and buttons), a
+// played level's HUD, hint and result screens and the menu's windows, each frame's labels measured
+// against their boxes, and what must keep apart kept apart: a button's label and its icon, the
+// tutorial's hand and any label, its bubble and the bays, the hint's badge and the other vehicles'
+// seat stickers.
 #include <algorithm>
 #include <memory>
 #include <string>
@@ -103,6 +104,12 @@ struct LabelFit : ::testing::TestWithParam<glm::ivec2> {
         game->drawnPieces.clear();
         return true;
     }
+    // Whether the last frame drew a label reading text.
+    bool Drew(const std::string& text) const {
+        for (const TarvaneGame::LabelFit& l : game->labelFits)
+            if (StripRichText(l.text) == text) return true;
+        return false;
+    }
     void Click(const std::string& label) {
         const GuiCommand* found = nullptr;
         for (const GuiCommand& c : p.Interface().Commands())
@@ -162,6 +169,35 @@ TEST_P(LabelFit, ANewPlayersFirstScreensAndALevelsScreens) {
     Run(1, "retry");
     game->EndLevel(false);
     Run(4, "lost");
+    // The menu's windows: missions, the pass, each tab of the garage, the map, the settings and
+    // the cloud account.
+    game->GoMenu(false);
+    Run(2, "menu again");
+    game->EnsureMissions();
+    game->panel = Panel::Missions;
+    Run(2, "missions");
+    EXPECT_TRUE(Drew("MISIONES DEL DÍA"));
+    game->panel = Panel::Pass;
+    Run(2, "season pass");
+    EXPECT_TRUE(Drew("PASE DE TEMPORADA"));
+    game->panel = Panel::None;
+    game->OpenGarage();
+    for (SkinCat tab : {SkinCat::Paint, SkinCat::Passenger, SkinCat::Trail, SkinCat::Theme}) {
+        game->garageTab = tab;
+        Run(1, "garage");
+        EXPECT_TRUE(Drew("GARAJE"));
+    }
+    game->CloseGarage();
+    game->OpenMap();
+    Run(2, "level map");
+    EXPECT_TRUE(Drew("MAPA DE NIVELES"));
+    game->panel = Panel::None;
+    game->settingsOpen = true;
+    Run(1, "settings");
+    EXPECT_TRUE(Drew("AJUSTES"));
+    game->OpenAccount();
+    Run(1, "cloud account");
+    EXPECT_TRUE(Drew("CUENTA EN LA NUBE"));
     EXPECT_GT(frames, 1000);
     EXPECT_GT(labels, frames);
 }

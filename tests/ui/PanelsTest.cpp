@@ -438,6 +438,20 @@ TEST_F(PanelTest, TheMapAtTheFirstLevel) {
     EXPECT_FALSE(game->inMenu);
 }
 
+// The information box names a level's mechanics as the player reads them, accents included.
+TEST_F(PanelTest, TheMapNamesEveryMechanicSpeltInSpanish) {
+    Open("MAPA");
+    LevelCfg c = game->mapCfg;
+    c.arch = 5;
+    c.garages = 2;
+    c.belts = c.ice = c.locks = c.barriers = c.fixedBays = c.tolls = c.fog = 1;
+    c.vip = 0.2f;
+    game->mapCfg = c;
+    Frames(1);
+    EXPECT_TRUE(Shows("Tema Tráfico  -  2 garajes  -  cinta  -  hielo  -  candado  -  semáforo  -  "
+                      "bahía reservada  -  VIP  -  peaje  -  niebla"));
+}
+
 TEST_F(PanelTest, TheMapsGroundFillsItsViewAtBothEnds) {
     for (int max : {1, 57}) {
         SCOPED_TRACE(max);

@@ -120,6 +120,7 @@ TEST_F(UiGame, ALostLevelShowsWhoFoundNoBayAndNeverCelebrates) {
     // The chip stands over the front passenger.
     glm::vec3 feet = game->View().WorldToScreen(game->scene.WorldPosition(game->queue.front()->t));
     const GuiCommand* chip = Text("¡SIN BAHÍA!");
+    ASSERT_NE(chip, nullptr);
     EXPECT_NEAR(chip->screen.x + chip->screen.w / 2, feet.x, 2);
     EXPECT_LT(chip->screen.y, feet.y);
     Seconds(1.0);
