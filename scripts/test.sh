@@ -156,10 +156,11 @@ if [ -f scripts/check-web.sh ]; then
     "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
       bash scripts/check-web.sh $werror build/asan"
 fi
-# The builds for other processors compare their sounds with an x86-64 build's, the sanitizer one.
-lane cpus "FMA check: generation and sounds for a CPU with fused multiply-add" \
-  "bash scripts/check-fma.sh $werror build/asan" \
-  "arm64 check: the headless game and its tests under qemu-aarch64" \
+# The builds for other processors compare their sounds with an x86-64 build's, the sanitizer one, at
+# their end: each in a lane of its own, so that one waiting for that build holds up no other.
+lane fma "FMA check: generation and sounds for a CPU with fused multiply-add" \
+  "bash scripts/check-fma.sh $werror build/asan"
+lane arm64 "arm64 check: the headless game and its tests under qemu-aarch64" \
   "bash scripts/check-arm64.sh $werror build/asan"
 
 # The fuzz targets are built by clang in a build of their own (tests/CMakeLists.txt), which the dev
