@@ -27,11 +27,12 @@ CameraView ViewOf(const SceneGraph& scene, NodeHandle camera, int width, int hei
     } else {
         v.projection = glm::perspective(glm::radians(c.fieldOfView), aspect, c.nearClip, c.farClip);
     }
+    v.viewProjection = v.projection * v.view;
     return v;
 }
 
 glm::vec3 CameraView::WorldToScreen(const glm::vec3& world) const {
-    glm::vec4 clip = projection * view * glm::vec4(world, 1.0f);
+    glm::vec4 clip = viewProjection * glm::vec4(world, 1.0f);
     float w = std::abs(clip.w) > 1e-12f ? clip.w : 1e-12f;
     glm::vec3 ndc = glm::vec3(clip) / w;
     float x = (ndc.x * 0.5f + 0.5f) * float(width);
@@ -42,7 +43,7 @@ glm::vec3 CameraView::WorldToScreen(const glm::vec3& world) const {
 Ray CameraView::ScreenRay(glm::vec2 pixel) const {
     float nx = pixel.x / float(width) * 2.0f - 1.0f;
     float ny = 1.0f - pixel.y / float(height) * 2.0f;
-    glm::mat4 inv = glm::inverse(projection * view);
+    glm::mat4 inv = glm::inverse(viewProjection);
     glm::vec4 a = inv * glm::vec4(nx, ny, -1.0f, 1.0f);
     glm::vec4 b = inv * glm::vec4(nx, ny, 1.0f, 1.0f);
     glm::vec3 p0 = glm::vec3(a) / a.w, p1 = glm::vec3(b) / b.w;

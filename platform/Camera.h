@@ -19,6 +19,7 @@ struct Ray {
 struct CameraView {
     glm::mat4 view{1.0f};
     glm::mat4 projection{1.0f};
+    glm::mat4 viewProjection{1.0f};  // projection * view, multiplied once per view, not per point
     glm::vec3 position{0.0f};
     glm::vec3 forward{0.0f, 0.0f, 1.0f};
     int width = 1, height = 1;

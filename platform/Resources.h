@@ -4,6 +4,7 @@
 #include <initializer_list>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace tarvane {
 
@@ -14,5 +15,9 @@ std::string ResourceRoot();
 // (".ogg", ".wav") that exists as a regular file; empty when none does. A path that is absolute or
 // climbs out of the root with ".." finds nothing.
 std::string FindResource(std::string_view path, std::initializer_list<std::string_view> extensions);
+
+// A whole file's bytes, read in one go (a font is read by every process that draws text); empty
+// when it cannot be read.
+std::vector<unsigned char> ReadFileBytes(const std::string& path);
 
 }  // namespace tarvane

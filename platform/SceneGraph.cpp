@@ -2,16 +2,23 @@
 #include "platform/SceneGraph.h"
 
 #include <algorithm>
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 
 namespace tarvane {
 
 namespace {
-// Bit for bit, so that a changed sign of zero or a NaN counts as a change too.
-template <typename T>
-bool SameBits(const T& a, const T& b) {
-    return std::memcmp(&a, &b, sizeof(T)) == 0;
+// Bit for bit, so that a changed sign of zero or a NaN counts as a change too. Compared a float
+// at a time rather than with memcmp, which a sanitizer build checks byte range by byte range.
+bool SameBits(float a, float b) {
+    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
+}
+bool SameBits(const glm::vec3& a, const glm::vec3& b) {
+    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+}
+bool SameBits(const glm::quat& a, const glm::quat& b) {
+    return SameBits(a.w, b.w) && SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
 }
 }  // namespace
 
@@ -39,16 +46,6 @@ NodeHandle SceneGraph::Create(std::string name, NodeHandle parent) {
         roots.push_back(handle);
     }
     return handle;
-}
-
-SceneNode* SceneGraph::Get(NodeHandle node) {
-    if (node.index >= slots.size()) return nullptr;
-    Slot& slot = slots[node.index];
-    return slot.used && slot.generation == node.generation ? &slot.node : nullptr;
-}
-
-const SceneNode* SceneGraph::Get(NodeHandle node) const {
-    return const_cast<SceneGraph*>(this)->Get(node);
 }
 
 void SceneGraph::Unlink(NodeHandle node) {
@@ -124,9 +121,7 @@ glm::mat4 SceneGraph::LocalMatrix(NodeHandle node) const {
     return CachedLocal(slots[node.index]);
 }
 
-glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
-    if (!Get(node)) return glm::mat4(1.0f);
-    const Slot& self = slots[node.index];
+bool SceneGraph::WorldStillValid(const Slot& self) const {
     // Still good while neither the node nor an ancestor has changed since it was computed.
     bool valid = self.cache.worldAt != 0;
     for (const Slot* s = &self; valid && s;) {
@@ -134,7 +129,13 @@ glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
         valid = s->cache.changed <= self.cache.worldAt;
         s = Get(s->node.parent) ? &slots[s->node.parent.index] : nullptr;
     }
-    if (valid) return self.cache.world;
+    return valid;
+}
+
+glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
+    if (!Get(node)) return glm::mat4(1.0f);
+    const Slot& self = slots[node.index];
+    if (WorldStillValid(self)) return self.cache.world;
     // Multiplied from the node up, in the order the matrices have always been combined.
     glm::mat4 m = CachedLocal(self);
     for (const SceneNode* n = &self.node; Get(n->parent); n = Get(n->parent))
@@ -142,6 +143,19 @@ glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
     self.cache.world = m;
     self.cache.worldAt = stamp;
     return m;
+}
+
+glm::vec4 SceneGraph::WorldColumn(NodeHandle node, int column) const {
+    if (!Get(node)) return glm::mat4(1.0f)[column];
+    const Slot& self = slots[node.index];
+    if (WorldStillValid(self)) return self.cache.world[column];
+    // The column WorldMatrix's products give, summed in the order GLM's matrix product sums it.
+    glm::vec4 c = CachedLocal(self)[column];
+    for (const SceneNode* n = &self.node; Get(n->parent); n = Get(n->parent)) {
+        const glm::mat4& a = CachedLocal(slots[n->parent.index]);
+        c = a[0] * c[0] + a[1] * c[1] + a[2] * c[2] + a[3] * c[3];
+    }
+    return c;
 }
 
 glm::vec3 SceneGraph::WorldPosition(NodeHandle node) const {

@@ -57,8 +57,13 @@ class SceneGraph {
     // Destroys the node and everything below it; a handle to a destroyed node is simply dead.
     void Destroy(NodeHandle node);
     bool Alive(NodeHandle node) const { return Get(node) != nullptr; }
-    SceneNode* Get(NodeHandle node);
-    const SceneNode* Get(NodeHandle node) const;
+    // In the header: the scene's every walk asks it, many times a frame.
+    SceneNode* Get(NodeHandle node) {
+        if (node.index >= slots.size()) return nullptr;
+        Slot& slot = slots[node.index];
+        return slot.used && slot.generation == node.generation ? &slot.node : nullptr;
+    }
+    const SceneNode* Get(NodeHandle node) const { return const_cast<SceneGraph*>(this)->Get(node); }
 
     // The child of parent at a path of names separated by '/' ("Visual/Hit"); none when absent.
     NodeHandle FindChild(NodeHandle parent, std::string_view path) const;
@@ -70,6 +75,9 @@ class SceneGraph {
 
     glm::mat4 LocalMatrix(NodeHandle node) const;
     glm::mat4 WorldMatrix(NodeHandle node) const;
+    // One column of WorldMatrix, to the bit, for a caller that needs an axis and not the matrix
+    // (a column costs a quarter of a matrix product at each ancestor).
+    glm::vec4 WorldColumn(NodeHandle node, int column) const;
     glm::vec3 WorldPosition(NodeHandle node) const;
     glm::quat WorldRotation(NodeHandle node) const;
     void SetWorldPosition(NodeHandle node, const glm::vec3& position);
@@ -116,6 +124,8 @@ class SceneGraph {
     void DestroyTree(NodeHandle node);
     // The node's local matrix, recomputed only when its position, rotation or scale changed.
     const glm::mat4& CachedLocal(const Slot& slot) const;
+    // The cached world matrix still matches the node's and its ancestors' local transforms.
+    bool WorldStillValid(const Slot& self) const;
     void MarkChanged(uint32_t index) { slots[index].cache.changed = ++stamp; }
 
     std::vector<Slot> slots;

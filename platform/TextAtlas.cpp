@@ -7,11 +7,10 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 
 #include "platform/DrawList.h"
 #include "platform/Log.h"
+#include "platform/Resources.h"
 
 namespace tarvane {
 
@@ -86,8 +85,7 @@ TextAtlas& TextAtlas::Shared() {
 }
 
 TextAtlas::TextAtlas(const std::string& fontPath) {
-    std::ifstream in(fontPath, std::ios::binary);
-    std::vector<unsigned char> font((std::istreambuf_iterator<char>(in)), {});
+    std::vector<unsigned char> font = ReadFileBytes(fontPath);
     stbtt_fontinfo info;
     if (font.empty() || !stbtt_InitFont(&info, font.data(), stbtt_GetFontOffsetForIndex(font.data(), 0))) {
         LogLine("Cannot read the font " + fontPath + ": 3D text labels are not drawn");

@@ -380,7 +380,7 @@ float TarvaneGame::DrawnWheelRadius(NodeHandle wheel) const {
         const Mesh& m = *n->mesh->mesh;
         local = 0.5f * std::max(m.boundsMax.y - m.boundsMin.y, m.boundsMax.z - m.boundsMin.z);
     }
-    const float scale = glm::length(glm::vec3(scene.WorldMatrix(wheel)[1]));
+    const float scale = glm::length(glm::vec3(scene.WorldColumn(wheel, 1)));
     return std::max(local * scale, 0.01f);
 }
 

@@ -9,13 +9,12 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
 #include <functional>
-#include <iterator>
 #include <memory>
 #include <unordered_map>
 
 #include "platform/Log.h"
+#include "platform/Resources.h"
 #include "platform/RichText.h"
 
 namespace tarvane {
@@ -42,12 +41,6 @@ int ScaleKey(float scale) { return int(std::lround(std::log(double(scale)) / std
 ImU32 Pack(const glm::vec4& c) {
     auto b = [](float v) { return ImU32(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); };
     return b(c.r) | (b(c.g) << 8) | (b(c.b) << 16) | (b(c.a) << 24);
-}
-
-std::vector<unsigned char> ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) return {};
-    return std::vector<unsigned char>(std::istreambuf_iterator<char>(in), {});
 }
 
 uint64_t HashTexture(const Texture& t) {
@@ -94,7 +87,7 @@ struct SharedAtlas {
         bool ok = true;
         for (int b = 0; b < 2; ++b) {
             std::string path = Gui::FontPath(b == 1);
-            ttf[b] = ReadFile(path);
+            ttf[b] = ReadFileBytes(path);
             if (ttf[b].size() < 64) {
                 ttf[b].clear();
                 ok = false;

@@ -115,6 +115,11 @@ TEST(SceneGraph, KeptMatricesFollowEveryChange) {
     const Step steps[] = {
         {"nothing", [] {}},
         {"the root moved", [&] { g.Get(root)->localPosition.x += 1.5f; }},
+        {"the root turned far out",
+         [&] {
+             g.Get(root)->localPosition = {1234.567f, -89.01f, 0.37f};
+             g.Get(root)->localRotation = glm::angleAxis(0.7f, glm::normalize(glm::vec3(3, -1, 2)));
+         }},
         {"the middle node turned", [&] { g.Get(arm)->localRotation = glm::angleAxis(1.1f, glm::vec3(0, 1, 0)); }},
         {"the node itself scaled", [&] { g.Get(hand)->localScale = {2.0f, 0.5f, 1.0f}; }},
         {"a zero's sign", [&] { g.Get(root)->localPosition.z = -0.0f; }},
@@ -125,8 +130,16 @@ TEST(SceneGraph, KeptMatricesFollowEveryChange) {
     for (const Step& step : steps) {
         step.change();
         for (NodeHandle h : {root, arm, hand, other}) {
-            const glm::mat4 kept = g.WorldMatrix(h), expected = afresh(g, h);
+            // A column alone, asked before and after the whole matrix is kept, has the same bits.
+            const glm::mat4 expected = afresh(g, h);
+            for (int column = 0; column < 4; ++column) {
+                const glm::vec4 alone = g.WorldColumn(h, column);
+                EXPECT_EQ(std::memcmp(&alone, &expected[column], sizeof alone), 0) << step.what << ", column " << column;
+            }
+            const glm::mat4 kept = g.WorldMatrix(h);
             EXPECT_EQ(std::memcmp(&kept, &expected, sizeof kept), 0) << step.what << ", node " << g.Get(h)->name;
+            const glm::vec4 keptColumn = g.WorldColumn(h, 1);
+            EXPECT_EQ(std::memcmp(&keptColumn, &expected[1], sizeof keptColumn), 0) << step.what;
             const glm::mat4 keptLocal = g.LocalMatrix(h), expectedLocal = local(*g.Get(h));
             EXPECT_EQ(std::memcmp(&keptLocal, &expectedLocal, sizeof keptLocal), 0) << step.what;
         }
