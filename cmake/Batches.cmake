@@ -7,10 +7,10 @@
 # include them from the source folder. A source that defines a file-local name (in an anonymous
 # namespace) which another one defines too is kept out: its clash shows as an error in the batch that
 # holds both. So is one with compile definitions of its own (set_source_files_properties), which a
-# batch would not see. Builds with batches (the sanitizer, FMA, web and fuzz builds) set TARVANE_UNITY
-# for the libraries and TARVANE_UNITY_TESTS for the tests. A batch can hide an #include a source
-# lacks, which would break the players' build (release, without batches): the arm64 build compiles
-# every source on its own, without precompiled headers, and so sees it.
+# batch would not see. CI's builds (sanitizer, FMA, arm64, web and fuzz) set TARVANE_UNITY for the
+# libraries, and the sanitizer and FMA builds TARVANE_UNITY_TESTS for the tests. A batch can hide an
+# #include a source lacks: the arm64 build compiles its tests' sources on their own, without
+# precompiled headers, and the players' build (release) every source.
 option(TARVANE_UNITY "Compile the game and platform libraries in batches of several sources" OFF)
 option(TARVANE_UNITY_TESTS "Compile the unit tests in batches of several sources" OFF)
 set(TarvaneBatchSize 8)
