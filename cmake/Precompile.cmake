@@ -7,7 +7,8 @@
 # GCC reads a precompiled header as a system header, warnings off, and every source sees all of its
 # headers: a warning in one of the game's headers or a missing #include would pass unseen. The builds
 # without it, the FMA and arm64 builds (GCC, the headless game and its tests) and the fuzz build
-# (clang, the game library), keep both in view with -Werror. The optimised presets (release, fma,
+# (clang, the game library), keep the headers' warnings in view with -Werror, and the arm64 build
+# its tests' own includes (its libraries, like the others', compile in batches: cmake/Batches.cmake). The optimised presets (release, fma,
 # arm64) go without: at -O3, GCC 12 reports -Wstringop-overflow inside libstdc++'s string
 # concatenation where none can happen (meta/Cosmetics.cpp) once the standard headers come
 # precompiled. The dev and sanitizer builds, where CI spends its time, use them.

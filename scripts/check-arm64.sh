@@ -41,6 +41,8 @@ if ! diff "$out/expected" "$out/arm64" >"$out/diff"; then
   exit 1
 fi
 
+source scripts/await-build.sh
+AwaitBuild
 mkdir "$out/reference" "$out/sfx"
 "$reference/tarvane-sfx" "$out/reference" >/dev/null
 timeout 300 $run build/arm64/tarvane-sfx "$out/sfx" >/dev/null

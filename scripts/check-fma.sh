@@ -24,6 +24,8 @@ cmake --build --preset fma -j "$jobs"
 ctest --preset fma -j "$jobs" -L unit
 ctest --preset fma -j "$jobs" -R LongGoldenLevels
 
+source scripts/await-build.sh
+AwaitBuild
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
 mkdir "$out/reference" "$out/fma"

@@ -11,6 +11,10 @@ cd "$(dirname "$0")/.."
 werror=${1:-OFF}
 # The desktop build whose game records the replay (scripts/test.sh passes the sanitizer build).
 desktop=${2:-build/dev}
+# "build": stop once the build and the check's packages are ready (scripts/test.sh builds beside
+# its other steps and plays the browser's checks at the end, alone: the software-rendered browser
+# draws every frame, so beside other work it took more CPU for the same checks).
+only=${3:-}
 
 if ! bash scripts/install-web.sh; then
   echo "SKIPPED: web check — Emscripten, Chromium or the libraries' Debian sources cannot be installed"
@@ -24,6 +28,7 @@ cmake --build --preset web -j "$jobs"
 
 # puppeteer-core drives the installed Chromium and downloads no browser of its own.
 (cd tests/web && PUPPETEER_SKIP_DOWNLOAD=1 npm ci --no-audit --no-fund --loglevel=error >/dev/null)
+if [ "$only" = build ]; then exit 0; fi
 
 out=$(mktemp -d)
 trap 'rm -rf "$out"' EXIT
@@ -32,6 +37,8 @@ if [ "$desktop" = build/dev ] && { [ ! -x build/dev/tarvane ] || [ ! -x build/de
   cmake --preset dev -DTARVANE_WERROR="$werror" >/dev/null
   cmake --build --preset dev -j "$jobs" --target tarvane tarvane-levels
 fi
+source scripts/await-build.sh
+AwaitBuild
 mkdir "$out/data"
 TARVANE_DATA_DIR="$out/data" timeout 300 xvfb-run -a "$desktop/tarvane" --size 180x320 --level 2 --autoplay \
   --record "$out/replay.json" --frames 400 --frame-time 0.15 >/dev/null 2>&1

@@ -15,16 +15,17 @@ if [ "${CI:-}" = "true" ]; then werror=ON; fi
 jobs=$(nproc)
 
 # Each step is timed: its wall time, and the CPU time (user + system) of the commands it ran, read
-# from this shell's waited-for children. The table comes at the end, after a failure too.
+# from the shell's waited-for children. The table comes at the end, after a failure too.
 Ticks=$(getconf CLK_TCK)
 StepRows=()
 StepName=""
-CpuSeconds() { awk -v t="$Ticks" '{ printf "%d", ($16 + $17) / t }' "/proc/$$/stat"; }
+# CpuSeconds [PID]: the CPU seconds of the waited-for children of this shell, or of the subshell PID.
+CpuSeconds() { awk -v t="$Ticks" '{ printf "%d", ($16 + $17) / t }' "/proc/${1:-$$}/stat"; }
 Minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+Row() { printf '%-74s %13s %13s' "$1" "$(Minutes "$2")" "$(Minutes "$3")"; }
 EndStep() {
   [ -n "$StepName" ] || return 0
-  StepRows+=("$(printf '%-62s %13s %13s' "$StepName" "$(Minutes $((SECONDS - StepStart)))" \
-    "$(Minutes $(($(CpuSeconds) - StepCpu)))")")
+  StepRows+=("$(Row "$StepName" $((SECONDS - StepStart)) $(($(CpuSeconds) - StepCpu)))")
   StepName=""
 }
 step() {
@@ -32,30 +33,133 @@ step() {
   StepName=$1 StepStart=$SECONDS StepCpu=$(CpuSeconds)
   echo "== [${SECONDS} s] $1"
 }
+
+# Steps that wait (on a browser, on one compiler at a time, on the tail of a test run) leave a core
+# idle, so some run beside the main line of steps: a lane runs its steps one after another in the
+# background, each one's output in build/ci/<lane>-<n>.log, shown when the lane has ended, and its
+# time in the table (marked "beside"). A lane stops at its first failing step. It runs detached from
+# this shell (a subshell's subshell), so that its CPU time is counted in its own steps, not in the
+# step of this shell that happened to be running when it ended.
+LaneDir=build/ci
+rm -rf "$LaneDir"
+mkdir -p "$LaneDir"
+LaneNames=()
+# lane NAME STEP COMMAND [STEP COMMAND...]
+lane() {
+  local name=$1
+  shift
+  LaneNames+=("$name")
+  ( (
+    me=$BASHPID n=0 status=0
+    echo "$me" >"$LaneDir/$name.pid"
+    while [ $# -gt 0 ]; do
+      n=$((n + 1))
+      log="$LaneDir/$name-$n.log"
+      echo "$1" >"$log.name"
+      if [ "$status" = 0 ]; then
+        start=$SECONDS cpu=$(CpuSeconds "$me")
+        echo "== [${SECONDS} s] $1 (beside)"
+        eval "$2" >"$log" 2>&1 && status=0 || status=$?
+        echo "$status $((SECONDS - start)) $(($(CpuSeconds "$me") - cpu))" >"$log.result"
+      fi
+      shift 2
+    done
+    echo "$status" >"$LaneDir/$name.done"
+  ) & )
+}
+AwaitLanes() {
+  local name
+  for name in "${LaneNames[@]}"; do
+    while [ ! -e "$LaneDir/$name.done" ]; do sleep 2; done
+  done
+}
+# The lanes' steps in the table, their CPU added to LaneCpu; fails when one of them failed or never
+# ran.
+LaneCpu=0
+LaneRows() {
+  local log status wall cpu name failed=0
+  for name in "${LaneNames[@]}"; do
+    for log in "$LaneDir/$name"-*.log.name; do
+      log=${log%.name}
+      [ -f "$log.name" ] || continue
+      if [ -f "$log.result" ]; then
+        read -r status wall cpu <"$log.result"
+      else
+        status=unfinished wall=0 cpu=0
+      fi
+      LaneCpu=$((LaneCpu + cpu))
+      if [ "$status" = unfinished ]; then
+        failed=1
+        StepRows+=("$(Row "$(cat "$log.name") (beside, not run or stopped)" "$wall" "$cpu")")
+      elif [ "$status" != 0 ]; then
+        failed=1
+        StepRows+=("$(Row "$(cat "$log.name") (beside, FAILED)" "$wall" "$cpu")")
+      else
+        StepRows+=("$(Row "$(cat "$log.name") (beside)" "$wall" "$cpu")")
+      fi
+    done
+  done
+  return $failed
+}
+ShowLanes() {
+  local log
+  for log in "$LaneDir"/*.log.name; do
+    log=${log%.name}
+    [ -f "$log" ] || continue
+    local result=stopped
+    if [ -f "$log.result" ]; then result=$(cut -d' ' -f1 "$log.result" | sed 's/^0$/passed/;s/^[1-9].*/FAILED/'); fi
+    echo "== $(cat "$log.name") (beside): $result"
+    cat "$log"
+  done
+}
+# A lane's process and everything it started.
+KillTree() {
+  local child
+  for child in $(ps -o pid= --ppid "$1" 2>/dev/null); do KillTree "$child"; done
+  kill "$1" 2>/dev/null || true
+}
 Summary() {
   local status=$?
   EndStep
-  echo "== steps ($jobs cores)                                                   wall           CPU"
+  local name
+  for name in "${LaneNames[@]}"; do
+    if [ ! -e "$LaneDir/$name.done" ] && [ -f "$LaneDir/$name.pid" ]; then
+      echo "== stopping the steps still running beside"
+      KillTree "$(cat "$LaneDir/$name.pid")"
+    fi
+  done
+  if [ "$status" != 0 ] && [ -z "${LanesShown:-}" ]; then ShowLanes; fi
+  LaneRows || status=1
+  printf '%-74s %13s %13s\n' "== steps ($jobs cores)" wall CPU
   printf '%s\n' "${StepRows[@]}"
-  printf '%-62s %13s %13s\n' "total$([ "$status" = 0 ] || echo ", FAILED")" "$(Minutes "$SECONDS")" \
-    "$(Minutes "$(CpuSeconds)")"
+  printf '%-74s %13s %13s\n' "total$([ "$status" = 0 ] || echo ", FAILED")" "$(Minutes "$SECONDS")" \
+    "$(Minutes $(($(CpuSeconds) + LaneCpu)))"
   echo "== load average at the end (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg)"
+  exit "$status"
 }
 trap Summary EXIT
 
 step "packages"
 bash scripts/install-deps.sh
 
-# The browser build's libraries (scripts/install-web.sh) spend minutes on one compiler at a time
-# (SDL's configure step) when its cache is cold: they build beside the fuzz and sanitizer builds,
-# and the web check's own call waits for them (one build at a time, under a lock).
-webLog=""
+# The checks of other builds compare with the sanitizer build's programs (its tarvane-sfx, its game
+# recording the browser's replay), and wait for this file, written when that build is done.
+SanitizerBuilt="$PWD/$LaneDir/sanitizer-build.done"
+export TARVANE_AWAIT_BUILD="$SanitizerBuilt"
+
+# The browser build (scripts/check-web.sh; skipped, saying so, where its tools cannot be installed):
+# its libraries and the WebAssembly build from the start, beside the other steps (SDL's configure
+# step runs one compiler at a time for minutes); the browser's checks at the end.
 if [ -f scripts/check-web.sh ]; then
-  mkdir -p build
-  webLog=build/web-libraries.log
-  WebStart=$SECONDS
-  (bash scripts/install-web.sh >"$webLog" 2>&1 || true; echo "$((SECONDS - WebStart))" >"$webLog.seconds") &
+  lane web "web build: the browser's libraries and the WebAssembly build" \
+    "bash scripts/check-web.sh $werror build/asan build"
 fi
+# The builds for other processors compare their sounds with an x86-64 build's, the sanitizer one, at
+# their end: each in a lane of its own, so that one waiting for that build holds up no other.
+lane fma "FMA check: generation and sounds for a CPU with fused multiply-add" \
+  "bash scripts/check-fma.sh $werror build/asan"
+lane arm64 "arm64 check: the headless game and its tests under qemu-aarch64" \
+  "bash scripts/check-arm64.sh $werror build/asan"
 
 # The fuzz targets are built by clang in a build of their own (tests/CMakeLists.txt), which the dev
 # preset holds; nothing else of the dev build is needed here, since every test it has runs in the
@@ -70,6 +174,7 @@ ctest --preset dev -j "$jobs" -L '^fuzz$'
 step "sanitizer build"
 cmake --preset asan -DTARVANE_WERROR=$werror >/dev/null
 cmake --build --preset asan -j "$jobs"
+touch "$SanitizerBuilt"
 step "sanitizer tests: unit, headless game, long and packaging tests"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --preset asan -j "$jobs" -LE render
@@ -79,21 +184,16 @@ step "sanitizer render tests under Xvfb"
 ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --preset asan -j "$jobs" -L render
 
-# The checks of other processors compare their sounds with an x86-64 build's: the sanitizer one.
-step "FMA check: generation and sounds for a CPU with fused multiply-add"
-bash scripts/check-fma.sh "$werror" build/asan
+step "waiting for the steps beside"
+AwaitLanes
+EndStep
+ShowLanes
+LanesShown=1
+for name in "${LaneNames[@]}"; do [ "$(cat "$LaneDir/$name.done")" = 0 ] || exit 1; done
 
-step "arm64 check: the headless game and its tests under qemu-aarch64"
-bash scripts/check-arm64.sh "$werror" build/asan
-
-# The browser build comes here, like the arm64 check: a script of its own that skips itself, saying
-# so, where its tools cannot be installed. Its desktop replay is recorded by the sanitizer build's
-# game, under Mesa's GL as in the render tests.
+# The browser's checks, with the sanitizer build's game recording the desktop replay under Mesa's GL.
 if [ -f scripts/check-web.sh ]; then
   step "web check: the WebAssembly build in a headless browser"
-  wait
-  echo "== the web libraries, built from the start beside the other steps, took $(cat "$webLog.seconds") s:"
-  cat "$webLog"
   ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
     bash scripts/check-web.sh "$werror" build/asan
 fi

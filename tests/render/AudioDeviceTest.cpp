@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "tests/TestPaths.h"
+#include "tests/render/OneSample.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ class AudioDevice : public ::testing::Test {
     // Runs tarvane under Xvfb with the given environment; returns the exit status.
     int Run(const std::string& env, const std::string& args) {
         std::string cmd = "TARVANE_DATA_DIR='" + (dir / "data").string() + "' TARVANE_RESOURCES='" +
-                          (dir / "res").string() + "' " + env + " xvfb-run -a '" + TARVANE_EXE + "' " + args +
+                          (dir / "res").string() + "' " + env + " xvfb-run -a '" + TARVANE_EXE + "' " + tarvane::AtOneSample(args) +
                           " >'" + (dir / "out.txt").string() + "' 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -21,6 +21,7 @@
 #include "platform/PrefStore.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/TestPaths.h"
+#include "tests/render/OneSample.h"
 
 namespace tarvane {
 namespace {
@@ -177,7 +178,7 @@ class InterfaceRender : public ::testing::Test {
         std::string cmd = "TARVANE_DATA_DIR='" + (dir / "data").string() + "' xvfb-run -a -s '-screen 0 " +
                           "2600x2600x24' '" + TARVANE_EXE + "' --size " + std::to_string(w) + "x" +
                           std::to_string(h) + " --frame-time " + step + " --frames " +
-                          std::to_string(frames) + " " + args + " --screenshot '" + file.string() + "' >'" +
+                          std::to_string(frames) + " " + AtOneSample(args) + " --screenshot '" + file.string() + "' >'" +
                           (dir / "out.txt").string() + "' 2>&1";
         int status = std::system(cmd.c_str());
         EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << Output();

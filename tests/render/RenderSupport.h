@@ -20,6 +20,7 @@
 #include "platform/PrefStore.h"
 #include "platform/headless/HeadlessPlatform.h"
 #include "tests/TestPaths.h"
+#include "tests/render/OneSample.h"
 
 namespace tarvane {
 
@@ -60,10 +61,10 @@ struct Shot {
 };
 
 // Runs tarvane with these arguments under Xvfb, its data in dir/data and its output in
-// dir/out.txt; the exit status.
+// dir/out.txt; the exit status. The scene at one sample unless the arguments say (--msaa).
 inline int RunGame(const std::filesystem::path& dir, const std::string& args) {
     std::string cmd = "SDL_AUDIODRIVER=dummy TARVANE_DATA_DIR='" + (dir / "data").string() +
-                      "' xvfb-run -a -s '-screen 0 2600x2600x24' '" + TARVANE_EXE + "' " + args + " >'" +
+                      "' xvfb-run -a -s '-screen 0 2600x2600x24' '" + TARVANE_EXE + "' " + AtOneSample(args) + " >'" +
                       (dir / "out.txt").string() + "' 2>&1";
     int status = std::system(cmd.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "tests/TestPaths.h"
+#include "tests/render/OneSample.h"
 
 namespace {
 
@@ -62,7 +63,7 @@ class Renderer : public ::testing::Test {
         fs::path png = dir / ("shot" + std::to_string(n++) + ".png");
         fs::path out = dir / "out.txt";
         std::string cmd = env + " xvfb-run -a -s '-screen 0 1920x1920x24' '" + TARVANE_RENDER_SCENE_EXE +
-                          "' " + args + " --screenshot '" + png.string() + "' >'" + out.string() + "' 2>&1";
+                          "' " + tarvane::AtOneSample(args) + " --screenshot '" + png.string() + "' >'" + out.string() + "' 2>&1";
         Shot s;
         int status = std::system(cmd.c_str());
         s.status = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

@@ -20,6 +20,7 @@
 #ifdef TARVANE_CLOUD_EXE
 #include "cloud/ServerFixture.h"
 #include "tests/TestPaths.h"
+#include "tests/render/OneSample.h"
 #endif
 
 namespace {
@@ -42,7 +43,8 @@ class WindowRender : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // Runs tarvane with its data in the test's folder; returns the exit status.
+    // Runs tarvane with its data in the test's folder; returns the exit status. Under X the scene
+    // is drawn at one sample unless the arguments say or the test looks at the stored quality.
     // screen: the Xvfb screen, or empty for xvfb-run's own default (1280x1024).
     // more: further variables for the run ("NAME=value ").
     int Run(const std::string& args, bool underX = true, const std::string& screen = "1920x1920x24",
@@ -50,7 +52,8 @@ class WindowRender : public ::testing::Test {
         std::string env = more + "TARVANE_DATA_DIR='" + (dir / "data").string() + "' ";
         std::string exe = std::string("'") + TARVANE_EXE + "' ";
         std::string server = screen.empty() ? "" : "-s '-screen 0 " + screen + "' ";
-        std::string cmd = underX ? env + "xvfb-run -a " + server + exe + args : env + exe + args;
+        std::string cmd = underX ? env + "xvfb-run -a " + server + exe + (storedQuality ? args : tarvane::AtOneSample(args))
+                                 : env + exe + args;
         cmd += " >'" + (dir / "out.txt").string() + "' 2>&1";
         int status = std::system(cmd.c_str());
         return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -89,6 +92,7 @@ class WindowRender : public ::testing::Test {
     }
 
     fs::path dir;
+    bool storedQuality = false;  // the scene's samples as the player's stored quality has them
 };
 
 TEST_F(WindowRender, PortraitWindowShowsTheScene) {
@@ -185,6 +189,7 @@ std::map<std::string, double> FrameSamples(const std::string& output) {
 }
 
 TEST_F(WindowRender, RenderStatsCountTheSamplesOfEveryPassAndAHiddenLevelIsNotDrawn) {
+    storedQuality = true;
     StoreProfile(dir / "data", {{"vrk.intro2", 1}, {"vrk.tut", 7}});
     ASSERT_EQ(
         Run("--size 360x640 --level 1 --frame-time 0.05 --frames 12 --render-stats", true, "2400x2600x24"), 0)
@@ -253,6 +258,7 @@ int SceneSamples(const std::string& out) {
 }
 
 TEST_F(WindowRender, TheSceneStartsAtTheStoredQualityAndTheFlagKeepsAnother) {
+    storedQuality = true;
     const std::string run = "--size 360x640 --level 1 --frame-time 0.05 --frames 3 --render-stats";
     // A player starts at the best; a run that stepped down stored where it ended.
     StoreProfile(dir / "data", {{"vrk.intro2", 1}, {"vrk.tut", 7}});
