@@ -813,8 +813,6 @@ void GlRenderer::Draw(DrawList& list, const Box& area, bool scissored, double ti
     }
     r.UploadInstances(list.instances);
 
-    // Every mesh this frame draws is on the GPU before the passes start.
-
     glEnable(GL_DEPTH_TEST);
     glDepthFunc(GL_LEQUAL);
     glDisable(GL_CULL_FACE);
