@@ -1,9 +1,10 @@
 #!/usr/bin/env bash
-# Tools for the documentation's pictures only (not needed to build or test): pngquant makes the
-# committed screenshots small, ImageMagick scales them, sqlite3 writes the players' profiles the
-# screenshot scripts start from.
+# Tools for the documentation's pictures and measured figures only (not needed to build or test):
+# pngquant makes the committed screenshots small, ImageMagick scales them, sqlite3 writes the
+# players' profiles the screenshot scripts start from; apitrace counts each draw's samples
+# (glretrace --ppd), valgrind counts a frame's instructions and perf profiles (docs/performance.md).
 set -euo pipefail
-pkgs=(pngquant imagemagick sqlite3)
+pkgs=(pngquant imagemagick sqlite3 apitrace valgrind linux-perf)
 missing=()
 for p in "${pkgs[@]}"; do dpkg -s "$p" >/dev/null 2>&1 || missing+=("$p"); done
 if [ ${#missing[@]} -gt 0 ]; then
