@@ -149,10 +149,13 @@ export TARVANE_AWAIT_BUILD="$SanitizerBuilt"
 
 # The browser build (scripts/check-web.sh; skipped, saying so, where its tools cannot be installed):
 # its libraries and the WebAssembly build from the start, beside the other steps (SDL's configure
-# step runs one compiler at a time for minutes); the browser's checks at the end.
+# step runs one compiler at a time for minutes), then the browser's checks in the same lane, beside
+# the sanitizer tests: the browser mostly waits on its frames, and alone at the end it left a core
+# idle for minutes. The sanitizer build's game records the desktop replay under Mesa's GL.
 if [ -f scripts/check-web.sh ]; then
-  lane web "web build: the browser's libraries and the WebAssembly build" \
-    "bash scripts/check-web.sh $werror build/asan build"
+  lane web "web: the browser's libraries, the WebAssembly build and its checks in a headless browser" \
+    "ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+      bash scripts/check-web.sh $werror build/asan"
 fi
 # The builds for other processors compare their sounds with an x86-64 build's, the sanitizer one, at
 # their end: each in a lane of its own, so that one waiting for that build holds up no other.
@@ -191,9 +194,3 @@ ShowLanes
 LanesShown=1
 for name in "${LaneNames[@]}"; do [ "$(cat "$LaneDir/$name.done")" = 0 ] || exit 1; done
 
-# The browser's checks, with the sanitizer build's game recording the desktop replay under Mesa's GL.
-if [ -f scripts/check-web.sh ]; then
-  step "web check: the WebAssembly build in a headless browser"
-  ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-    bash scripts/check-web.sh "$werror" build/asan
-fi
