@@ -22,6 +22,22 @@ StepName=""
 # CpuSeconds [PID]: the CPU seconds of the waited-for children of this shell, or of the subshell PID.
 CpuSeconds() { awk -v t="$Ticks" '{ printf "%d", ($16 + $17) / t }' "/proc/${1:-$$}/stat"; }
 Minutes() { printf '%d min %02d s' $(($1 / 60)) $(($1 % 60)); }
+# The busy seconds of the cores this run may use, from /proc/stat: every process on them counts,
+# the browser's too, whose processes no shell waits for (so the CPU column misses them). On a machine
+# shared with other work this counts that work as well.
+RunCpus=$(awk '/^Cpus_allowed_list/ { print $2 }' /proc/self/status)
+CoresBusy() {
+  awk -v list="$RunCpus" -v t="$Ticks" 'BEGIN {
+      n = split(list, parts, ",")
+      for (i = 1; i <= n; i++) {
+        if (split(parts[i], r, "-") == 1) r[2] = r[1]
+        for (c = r[1]; c <= r[2]; c++) mine["cpu" c] = 1
+      }
+    }
+    $1 in mine { busy += $2 + $3 + $4 + $7 + $8 + $9 }
+    END { printf "%d", busy / t }' /proc/stat
+}
+BusyStart=$(CoresBusy)
 Row() { printf '%-74s %13s %13s' "$1" "$(Minutes "$2")" "$(Minutes "$3")"; }
 EndStep() {
   [ -n "$StepName" ] || return 0
@@ -134,6 +150,7 @@ Summary() {
   printf '%s\n' "${StepRows[@]}"
   printf '%-74s %13s %13s\n' "total$([ "$status" = 0 ] || echo ", FAILED")" "$(Minutes "$SECONDS")" \
     "$(Minutes $(($(CpuSeconds) + LaneCpu)))"
+  echo "== the run's $jobs cores (${RunCpus}) were busy $(Minutes $(($(CoresBusy) - BusyStart))) of $(Minutes $((SECONDS * jobs)))"
   echo "== load average at the end (1, 5, 15 min): $(cut -d' ' -f1-3 /proc/loadavg)"
   exit "$status"
 }
