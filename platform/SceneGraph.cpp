@@ -2,25 +2,12 @@
 #include "platform/SceneGraph.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace tarvane {
+#include "platform/SameBits.h"
 
-namespace {
-// Bit for bit, so that a changed sign of zero or a NaN counts as a change too. Compared a float
-// at a time rather than with memcmp, which a sanitizer build checks byte range by byte range.
-bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-bool SameBits(const glm::vec3& a, const glm::vec3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-bool SameBits(const glm::quat& a, const glm::quat& b) {
-    return SameBits(a.w, b.w) && SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-}  // namespace
+namespace tarvane {
 
 NodeHandle SceneGraph::Create(std::string name, NodeHandle parent) {
     uint32_t index;
