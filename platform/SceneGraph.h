@@ -124,6 +124,10 @@ class SceneGraph {
     void DestroyTree(NodeHandle node);
     // The node's local matrix, recomputed only when its position, rotation or scale changed.
     const glm::mat4& CachedLocal(const Slot& slot) const;
+    // The kept local matrix was made from the node's present position, rotation and scale.
+    static bool LocalStillValid(const Slot& slot);
+    // One column of the local matrix made from the node's fields, to the bit.
+    static glm::vec4 LocalColumn(const SceneNode& n, int column);
     // The cached world matrix still matches the node's and its ancestors' local transforms.
     bool WorldStillValid(const Slot& self) const;
     void MarkChanged(uint32_t index) { slots[index].cache.changed = ++stamp; }
