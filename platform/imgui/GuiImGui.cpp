@@ -62,6 +62,7 @@ struct SharedAtlas {
     ImFontAtlas atlas;
     int scaleKey = INT32_MIN;
     float scale = 1;
+    float askedScale = 0;  // the scale Build was last asked for, which gave scaleKey
     std::vector<float> sizes;
     std::vector<ImFont*> fonts[2];
     bool fontsOk = false;
@@ -100,6 +101,9 @@ struct SharedAtlas {
     }
 
     void Build(float wantScale) {
+        // Asked before every measurement: the same scale as last time needs no logarithm.
+        if (wantScale == askedScale && atlas.IsBuilt()) return;
+        askedScale = wantScale;
         int key = ScaleKey(wantScale);
         if (key == scaleKey && atlas.IsBuilt()) return;
         LookUpFonts();
