@@ -10,12 +10,15 @@ namespace tarvane {
 
 // Bit for bit, so that a changed sign of zero or a NaN counts as a change too. Compared a float
 // at a time rather than with memcmp, which a sanitizer build checks byte range by byte range.
-inline bool SameBits(float a, float b) { return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b); }
+// The vectors' differences are gathered without a branch per component: they are asked many
+// times a frame and are nearly always the same.
+inline uint32_t BitsApart(float a, float b) { return std::bit_cast<uint32_t>(a) ^ std::bit_cast<uint32_t>(b); }
+inline bool SameBits(float a, float b) { return BitsApart(a, b) == 0; }
 inline bool SameBits(const glm::vec3& a, const glm::vec3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+    return (BitsApart(a.x, b.x) | BitsApart(a.y, b.y) | BitsApart(a.z, b.z)) == 0;
 }
 inline bool SameBits(const glm::quat& a, const glm::quat& b) {
-    return SameBits(a.w, b.w) && SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
+    return (BitsApart(a.w, b.w) | BitsApart(a.x, b.x) | BitsApart(a.y, b.y) | BitsApart(a.z, b.z)) == 0;
 }
 
 }  // namespace tarvane

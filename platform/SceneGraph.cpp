@@ -131,13 +131,6 @@ glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
     return m;
 }
 
-bool SceneGraph::LocalStillValid(const Slot& slot) {
-    const SceneNode& n = slot.node;
-    const MatrixCache& c = slot.cache;
-    return c.localValid && SameBits(c.position, n.localPosition) && SameBits(c.rotation, n.localRotation) &&
-           SameBits(c.scale, n.localScale);
-}
-
 glm::vec4 SceneGraph::LocalColumn(const SceneNode& n, int column) {
     // What CachedLocal's scale(translate(p) * rotation, s) gives in this column, product by product.
     const glm::mat4 t = glm::translate(glm::mat4(1.0f), n.localPosition);
