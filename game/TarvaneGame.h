@@ -421,7 +421,9 @@ public:
     void ResetView();
     float CellPixels() const;
     // The camera as this screen sees it (projection, rays); an identity view without a camera.
-    CameraView View() const;
+    // Kept until the camera or the screen changes; the next call may replace it.
+    const CameraView& View() const;
+    mutable KeptView keptView;
     float SafeLeft() const;
     float SafeRight() const;
     float SafeTop() const;

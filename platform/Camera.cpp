@@ -5,17 +5,17 @@
 #include <cmath>
 #include <glm/gtc/matrix_transform.hpp>
 
+#include "platform/SameBits.h"
+
 namespace tarvane {
 
-CameraView ViewOf(const SceneGraph& scene, NodeHandle camera, int width, int height) {
+namespace {
+// The view of a camera lens at a world position and rotation.
+CameraView ViewFrom(const CameraPart& c, const glm::vec3& position, const glm::quat& rot, int width, int height) {
     CameraView v;
     v.width = std::max(1, width);
     v.height = std::max(1, height);
-    const SceneNode* n = scene.Get(camera);
-    if (!n || !n->camera) return v;
-    const CameraPart& c = *n->camera;
-    v.position = scene.WorldPosition(camera);
-    glm::quat rot = scene.WorldRotation(camera);
+    v.position = position;
     v.forward = glm::normalize(rot * glm::vec3(0, 0, 1));
     // The node looks along +z; GL's view space looks along -z, so the view flips z.
     glm::mat4 world = glm::translate(glm::mat4(1.0f), v.position) * glm::mat4_cast(rot);
@@ -29,6 +29,45 @@ CameraView ViewOf(const SceneGraph& scene, NodeHandle camera, int width, int hei
     }
     v.viewProjection = v.projection * v.view;
     return v;
+}
+
+bool SameLens(const CameraPart& a, const CameraPart& b) {
+    return a.orthographic == b.orthographic && SameBits(a.orthographicSize, b.orthographicSize) &&
+           SameBits(a.fieldOfView, b.fieldOfView) && SameBits(a.nearClip, b.nearClip) &&
+           SameBits(a.farClip, b.farClip);
+}
+}  // namespace
+
+CameraView ViewOf(const SceneGraph& scene, NodeHandle camera, int width, int height) {
+    const SceneNode* n = scene.Get(camera);
+    if (!n || !n->camera) {
+        CameraView v;
+        v.width = std::max(1, width);
+        v.height = std::max(1, height);
+        return v;
+    }
+    return ViewFrom(*n->camera, scene.WorldPosition(camera), scene.WorldRotation(camera), width, height);
+}
+
+const CameraView& KeptView::Of(const SceneGraph& scene, NodeHandle node, int width, int height) {
+    const SceneNode* n = scene.Get(node);
+    if (!n || !n->camera) {
+        valid = false;
+        view = ViewOf(scene, node, width, height);
+        return view;
+    }
+    const glm::vec3 p = scene.WorldPosition(node);
+    const glm::quat q = scene.WorldRotation(node);
+    if (!valid || node != camera || view.width != std::max(1, width) || view.height != std::max(1, height) ||
+        !SameBits(p, position) || !SameBits(q, rotation) || !SameLens(*n->camera, lens)) {
+        view = ViewFrom(*n->camera, p, q, width, height);
+        valid = true;
+        camera = node;
+        position = p;
+        rotation = q;
+        lens = *n->camera;
+    }
+    return view;
 }
 
 glm::vec3 CameraView::WorldToScreen(const glm::vec3& world) const {

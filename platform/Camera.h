@@ -34,6 +34,22 @@ struct CameraView {
 // has no camera part.
 CameraView ViewOf(const SceneGraph& scene, NodeHandle camera, int width, int height);
 
+// A camera's view kept while its world position and rotation, its lens and the screen stay the
+// same, bit for bit: a frame asks for it several times, and each view costs an inverse and
+// products of matrices.
+class KeptView {
+  public:
+    const CameraView& Of(const SceneGraph& scene, NodeHandle camera, int width, int height);
+
+  private:
+    CameraView view;
+    bool valid = false;
+    NodeHandle camera;
+    glm::vec3 position{0.0f};
+    glm::quat rotation{1.0f, 0.0f, 0.0f, 0.0f};
+    CameraPart lens;
+};
+
 struct PickHit {
     NodeHandle node;
     float distance = 0;  // world units along the ray

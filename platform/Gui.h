@@ -291,6 +291,8 @@ public:
     // screen lays the interface out and hit-tests it without paying for vertices nobody shows.
     void SetDrawing(bool on) { drawing = on; }
     bool Drawing() const { return drawing; }
+    // A drawing call has any effect: it draws or it is recorded (a caller may skip building many).
+    bool CallsSeen() const { return drawing || recording; }
     const std::vector<GuiCommand>& Commands() const { return commands; }
     // Vertices and draw commands of the last pass.
     int VertexCount() const;

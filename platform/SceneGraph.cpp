@@ -2,25 +2,12 @@
 #include "platform/SceneGraph.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstdint>
 #include <glm/gtc/matrix_transform.hpp>
 
-namespace tarvane {
+#include "platform/SameBits.h"
 
-namespace {
-// Bit for bit, so that a changed sign of zero or a NaN counts as a change too. Compared a float
-// at a time rather than with memcmp, which a sanitizer build checks byte range by byte range.
-bool SameBits(float a, float b) {
-    return std::bit_cast<uint32_t>(a) == std::bit_cast<uint32_t>(b);
-}
-bool SameBits(const glm::vec3& a, const glm::vec3& b) {
-    return SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-bool SameBits(const glm::quat& a, const glm::quat& b) {
-    return SameBits(a.w, b.w) && SameBits(a.x, b.x) && SameBits(a.y, b.y) && SameBits(a.z, b.z);
-}
-}  // namespace
+namespace tarvane {
 
 NodeHandle SceneGraph::Create(std::string name, NodeHandle parent) {
     uint32_t index;
@@ -103,8 +90,7 @@ NodeHandle SceneGraph::FindRoot(std::string_view name) const {
 const glm::mat4& SceneGraph::CachedLocal(const Slot& slot) const {
     const SceneNode& n = slot.node;
     MatrixCache& c = slot.cache;
-    if (!c.localValid || !SameBits(c.position, n.localPosition) || !SameBits(c.rotation, n.localRotation) ||
-        !SameBits(c.scale, n.localScale)) {
+    if (!LocalStillValid(slot)) {
         c.position = n.localPosition;
         c.rotation = n.localRotation;
         c.scale = n.localScale;
@@ -145,12 +131,23 @@ glm::mat4 SceneGraph::WorldMatrix(NodeHandle node) const {
     return m;
 }
 
+glm::vec4 SceneGraph::LocalColumn(const SceneNode& n, int column) {
+    // What CachedLocal's scale(translate(p) * rotation, s) gives in this column, product by product.
+    const glm::mat4 t = glm::translate(glm::mat4(1.0f), n.localPosition);
+    const glm::mat4 r = glm::mat4_cast(n.localRotation);
+    const glm::vec4 c = t[0] * r[column][0] + t[1] * r[column][1] + t[2] * r[column][2] + t[3] * r[column][3];
+    return column < 3 ? c * n.localScale[column] : c;
+}
+
 glm::vec4 SceneGraph::WorldColumn(NodeHandle node, int column) const {
     if (!Get(node)) return glm::mat4(1.0f)[column];
     const Slot& self = slots[node.index];
-    if (WorldStillValid(self)) return self.cache.world[column];
+    // A node that changed since (a turning wheel, every frame) has its column made alone, not its
+    // whole local matrix; its cache is made again when the whole matrix is asked for.
+    const bool selfValid = LocalStillValid(self);
+    if (selfValid && WorldStillValid(self)) return self.cache.world[column];
     // The column WorldMatrix's products give, summed in the order GLM's matrix product sums it.
-    glm::vec4 c = CachedLocal(self)[column];
+    glm::vec4 c = selfValid ? self.cache.local[column] : LocalColumn(self.node, column);
     for (const SceneNode* n = &self.node; Get(n->parent); n = Get(n->parent)) {
         const glm::mat4& a = CachedLocal(slots[n->parent.index]);
         c = a[0] * c[0] + a[1] * c[1] + a[2] * c[2] + a[3] * c[3];

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/Render.h"
+#include "platform/SameBits.h"
 
 namespace tarvane {
 
@@ -124,6 +125,16 @@ class SceneGraph {
     void DestroyTree(NodeHandle node);
     // The node's local matrix, recomputed only when its position, rotation or scale changed.
     const glm::mat4& CachedLocal(const Slot& slot) const;
+    // The kept local matrix was made from the node's present position, rotation and scale. In the
+    // header: every walk up the tree asks it at each node.
+    static bool LocalStillValid(const Slot& slot) {
+        const SceneNode& n = slot.node;
+        const MatrixCache& c = slot.cache;
+        return c.localValid && SameBits(c.position, n.localPosition) && SameBits(c.rotation, n.localRotation) &&
+               SameBits(c.scale, n.localScale);
+    }
+    // One column of the local matrix made from the node's fields, to the bit.
+    static glm::vec4 LocalColumn(const SceneNode& n, int column);
     // The cached world matrix still matches the node's and its ancestors' local transforms.
     bool WorldStillValid(const Slot& self) const;
     void MarkChanged(uint32_t index) { slots[index].cache.changed = ++stamp; }

@@ -93,9 +93,9 @@ float TarvaneGame::CellPixels() const {
     return float(platform.Screen().height) / (2.0f * size) * Cell;
 }
 
-CameraView TarvaneGame::View() const {
+const CameraView& TarvaneGame::View() const {
     const ScreenState& s = platform.Screen();
-    return ViewOf(scene, cam, s.width, s.height);
+    return keptView.Of(scene, cam, s.width, s.height);
 }
 
 ScreenRect TarvaneGame::ScreenRectFrom(glm::vec3 a, glm::vec3 b) {

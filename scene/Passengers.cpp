@@ -296,8 +296,14 @@ void TarvaneGame::PoseLimbs(const Passenger& p, int index, bool walking, double 
     // Arms turn out from the body (roll) as well as swinging (pitch); the left arm is on +x.
     limb[0]->localRotation = Euler(swingL, 0, out);
     limb[1]->localRotation = Euler(swingR * (1.0f - wave), 0, -out - raise);
-    limb[2]->localRotation = Euler(legL, 0, 0);
-    limb[3]->localRotation = Euler(legR, 0, 0);
+    if (walking) {
+        limb[2]->localRotation = Euler(legL, 0, 0);
+        limb[3]->localRotation = Euler(legR, 0, 0);
+    } else {
+        // Planted feet: the same turn every frame, made once.
+        static const glm::quat Planted = Euler(0, 0, 0);
+        limb[2]->localRotation = limb[3]->localRotation = Planted;
+    }
 }
 
 }  // namespace tarvane

@@ -67,6 +67,11 @@ void TarvaneGame::PoseVehicles() {
         q.pos = pos;
         q.fwd = fwd;
         q.speed = speed;
+        // A vehicle at rest and unposed stays so: its springs would only step zeros.
+        if (!driven && q.squash == 0 && q.squashVel == 0 && q.lean == 0 && q.leanVel == 0) {
+            q.squash = q.squashVel = q.lean = q.leanVel = 0;
+            continue;
+        }
         Spring(q.squash, q.squashVel, squashTarget, SquashOmega, SquashDamping, dt);
         Spring(q.lean, q.leanVel, leanTarget, LeanOmega, LeanDamping, dt);
         if (!driven && std::max({std::abs(q.squash), std::abs(q.squashVel) * 0.05f, std::abs(q.lean),

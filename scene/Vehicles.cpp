@@ -385,8 +385,8 @@ float TarvaneGame::DrawnWheelRadius(NodeHandle wheel) const {
 }
 
 float TarvaneGame::PixelsPerUnit() const {
-    const CameraView view = View();
-    const glm::vec3 at = scene.WorldPosition(cam) + view.forward * 10.0f;
+    const CameraView& view = View();
+    const glm::vec3 at = view.position + view.forward * 10.0f;
     const glm::vec3 a = view.WorldToScreen(at), b = view.WorldToScreen(at + glm::vec3(1, 0, 0));
     return glm::length(glm::vec2(b - a));
 }

@@ -139,6 +139,7 @@ void TarvaneGame::Fill(const Rect& r, const glm::vec4& c) {
     if (r.w <= 0 || r.h <= 0) return;
     // The rounded texture sliced nine ways: corners of a fixed 12 pixels at any size.
     Gui& g = Interface();
+    if (!g.CallsSeen()) return;
     float b = std::min({12.0f, r.w * 0.5f, r.h * 0.5f});
     const float t = 12.0f / 32.0f;
     const float xs[4] = {r.x, r.x + b, r.x + r.w - b, r.x + r.w};

@@ -62,6 +62,7 @@ struct SharedAtlas {
     ImFontAtlas atlas;
     int scaleKey = INT32_MIN;
     float scale = 1;
+    float askedScale = 0;  // the scale Build was last asked for, which gave scaleKey
     std::vector<float> sizes;
     std::vector<ImFont*> fonts[2];
     bool fontsOk = false;
@@ -70,6 +71,7 @@ struct SharedAtlas {
     int areaRect = -1;
     int areaX = 0, areaY = 0;
     uint64_t version = 1;
+    uint64_t fontBuilds = 0;  // the fonts were baked again: text measures anew
 
     struct Slot {
         TextureRef tex;
@@ -99,6 +101,9 @@ struct SharedAtlas {
     }
 
     void Build(float wantScale) {
+        // Asked before every measurement: the same scale as last time needs no logarithm.
+        if (wantScale == askedScale && atlas.IsBuilt()) return;
+        askedScale = wantScale;
         int key = ScaleKey(wantScale);
         if (key == scaleKey && atlas.IsBuilt()) return;
         LookUpFonts();
@@ -140,6 +145,7 @@ struct SharedAtlas {
         areaY = r->Y;
         for (Slot& s : slots) Blit(s);
         ++version;
+        ++fontBuilds;
     }
 
     // Copies a slot's texture into the atlas with its edge texels repeated round it, so filtering
@@ -258,6 +264,26 @@ struct Gui::Impl {
     };
     std::vector<Piece> pieces;
     std::vector<Line> lines;
+    // Layouts kept by text, size, weight, tags, wrap width, scale and baked fonts: the same labels
+    // are measured and drawn every frame. A piece's text is kept as where it lies in the string,
+    // and its colour with a marker for the style's own (the style's colour is not in the key, so
+    // a fading label keeps its layout).
+    struct KeptPiece {
+        size_t from, length;
+        glm::vec4 color;
+        float size;
+        bool bold;
+        float x, w, wNoSpace;
+        int line;
+    };
+    struct KeptLayout {
+        std::vector<KeptPiece> pieces;
+        std::vector<Line> lines;
+        glm::vec2 size{0.0f};  // the widest line and the lines' heights
+    };
+    static constexpr size_t KeptLayouts = 512;
+    std::unordered_map<std::string, KeptLayout> kept;
+    std::string keptKey;  // the key being looked up, its buffer reused
     std::string fieldBuf;
     int vertices = 0, drawCalls = 0;
     // The text area that has the keyboard: it is edited here, not by ImGui, so that it wraps
@@ -338,8 +364,63 @@ struct Gui::Impl {
         else dl->PathLineTo(ImVec2(x0, y1));
     }
 
-    // Lays text out into pieces and lines; wrapWidth <= 0 keeps every line whole.
+    // The geometry of Gui::DrawImage, apart from it: its frame is large (ImGui's calls inlined), and
+    // a pass that does not draw should not set it up for every call, which costs under a sanitizer.
+    [[gnu::noinline]] void PaintImage(const TextureRef& tex, const Rect& r, const glm::vec4& tint, const Rect& uv,
+                                      const Corners& radii);
+
+    // Text is laid out into pieces and lines; wrapWidth <= 0 keeps every line whole.
+    // The kept layout of s, laid out on first sight.
+    const KeptLayout& Laid(std::string_view s, const TextStyle& style, float wrapWidth) {
+        const float fontScale = MatrixScale();
+        const char flags[2] = {char(style.bold), char(style.rich)};
+        char tail[3 * sizeof(float) + sizeof(uint64_t) + sizeof flags];
+        std::memcpy(tail, &style.size, sizeof(float));
+        std::memcpy(tail + sizeof(float), &wrapWidth, sizeof(float));
+        std::memcpy(tail + 2 * sizeof(float), &fontScale, sizeof(float));
+        std::memcpy(tail + 3 * sizeof(float), &Shared().fontBuilds, sizeof(uint64_t));
+        std::memcpy(tail + 3 * sizeof(float) + sizeof(uint64_t), flags, sizeof flags);
+        keptKey.assign(s);
+        keptKey.append(tail, sizeof tail);
+        auto found = kept.find(keptKey);
+        return found != kept.end() ? found->second : Remember(s, style, wrapWidth);
+    }
+
+    [[gnu::noinline]] const KeptLayout& Remember(std::string_view s, const TextStyle& style, float wrapWidth) {
+        // The style's colour reads back as a NaN red, which no tag's colour has; a tag's colour
+        // keeps its own alpha, since the marker's alpha is one.
+        TextStyle marked = style;
+        marked.color = {std::nanf(""), 1.0f, 1.0f, 1.0f};
+        LayOut(s, marked, wrapWidth);
+        if (kept.size() >= KeptLayouts) kept.clear();
+        KeptLayout& k = kept[keptKey];
+        for (const Piece& p : pieces)
+            k.pieces.push_back(
+                {size_t(p.text.data() - s.data()), p.text.size(), p.color, p.size, p.bold, p.x, p.w, p.wNoSpace, p.line});
+        k.lines = lines;
+        for (const Line& L : lines) {
+            k.size.x = std::max(k.size.x, L.w);
+            k.size.y += L.h;
+        }
+        return k;
+    }
+
+    // The layout of s in pieces and lines, to draw or to place a caret in.
     void Layout(std::string_view s, const TextStyle& style, float wrapWidth) {
+        const KeptLayout& k = Laid(s, style, wrapWidth);
+        pieces.clear();
+        for (const KeptPiece& p : k.pieces) {
+            // As the tag reader colours a run: the style's colour, or the tag's with the style's alpha.
+            const glm::vec4 color = std::isnan(p.color.r)
+                                        ? style.color
+                                        : glm::vec4(p.color.r, p.color.g, p.color.b, p.color.a * style.color.a);
+            pieces.push_back({s.substr(p.from, p.length), color, p.size, p.bold, p.x, p.w, p.wNoSpace, p.line});
+        }
+        lines = k.lines;
+    }
+
+    // The layout itself, apart from the lookup, so that a hit does not set up its large frame.
+    [[gnu::noinline]] void LayOut(std::string_view s, const TextStyle& style, float wrapWidth) {
         pieces.clear();
         lines.clear();
         lines.push_back({});
@@ -708,7 +789,12 @@ void Gui::DrawImage(const TextureRef& tex, const Rect& r, const glm::vec4& tint,
     Impl& m = *impl;
     if (!m.dl || !tex || r.w <= 0 || r.h <= 0) return;
     if (recording) Record(GuiCommand::Kind::Image, r, tint, tex->name);
-    if (!drawing) return;
+    if (drawing) m.PaintImage(tex, r, tint, uv, radii);
+}
+
+void Gui::Impl::PaintImage(const TextureRef& tex, const Rect& r, const glm::vec4& tint, const Rect& uv,
+                           const Corners& radii) {
+    Impl& m = *this;
     ImTextureID id;
     glm::vec2 w0, w1;
     if (!m.TextureWindow(tex, id, w0, w1)) return;
@@ -805,13 +891,7 @@ void Gui::DrawText(const Rect& r, std::string_view s, const TextStyle& style) {
 glm::vec2 Gui::MeasureText(std::string_view s, const TextStyle& style, float wrapWidth) const {
     Impl& m = *impl;
     Shared().Build(state.scale);
-    m.Layout(s, style, style.wrap ? wrapWidth : 0);
-    glm::vec2 size(0);
-    for (const Impl::Line& L : m.lines) {
-        size.x = std::max(size.x, L.w);
-        size.y += L.h;
-    }
-    return size;
+    return m.Laid(s, style, style.wrap ? wrapWidth : 0).size;
 }
 
 namespace {

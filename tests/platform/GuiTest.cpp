@@ -173,6 +173,52 @@ TEST_F(GuiPass, MeasuringCountsTagsOutAndWrapsAtTheWidth) {
     End();
 }
 
+TEST_F(GuiPass, KeptLayoutsMeasureAsAFreshInterfaceDoes) {
+#ifndef TARVANE_GUI_IMGUI
+    GTEST_SKIP() << "a build without Dear ImGui (TARVANE_DESKTOP=OFF) measures and draws no text";
+#endif
+    // The same strings again with one thing changed each time: a layout kept under too small a
+    // key answers the one before.
+    struct Case {
+        const char* text;
+        float size;
+        bool bold, rich, wrap;
+        float width, scale;
+    };
+    const Case cases[] = {
+        {"NIVEL 12", 20, true, true, false, 0, 1},
+        {"NIVEL 12", 26, true, true, false, 0, 1},
+        {"NIVEL 12", 20, false, true, false, 0, 1},
+        {"<size=30>NIVEL</size> 12", 20, true, true, false, 0, 1},
+        {"<size=30>NIVEL</size> 12", 20, true, false, false, 0, 1},
+        {"una frase bastante larga para partirla", 20, true, true, true, 150, 1},
+        {"una frase bastante larga para partirla", 20, true, true, true, 70, 1},
+        {"una frase bastante larga para partirla", 20, true, true, false, 70, 1},
+        {"NIVEL 12", 20, true, true, false, 0, 0.37f},
+    };
+    auto measure = [&](Gui& g, const Case& c) {
+        g.BeginPass(screen, pointer, keys, time);
+        g.ScaleAround({0, 0}, c.scale);
+        TextStyle st;
+        st.size = c.size;
+        st.bold = c.bold;
+        st.rich = c.rich;
+        st.wrap = c.wrap;
+        glm::vec2 size = g.MeasureText(c.text, st, c.width);
+        g.EndPass();
+        return size;
+    };
+    for (int round = 0; round < 2; ++round)
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.text << " " << c.size << " round " << round);
+            Gui fresh;
+            const glm::vec2 want = measure(fresh, c);
+            const glm::vec2 got = measure(gui, c);
+            EXPECT_EQ(got.x, want.x);
+            EXPECT_EQ(got.y, want.y);
+        }
+}
+
 TEST_F(GuiPass, RecordsDrawingAndCountsVertices) {
 #ifndef TARVANE_GUI_IMGUI
     GTEST_SKIP() << "a build without Dear ImGui (TARVANE_DESKTOP=OFF) measures and draws no text";

@@ -1,6 +1,8 @@
 // Render data: built-in shapes, shader lookup, materials, curves, camera projection and the pick.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <glm/gtc/matrix_transform.hpp>
 
 #include "platform/Camera.h"
@@ -116,6 +118,41 @@ TEST(RenderData, ProjectionAndScreenRaysAgree) {
     glm::vec3 closest = r.origin + r.direction * glm::dot(p - r.origin, r.direction);
     EXPECT_LT(glm::distance(closest, p), 1e-3f);
     EXPECT_EQ(s.scene.MainCamera(), s.cam);
+}
+
+TEST(RenderData, KeptViewIsTheFreshViewAfterEveryChange) {
+    CameraScene s(62.0f);
+    NodeHandle rig = s.scene.Create("Rig");
+    s.scene.SetParent(s.cam, rig);
+    auto cam = [&] { return s.scene.Get(s.cam); };
+    int w = 720, h = 1280;
+    const std::pair<const char*, std::function<void()>> changes[] = {
+        {"the rig above it moves", [&] { s.scene.Get(rig)->localPosition.x += 0.25f; }},
+        {"it turns", [&] { cam()->localRotation = glm::normalize(cam()->localRotation * glm::quat(1, 0.01f, 0, 0)); }},
+        {"its size", [&] { cam()->camera->orthographicSize = 6; }},
+        {"its far plane", [&] { cam()->camera->farClip = 300; }},
+        {"perspective", [&] { cam()->camera->orthographic = false; }},
+        {"its field of view", [&] { cam()->camera->fieldOfView = 40; }},
+        {"the screen", [&] { w = 1080; }},
+        {"no camera part", [&] { cam()->camera.reset(); }},
+        {"a camera part again", [&] { cam()->camera = std::make_unique<CameraPart>(); }},
+    };
+    KeptView kept;
+    auto same = [](const CameraView& a, const CameraView& b) {
+        return a.view == b.view && a.projection == b.projection && a.viewProjection == b.viewProjection &&
+               a.position == b.position && a.forward == b.forward && a.width == b.width && a.height == b.height;
+    };
+    CameraView before = kept.Of(s.scene, s.cam, w, h);
+    ASSERT_TRUE(same(before, ViewOf(s.scene, s.cam, w, h)));
+    for (const auto& [what, change] : changes) {
+        SCOPED_TRACE(what);
+        change();
+        const CameraView fresh = ViewOf(s.scene, s.cam, w, h);
+        ASSERT_FALSE(same(fresh, before)) << "the change changes the view";
+        EXPECT_TRUE(same(kept.Of(s.scene, s.cam, w, h), fresh));
+        EXPECT_TRUE(same(kept.Of(s.scene, s.cam, w, h), fresh)) << "asked again unchanged";
+        before = fresh;
+    }
 }
 
 TEST(RenderData, PickTakesTheNearestActiveColliderUnderItsWorldTransform) {

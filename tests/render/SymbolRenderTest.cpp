@@ -38,7 +38,9 @@ class SymbolRender : public ::testing::Test {
     }
     void TearDown() override { fs::remove_all(dir); }
 
-    // The window's last frame with the setting as given, stored where the game will read it.
+    // The window's last frame with the setting as given, stored where the game will read it: 3 s
+    // of game time in frames of a fixed length, after the level banner that crosses the stickers
+    // has gone, however long the machine takes over each frame.
     Shot Take(int w, int h, int level, bool symbols) {
         {
             HeadlessPlatform store((dir / "data" / "prefs.db").string());
@@ -49,7 +51,7 @@ class SymbolRender : public ::testing::Test {
         }
         fs::path file = dir / "shot.png";
         const std::string args = "--size " + std::to_string(w) + "x" + std::to_string(h) + " --level " +
-                                 std::to_string(level) + " --frames 12 --screenshot '" + file.string() + "'";
+                                 std::to_string(level) + " --frame-time 0.25 --frames 12 --screenshot '" + file.string() + "'";
         EXPECT_EQ(RunGame(dir, args), 0) << GameOutput(dir);
         return Shot::Load(file);
     }
