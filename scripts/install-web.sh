@@ -93,21 +93,43 @@ jobs=${TARVANE_JOBS:-$(nproc)}
 # and a link (scripts/test.sh points the cache's base folder at the checkout).
 cc=()
 if command -v ccache >/dev/null; then cc=(ccache); fi
+# On a miss the cache takes the headers from the compiler's dependency file (SDL2's build writes one)
+# instead of starting Emscripten's compiler a second time to preprocess.
+export CCACHE_DEPEND=true
 src() { find "$out/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -1; }
 for s in "${Sources[@]}"; do
   [ -n "$(src "${s%%:*}")" ] || (cd "$out/src" && apt-get source -q "${s%%:*}=$(SourceVersion "${s#*:}")" >/dev/null)
 done
+
+# SDL2's configure step asks the compiler some 160 questions (headers, C library functions, flags),
+# each a separate compile and link, one at a time: minutes with Emscripten. Their answers depend only
+# on the compiler and SDL2's check code, so for the versions in use they are kept in cmake/web/
+# (written and verified by scripts/web-sdl-checks.sh) and given to CMake as its initial cache; any
+# other version, or TARVANE_WEB_SDL_CHECKS=full, asks them all again.
+sdlChecks="$root/cmake/web/sdl2-checks_$(echo "emscripten-$(dpkg-query -W -f='${Version}' emscripten)_libsdl2-$(
+  SourceVersion libsdl2-dev)" | tr '+~:' '__-').cmake"
+if [ "${TARVANE_WEB_SDL_CHECKS:-}" = full ] || [ ! -f "$sdlChecks" ]; then
+  [ -f "$sdlChecks" ] || echo "install-web: no answers to SDL2's configure checks for these versions" \
+    "($sdlChecks): the full configure step runs (scripts/web-sdl-checks.sh writes them)" >&2
+  sdlChecks=""
+fi
 
 # SDL2 with its own Emscripten back end: the video, events, timer, audio and file parts the game
 # calls (canvas, touch, mouse, keyboard and Web Audio), no threads; joysticks, haptics, sensors,
 # power, locale, URLs and SDL's 2D renderer left out, so they cost no compile.
 BuildSdl() {
   [ ! -f "$out/lib/libSDL2.a" ] || return 0
-  emcmake cmake -S "$(src libsdl2)" -B "$out/src/sdl-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake ${sdlChecks:+-C "$sdlChecks"} -S "$(src libsdl2)" -B "$out/src/sdl-build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$out" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
     -DSDL_PTHREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
     -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_RENDER=OFF \
     ${cc:+-DCMAKE_C_COMPILER_LAUNCHER=ccache} >/dev/null
+  # The checks' answers (CMake keeps them as internal cache entries), for scripts/web-sdl-checks.sh.
+  mkdir -p "$out/share/tarvane"
+  sed -n '/^\(CMAKE_\|_\|FIND_PACKAGE_MESSAGE_DETAILS_\)/d
+    s/^\([A-Za-z0-9_]*\):INTERNAL=\(.*\)$/set(\1 "\2" CACHE INTERNAL "")/p' \
+    "$out/src/sdl-build/CMakeCache.txt" >"$out/share/tarvane/sdl2-checks.cmake"
   cmake --build "$out/src/sdl-build" -j "$jobs" >/dev/null
   cmake --install "$out/src/sdl-build" >/dev/null
 }
