@@ -106,12 +106,15 @@ done
 # on the compiler and SDL2's check code, so for the versions in use they are kept in cmake/web/
 # (written and verified by scripts/web-sdl-checks.sh) and given to CMake as its initial cache; any
 # other version, or TARVANE_WEB_SDL_CHECKS=full, asks them all again.
-sdlChecks="$root/cmake/web/sdl2-checks_$(echo "emscripten-$(dpkg-query -W -f='${Version}' emscripten)_libsdl2-$(
-  SourceVersion libsdl2-dev)" | tr '+~:' '__-').cmake"
+sdlKey=$(echo "emscripten-$(dpkg-query -W -f='${Version}' emscripten)_libsdl2-$(SourceVersion libsdl2-dev)" |
+  tr '+~:' '__-')
+sdlChecks="$root/cmake/web/sdl2-checks_$sdlKey.cmake"
 if [ "${TARVANE_WEB_SDL_CHECKS:-}" = full ] || [ ! -f "$sdlChecks" ]; then
   [ -f "$sdlChecks" ] || echo "install-web: no answers to SDL2's configure checks for these versions" \
     "($sdlChecks): the full configure step runs (scripts/web-sdl-checks.sh writes them)" >&2
   sdlChecks=""
+else
+  echo "install-web: SDL2's configure checks answered from $sdlChecks" >&2
 fi
 
 # SDL2 with its own Emscripten back end: the video, events, timer, audio and file parts the game
@@ -125,11 +128,15 @@ BuildSdl() {
     -DSDL_PTHREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
     -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_RENDER=OFF \
     ${cc:+-DCMAKE_C_COMPILER_LAUNCHER=ccache} >/dev/null
-  # The checks' answers (CMake keeps them as internal cache entries), for scripts/web-sdl-checks.sh.
+  # The checks' answers (CMake keeps them as internal cache entries, CMake's own aside) and the name
+  # of their file in cmake/web/, for scripts/web-sdl-checks.sh.
   mkdir -p "$out/share/tarvane"
-  sed -n '/^\(CMAKE_\|_\|FIND_PACKAGE_MESSAGE_DETAILS_\)/d
-    s/^\([A-Za-z0-9_]*\):INTERNAL=\(.*\)$/set(\1 "\2" CACHE INTERNAL "")/p' \
-    "$out/src/sdl-build/CMakeCache.txt" >"$out/share/tarvane/sdl2-checks.cmake"
+  echo "sdl2-checks_$sdlKey.cmake" >"$out/share/tarvane/sdl2-checks.name"
+  {
+    echo "# SDL2's configure-check answers for $sdlKey (scripts/web-sdl-checks.sh)."
+    sed -n '/^\(CMAKE_\|_\|FIND_PACKAGE_MESSAGE_DETAILS_\)/d
+      s/^\([A-Za-z0-9_]*\):INTERNAL=\(.*\)$/set(\1 "\2" CACHE INTERNAL "")/p' "$out/src/sdl-build/CMakeCache.txt"
+  } >"$out/share/tarvane/sdl2-checks.cmake"
   cmake --build "$out/src/sdl-build" -j "$jobs" >/dev/null
   cmake --install "$out/src/sdl-build" >/dev/null
 }

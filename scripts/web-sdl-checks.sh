@@ -18,7 +18,7 @@ trap Restore EXIT
 # Builds the libraries into $tmp/cache and moves them to $tmp/$1.
 Build() {
   rm -rf "$tmp/cache"
-  TARVANE_WEB_CACHE="$tmp/cache" CCACHE_DISABLE=1 bash scripts/install-web.sh
+  TARVANE_WEB_CACHE="$tmp/cache" CCACHE_DISABLE=1 bash scripts/install-web.sh 2>&1 | tee "$tmp/$1.log" >&2
   local built
   built=$(find "$tmp/cache" -mindepth 1 -maxdepth 1 -type d ! -name '*.build')
   mv "$built" "$tmp/$1"
@@ -26,18 +26,17 @@ Build() {
 
 echo "web-sdl-checks: SDL2 with every configure check asked" >&2
 TARVANE_WEB_SDL_CHECKS=full Build full
-emscripten=$(dpkg-query -W -f='${Version}' emscripten)
-sdl=$(dpkg-query -W -f='${source:Version}' libsdl2-dev)
-checks="cmake/web/sdl2-checks_$(echo "emscripten-${emscripten}_libsdl2-$sdl" | tr '+~:' '__-').cmake"
+checks="cmake/web/$(cat "$tmp/full/share/tarvane/sdl2-checks.name")"
 mkdir -p cmake/web
-{
-  echo "# SDL2 $sdl's configure-check answers with Debian's Emscripten $emscripten (scripts/web-sdl-checks.sh)."
-  cat "$tmp/full/share/tarvane/sdl2-checks.cmake"
-} >"$checks.new"
+cp "$tmp/full/share/tarvane/sdl2-checks.cmake" "$checks.new"
 mv "$checks.new" "$checks"
 
 echo "web-sdl-checks: SDL2 from $checks" >&2
 Build answered
+if ! grep -q "checks answered from .*/$checks" "$tmp/answered.log"; then
+  echo "web-sdl-checks: the second build did not take its answers from $checks" >&2
+  exit 1
+fi
 for f in lib/libSDL2.a include/SDL2/SDL_config.h; do
   if ! cmp "$tmp/full/$f" "$tmp/answered/$f"; then
     rm -f "$checks"
