@@ -146,7 +146,10 @@ BuildSqlite() {
   [ ! -f "$out/lib/libsqlite3.a" ] || return 0
   local sqlite
   sqlite=$(src sqlite3)
-  (cd "$sqlite" && ./configure >/dev/null && make sqlite3.c >/dev/null)
+  # SQLite's own makefile for Linux writes it without the configure step (the same sqlite3.c).
+  mkdir -p "$sqlite/amalgamation"
+  (cd "$sqlite/amalgamation" && make -f ../Makefile.linux-gcc TOP=.. sqlite3.c >/dev/null)
+  sqlite+=/amalgamation
   "${cc[@]}" emcc -O2 -c "$sqlite/sqlite3.c" -o "$out/src/sqlite3.o" -DSQLITE_THREADSAFE=0 \
     -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED
   cp "$sqlite/sqlite3.h" "$sqlite/sqlite3ext.h" "$out/include/"
@@ -194,7 +197,7 @@ BuildHeaderImpl() {
   emar rcs "$out/lib/libheaderimpl.a" "$out/src/stb.o" "$out/src/gltf.o"
 }
 
-# The four side by side: SDL's configure step runs one compiler at a time, the others fill the cores.
+# The four side by side: each is mostly one compiler at a time but SDL2's compile, which the others join.
 pids=()
 for build in BuildSdl BuildSqlite BuildImgui BuildHeaderImpl; do
   $build &
