@@ -197,7 +197,7 @@ BuildHeaderImpl() {
   emar rcs "$out/lib/libheaderimpl.a" "$out/src/stb.o" "$out/src/gltf.o"
 }
 
-# The four side by side: each is mostly one compiler at a time but SDL2's compile, which the others join.
+# The four side by side: SQLite's, ImGui's and the header libraries' few long compiles beside SDL2's many short ones.
 pids=()
 for build in BuildSdl BuildSqlite BuildImgui BuildHeaderImpl; do
   $build &
