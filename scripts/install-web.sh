@@ -197,7 +197,8 @@ BuildHeaderImpl() {
   emar rcs "$out/lib/libheaderimpl.a" "$out/src/stb.o" "$out/src/gltf.o"
 }
 
-# The four side by side: SQLite's, ImGui's and the header libraries' few long compiles beside SDL2's many short ones.
+# The four side by side: SQLite's, ImGui's and the header libraries' few long compiles beside
+# SDL2's many short ones.
 pids=()
 for build in BuildSdl BuildSqlite BuildImgui BuildHeaderImpl; do
   $build &

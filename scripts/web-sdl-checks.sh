@@ -4,7 +4,8 @@
 # browser's libraries are built twice from nothing, without the compiler cache, once asking every
 # check and once from the answers, in the same folder, and SDL2's library and configuration header
 # must come out byte for byte the same. Run it when Debian's emscripten or libsdl2 changes version
-# (install-web.sh says so then, and asks every check until the file is there). Takes about 10 minutes.
+# (install-web.sh says so then, and asks every check until the file is there). About 6 minutes on 4
+# cores.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 tmp=$(mktemp -d)
