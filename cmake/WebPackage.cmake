@@ -8,7 +8,10 @@ set(TARVANE_WEB_API_BASE "" CACHE STRING
 set(TARVANE_FONT_SOURCE_DIR /usr/share/fonts/truetype/dejavu CACHE PATH "DejaVu Sans, preloaded with the game")
 
 set_target_properties(tarvane PROPERTIES SUFFIX ".js")
-target_link_options(tarvane PRIVATE
+# The objects are compiled at -O3; the link's own optimisation (binaryen's wasm-opt on the whole
+# program, then the JavaScript's) at -O2 costs 37 s of CPU against 57 at -O3, for a package 0.9 %
+# larger (docs/performance.md).
+target_link_options(tarvane PRIVATE -O2
   -sMIN_WEBGL_VERSION=2 -sMAX_WEBGL_VERSION=2
   -sALLOW_MEMORY_GROWTH=1 -sINITIAL_MEMORY=64MB
   -sFETCH=1 -lidbfs.js -sENVIRONMENT=web

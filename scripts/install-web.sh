@@ -93,21 +93,50 @@ jobs=${TARVANE_JOBS:-$(nproc)}
 # and a link (scripts/test.sh points the cache's base folder at the checkout).
 cc=()
 if command -v ccache >/dev/null; then cc=(ccache); fi
+# On a miss the cache takes the headers from the compiler's dependency file (SDL2's build writes one)
+# instead of starting Emscripten's compiler a second time to preprocess.
+export CCACHE_DEPEND=true
 src() { find "$out/src" -maxdepth 1 -mindepth 1 -type d -name "$1-*" | head -1; }
 for s in "${Sources[@]}"; do
   [ -n "$(src "${s%%:*}")" ] || (cd "$out/src" && apt-get source -q "${s%%:*}=$(SourceVersion "${s#*:}")" >/dev/null)
 done
+
+# SDL2's configure step asks the compiler some 160 questions (headers, C library functions, flags),
+# each a separate compile and link, one at a time: minutes with Emscripten. Their answers depend only
+# on the compiler and SDL2's check code, so for the versions in use they are kept in cmake/web/
+# (written and verified by scripts/web-sdl-checks.sh) and given to CMake as its initial cache; any
+# other version, or TARVANE_WEB_SDL_CHECKS=full, asks them all again.
+sdlKey=$(echo "emscripten-$(dpkg-query -W -f='${Version}' emscripten)_libsdl2-$(SourceVersion libsdl2-dev)" |
+  tr '+~:' '__-')
+sdlChecks="$root/cmake/web/sdl2-checks_$sdlKey.cmake"
+if [ "${TARVANE_WEB_SDL_CHECKS:-}" = full ] || [ ! -f "$sdlChecks" ]; then
+  [ -f "$sdlChecks" ] || echo "install-web: no answers to SDL2's configure checks for these versions" \
+    "($sdlChecks): the full configure step runs (scripts/web-sdl-checks.sh writes them)" >&2
+  sdlChecks=""
+else
+  echo "install-web: SDL2's configure checks answered from $sdlChecks" >&2
+fi
 
 # SDL2 with its own Emscripten back end: the video, events, timer, audio and file parts the game
 # calls (canvas, touch, mouse, keyboard and Web Audio), no threads; joysticks, haptics, sensors,
 # power, locale, URLs and SDL's 2D renderer left out, so they cost no compile.
 BuildSdl() {
   [ ! -f "$out/lib/libSDL2.a" ] || return 0
-  emcmake cmake -S "$(src libsdl2)" -B "$out/src/sdl-build" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+  emcmake cmake ${sdlChecks:+-C "$sdlChecks"} -S "$(src libsdl2)" -B "$out/src/sdl-build" -G Ninja \
+    -DCMAKE_BUILD_TYPE=Release \
     -DCMAKE_INSTALL_PREFIX="$out" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_THREADS=OFF \
     -DSDL_PTHREADS=OFF -DSDL_JOYSTICK=OFF -DSDL_HAPTIC=OFF -DSDL_HIDAPI=OFF -DSDL_SENSOR=OFF \
     -DSDL_POWER=OFF -DSDL_LOCALE=OFF -DSDL_MISC=OFF -DSDL_RENDER=OFF \
     ${cc:+-DCMAKE_C_COMPILER_LAUNCHER=ccache} >/dev/null
+  # The checks' answers (CMake keeps them as internal cache entries, CMake's own aside) and the name
+  # of their file in cmake/web/, for scripts/web-sdl-checks.sh.
+  mkdir -p "$out/share/tarvane"
+  echo "sdl2-checks_$sdlKey.cmake" >"$out/share/tarvane/sdl2-checks.name"
+  {
+    echo "# SDL2's configure-check answers for $sdlKey (scripts/web-sdl-checks.sh)."
+    sed -n '/^\(CMAKE_\|_\|FIND_PACKAGE_MESSAGE_DETAILS_\)/d
+      s/^\([A-Za-z0-9_]*\):INTERNAL=\(.*\)$/set(\1 "\2" CACHE INTERNAL "")/p' "$out/src/sdl-build/CMakeCache.txt"
+  } >"$out/share/tarvane/sdl2-checks.cmake"
   cmake --build "$out/src/sdl-build" -j "$jobs" >/dev/null
   cmake --install "$out/src/sdl-build" >/dev/null
 }
@@ -117,7 +146,10 @@ BuildSqlite() {
   [ ! -f "$out/lib/libsqlite3.a" ] || return 0
   local sqlite
   sqlite=$(src sqlite3)
-  (cd "$sqlite" && ./configure >/dev/null && make sqlite3.c >/dev/null)
+  # SQLite's own makefile for Linux writes it without the configure step (the same sqlite3.c).
+  mkdir -p "$sqlite/amalgamation"
+  (cd "$sqlite/amalgamation" && make -f ../Makefile.linux-gcc TOP=.. sqlite3.c >/dev/null)
+  sqlite+=/amalgamation
   "${cc[@]}" emcc -O2 -c "$sqlite/sqlite3.c" -o "$out/src/sqlite3.o" -DSQLITE_THREADSAFE=0 \
     -DSQLITE_OMIT_LOAD_EXTENSION -DSQLITE_DEFAULT_MEMSTATUS=0 -DSQLITE_OMIT_DEPRECATED
   cp "$sqlite/sqlite3.h" "$sqlite/sqlite3ext.h" "$out/include/"
@@ -165,7 +197,8 @@ BuildHeaderImpl() {
   emar rcs "$out/lib/libheaderimpl.a" "$out/src/stb.o" "$out/src/gltf.o"
 }
 
-# The four side by side: SDL's configure step runs one compiler at a time, the others fill the cores.
+# The four side by side: SQLite's, ImGui's and the header libraries' few long compiles beside
+# SDL2's many short ones.
 pids=()
 for build in BuildSdl BuildSqlite BuildImgui BuildHeaderImpl; do
   $build &
