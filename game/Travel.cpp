@@ -161,6 +161,21 @@ TarvaneGame::Pose TarvaneGame::PoseOnTrip(const Vehicle::Trip& trip, float elaps
     float t = (std::max(elapsed, 0.0f) - trip.hold) / (done - trip.hold);
     float total = trip.cum.back();
     float s = Smooth(t) * total;
+    if (trip.pause > 0 && trip.pauseAt > 0 && trip.pauseAt < total) {
+        // Two legs, each eased in and out, with the stop between them; the time each takes is
+        // in proportion to its length.
+        const float driven = done - trip.hold - trip.pause, since = std::max(elapsed, 0.0f) - trip.hold;
+        const float first = driven * trip.pauseAt / total;
+        s = since < first                 ? Smooth(since / first) * trip.pauseAt
+            : since < first + trip.pause ? trip.pauseAt
+                                          : trip.pauseAt + Smooth((since - first - trip.pause) / (driven - first)) *
+                                                               (total - trip.pauseAt);
+    }
+    if (trip.accel > 0) {
+        const float run = done - trip.hold, a = std::min(trip.accel, run), since = std::max(elapsed, 0.0f) - trip.hold;
+        const float top = total / (run - 0.5f * a);
+        s = since < a ? 0.5f * top * since * since / a : top * (since - 0.5f * a);
+    }
     glm::vec3 pos = Sample(trip.pts, trip.cum, s);
     glm::vec3 ahead = Sample(trip.pts, trip.cum, std::min(total, s + 0.3f)) - pos;
     const bool along = glm::dot(ahead, ahead) > 1e-6f;
