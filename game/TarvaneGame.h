@@ -279,6 +279,9 @@ public:
     };
     std::optional<Pose> PoseAt(const Vehicle& v, double time) const;
     static Pose PoseOnTrip(const Vehicle::Trip& trip, float elapsed, glm::vec3 facingNow);
+    // How far along its path a trip has driven after `elapsed` seconds, and when it has driven shrinkTo.
+    static float DistanceOnTrip(const Vehicle::Trip& trip, float elapsed);
+    static float ShrunkBy(const Vehicle::Trip& trip);
     static Vehicle::Trip PlanTrip(const std::vector<glm::vec3>& way, float corner, float speed, float scale);
     Task MoveTo(NodeHandle t, glm::vec3 to, float dur, std::optional<glm::quat> rot = std::nullopt,
                 std::function<void()> done = nullptr);

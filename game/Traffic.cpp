@@ -211,6 +211,7 @@ Vehicle::Trip TarvaneGame::PlanArrival(const Vehicle& v) {
         trip.early = start[1];
         trip.pause = start[2];
         trip.pauseAt = start[3];
+        trip.shrinkBy = ShrunkBy(trip);
         return trip;
     };
     std::vector<Vehicle::Trip> outs;

@@ -101,6 +101,8 @@ struct Vehicle {
         // A trip to a bay may stop on the way, `pauseAt` along its path, for `pause` seconds (it
         // yields to the vehicle pulling out of its bay), and drives the rest faster.
         float pauseAt = 0, pause = 0;
+        // The seconds into the trip by which it has driven shrinkTo (0: not worked out).
+        float shrinkBy = 0;
         bool faceRoute = false;  // turns with the route exactly, as the look-ahead sees it
         // A departure: the seconds it takes to reach its speed, which it keeps to the end (0: eased
         // in and out over the whole trip).
