@@ -69,11 +69,14 @@ constexpr float RefilledHold = 0.14f;
 // route, its nose clear of the longest vehicle standing in the bay, or further back.
 constexpr std::array<float, 2> YieldBack{2.4f, 3.2f};
 // The speeds a departure may pull out at when it is not alone on the road: a slower one lets the
-// vehicle ahead draw away.
-constexpr std::array<float, 3> PullOutSpeeds{TarvaneGame::DepartSpeed, 0.75f * TarvaneGame::DepartSpeed,
-                                             0.55f * TarvaneGame::DepartSpeed};
+// vehicle ahead draw away; one planned with the vehicle coming in may also go faster, to get out
+// ahead of one coming along the exit road.
+constexpr std::array<float, 3> TrailSpeeds{TarvaneGame::DepartSpeed, 0.75f * TarvaneGame::DepartSpeed,
+                                           0.55f * TarvaneGame::DepartSpeed};
+constexpr std::array<float, 4> PlannedPullOutSpeeds{TrailSpeeds[0], TrailSpeeds[1], TrailSpeeds[2],
+                                                    1.3f * TarvaneGame::DepartSpeed};
 
-// How deep a and b, on trips a and b that both start now, sink at worst into one another over
+// How deep a and b, on trips ta and tb that both start now, sink at worst into one another over
 // `span` seconds, looked at every `step`; it stops looking once past `enough`.
 float PairSink(const Vehicle& a, const Vehicle::Trip& ta, glm::vec3 facingA, const Vehicle& b,
                const Vehicle::Trip& tb, glm::vec3 facingB, float span, float enough, float step) {
@@ -219,7 +222,7 @@ Vehicle::Trip TarvaneGame::PlanArrival(const Vehicle& v) {
         const std::vector<glm::vec3> way = DepartureWay(lr->localPosition);
         const float from = std::max(0.0f, float(leaver->setOff - platform.GetClock().Time()));
         for (float hold = from; hold <= trip.dur; hold += ArrivalLookStep)
-            for (float speed : {PullOutSpeeds[0], PullOutSpeeds[1], PullOutSpeeds[2], 1.3f * DepartSpeed}) {
+            for (float speed : PlannedPullOutSpeeds) {
                 Vehicle::Trip run = PlanDeparture(way, speed, leaver->scale);
                 run.hold = hold;
                 run.dur += hold;
@@ -278,13 +281,12 @@ Vehicle::Trip TarvaneGame::PlanArrival(const Vehicle& v) {
 
 std::optional<float> TarvaneGame::PressedDepartSpeed(const Vehicle& v, const std::vector<glm::vec3>& way,
                                                     bool now) const {
-    // A slower start lets the vehicle ahead on the exit road draw away; the vehicle coming in
-    // behind is in the look-ahead too, so no speed that lets it catch up is taken.
-    for (float speed : PullOutSpeeds)
+    // A slower start lets the vehicle ahead on the exit road draw away; the vehicles coming along
+    // behind are in the look-ahead too, so no speed that lets one catch up is taken.
+    for (float speed : TrailSpeeds)
         if (RunClear(v, PlanDeparture(way, speed, v.scale), 0, PressedClearance)) return speed;
     if (now) return DepartSpeed;
-    // A vehicle crossing just in front of the bay: a moment's more wait lets it by, as long as
-    // the one coming in does not reach the bay meanwhile.
+    // A vehicle crossing just in front of the bay: a moment's more wait lets it by.
     const Vehicle::Trip run = PlanDeparture(way, DepartSpeed, v.scale);
     for (float delay : {2 * LookStep, 4 * LookStep, 6 * LookStep, 9 * LookStep})
         if (RunClear(v, run, delay, PressedClearance)) return std::nullopt;
