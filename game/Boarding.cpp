@@ -102,17 +102,18 @@ Task TarvaneGame::Depart(VehicleRef v) {
     // The bay is free for the next vehicle from this moment.
     if (v->bay >= 0 && v->bay < int(bays.size()) && bays[size_t(v->bay)] == v) bays[size_t(v->bay)] = nullptr;
     GameAudio::Play(Sfx::Horn, 0.6f, 0.95f + 0.2f * levelRng.Value());
-    co_await WaitSeconds{0.25};
+    const Clock& clock = platform.GetClock();
+    v->setOff = clock.Time() + HornSeconds;
+    co_await WaitSeconds{HornSeconds};
     const SceneNode* r = scene.Get(v->root);
     if (!r) co_return;
     // Out of the bay onto the exit road, then off to the right; it keeps to its bay while the run
-    // would meet a vehicle on the move, unless the vehicle sent to its bay is near.
+    // would meet a vehicle on the move, unless the vehicle sent to its bay has planned its start.
     std::vector<glm::vec3> way = DepartureWay(r->localPosition);
-    const Clock& clock = platform.GetClock();
     float speed = DepartSpeed;
-    for (double waitEnd = clock.Time() + MaxDepartWait;;) {
-        if (RunClear(*v, PlanTrip(way, 0.0f, DepartSpeed, v->scale))) break;
-        if (ArrivalNear(*v) || clock.Time() >= waitEnd) {
+    for (double waitEnd = clock.Time() + MaxDepartWait; v->trip.pts.empty();) {
+        if (RunClear(*v, PlanDeparture(way, DepartSpeed, v->scale))) break;
+        if (clock.Time() >= waitEnd) {
             std::optional<float> pressed = PressedDepartSpeed(*v, way, clock.Time() >= waitEnd + MaxPressedWait);
             if (pressed) {
                 speed = *pressed;
@@ -122,8 +123,19 @@ Task TarvaneGame::Depart(VehicleRef v) {
         co_await NextFrame{};
         if (!scene.Alive(v->root)) co_return;
     }
+    Vehicle::Trip run = PlanDeparture(way, speed, v->scale);
+    if (!v->trip.pts.empty()) {
+        // Planned with the vehicle coming in: it stands until its start, then drives the run given.
+        while (clock.Time() + 1e-6 < v->trip.start + double(v->trip.hold)) {
+            co_await NextFrame{};
+            if (!scene.Alive(v->root)) co_return;
+        }
+        run = v->trip;
+        run.dur -= run.hold;
+        run.hold = 0;
+    }
     GameAudio::Play(Sfx::Depart, 0.5f, 1.0f);
-    co_await FollowPath(v, PlanTrip(way, 0.0f, speed, v->scale));
+    co_await FollowPath(v, std::move(run));
     if (!scene.Alive(v->root)) co_return;
     board.vehicles.erase(std::remove(board.vehicles.begin(), board.vehicles.end(), v), board.vehicles.end());
     byBody.erase(v->hit);

@@ -279,6 +279,9 @@ public:
     };
     std::optional<Pose> PoseAt(const Vehicle& v, double time) const;
     static Pose PoseOnTrip(const Vehicle::Trip& trip, float elapsed, glm::vec3 facingNow);
+    // How far along its path a trip has driven after `elapsed` seconds, and when it has driven shrinkTo.
+    static float DistanceOnTrip(const Vehicle::Trip& trip, float elapsed);
+    static float ShrunkBy(const Vehicle::Trip& trip);
     static Vehicle::Trip PlanTrip(const std::vector<glm::vec3>& way, float corner, float speed, float scale);
     Task MoveTo(NodeHandle t, glm::vec3 to, float dur, std::optional<glm::quat> rot = std::nullopt,
                 std::function<void()> done = nullptr);
@@ -306,18 +309,23 @@ public:
     Task Depart(VehicleRef v);
     // Traffic at the terminal: the departure's way (a pull-out curve from the bay onto the exit
     // road, then off to the right), and whether a departure started now keeps clear of every
-    // vehicle on the move; a leaving vehicle waits at its bay until it does, unless the next
-    // vehicle sent to its bay is near.
+    // vehicle on the move; a leaving vehicle waits at its bay until it does, unless the vehicle
+    // sent to its bay plans when it pulls out.
     static constexpr float DepartSpeed = 13.0f;
     static constexpr float MaxDepartWait = 3.0f;  // seconds a departure waits for a clear road
+    static constexpr float HornSeconds = 0.25f;   // from the horn to the earliest pull-out
     std::vector<glm::vec3> DepartureWay(glm::vec3 from) const;
+    // The run along a departure's way: it reaches its speed within PullOutAccel seconds and keeps
+    // it (a slow run trails the traffic ahead yet leaves its bay at once).
+    static Vehicle::Trip PlanDeparture(const std::vector<glm::vec3>& way, float speed, float scale);
+    static constexpr float PullOutAccel = 0.35f;
     // With delay, the run starts that many seconds from now and the vehicle stands at its bay till then.
     bool RunClear(const Vehicle& v, const Vehicle::Trip& run, float delay = 0, float clearance = TrafficClearance) const;
     // How deep v, driving run from now (standing for delay seconds first, facing `facing` until
-    // it moves), sinks at worst into the vehicles on the move; it stops looking once it is past
-    // `enough`; it looks every `step` seconds.
+    // it moves), sinks at worst into the vehicles on the move but `ignore`; it stops looking once
+    // it is past `enough`; it looks every `step` seconds.
     float RunSink(const Vehicle& v, const Vehicle::Trip& run, float delay, glm::vec3 facing, float enough,
-                  float step) const;
+                  float step, const Vehicle* ignore = nullptr) const;
     // The trip of a vehicle sent to its bay: the rules' route and time, held at its start while
     // that keeps it clear of the traffic already on the move.
     static constexpr float ArriveSpeed = 15.0f;
@@ -325,16 +333,20 @@ public:
     // side, about the same middle line; a trip still takes the time of the rules' lanes.
     static constexpr float DrivenFeedRightZ = 6.0f;
     static constexpr float DrivenFeedLeftZ = 4.9f;
-    Vehicle::Trip PlanArrival(const Vehicle& v) const;
+    // The route a vehicle drives to its bay: the rules' route on the driven lanes, drifting across
+    // in one S to a bay just beside its column.
+    std::vector<glm::vec3> DrivenRoute(const Vehicle& v, glm::vec3 bayPos) const;
+    // When the vehicle that left v's bay still stands in it, its pull-out is planned with v's trip
+    // (the earliest start and speed that keep both clear) and given to it as its trip.
+    Vehicle::Trip PlanArrival(const Vehicle& v);
+    // The departing vehicle still standing in bay `bay`, or null.
+    Vehicle* LeaverIn(int bay) const;
     // Whether v stands on a belt or at a garage's mouth, where the next vehicle slides or pops in
     // soon after it has gone: it waits for the traffic only a moment.
     bool CellRefilled(const Vehicle& v) const;
-    // Whether the vehicle sent to v's bay will soon reach it there.
-    bool ArrivalNear(const Vehicle& v) const;
-    // A departure made to go before its road is clear (the vehicle sent to its bay is near, or it
-    // waited its longest): the fastest speed whose run trails the traffic ahead; none while a
-    // start a few frames later at full speed keeps clear of every vehicle, the one coming in
-    // included (it waits a frame more); else, or when `now` is set, DepartSpeed.
+    // A departure made to go before its road is clear (it waited its longest): the fastest speed
+    // whose run trails the traffic ahead; none while a start a few frames later at full speed
+    // keeps clear of every vehicle (it waits a frame more); else, or when `now` is set, DepartSpeed.
     std::optional<float> PressedDepartSpeed(const Vehicle& v, const std::vector<glm::vec3>& way, bool now) const;
     static constexpr float MaxPressedWait = 0.5f;
     // The gap a departure keeps from the vehicles it sees coming, which covers the turn a follower

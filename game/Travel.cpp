@@ -151,22 +151,56 @@ Vehicle::Trip TarvaneGame::PlanTrip(const std::vector<glm::vec3>& way, float cor
     return trip;
 }
 
+float TarvaneGame::DistanceOnTrip(const Vehicle::Trip& trip, float elapsed) {
+    const float total = trip.cum.empty() ? 0.0f : trip.cum.back();
+    const float done = trip.dur - trip.early;
+    if (elapsed >= done) return total;
+    if (elapsed <= trip.hold) return 0.0f;
+    // A held start or an early end drives the time between faster.
+    const float since = elapsed - trip.hold, run = done - trip.hold;
+    if (trip.pause > 0 && trip.pauseAt > 0 && trip.pauseAt < total) {
+        // Two legs, each eased in and out, with the stop between them; the time each takes is
+        // in proportion to its length.
+        const float driven = run - trip.pause, first = driven * trip.pauseAt / total;
+        if (since < first) return Smooth(since / first) * trip.pauseAt;
+        if (since < first + trip.pause) return trip.pauseAt;
+        return trip.pauseAt + Smooth((since - first - trip.pause) / (driven - first)) * (total - trip.pauseAt);
+    }
+    if (trip.accel > 0) {
+        const float a = std::min(trip.accel, run), top = total / (run - 0.5f * a);
+        return since < a ? 0.5f * top * since * since / a : top * (since - 0.5f * a);
+    }
+    return Smooth(since / run) * total;
+}
+
+float TarvaneGame::ShrunkBy(const Vehicle::Trip& trip) {
+    // The distance grows with time, so the moment is found by halving.
+    float lo = trip.hold, hi = trip.dur - trip.early;
+    for (int k = 0; k < 24; ++k) {
+        float mid = 0.5f * (lo + hi);
+        (DistanceOnTrip(trip, mid) < trip.shrinkTo ? lo : hi) = mid;
+    }
+    return hi;
+}
+
 TarvaneGame::Pose TarvaneGame::PoseOnTrip(const Vehicle::Trip& trip, float elapsed, glm::vec3 facingNow) {
     if (elapsed >= trip.dur) return Pose{trip.pts.back(), trip.endDir.value_or(facingNow), trip.endScale};
     const float done = trip.dur - trip.early;
     if (elapsed >= done)
         return Pose{trip.pts.back(), trip.endDir.value_or(facingNow), trip.endScale, trip.endDir.has_value()};
     if (elapsed < trip.hold) return Pose{trip.pts.front(), facingNow, trip.startScale};
-    // Facing along the route; a held start or an early end drives the time between faster.
-    float t = (std::max(elapsed, 0.0f) - trip.hold) / (done - trip.hold);
-    float total = trip.cum.back();
-    float s = Smooth(t) * total;
+    // Facing along the route.
+    const float total = trip.cum.back();
+    const float s = DistanceOnTrip(trip, std::max(elapsed, 0.0f));
     glm::vec3 pos = Sample(trip.pts, trip.cum, s);
     glm::vec3 ahead = Sample(trip.pts, trip.cum, std::min(total, s + 0.3f)) - pos;
     const bool along = glm::dot(ahead, ahead) > 1e-6f;
     glm::vec3 facing = along ? ahead : facingNow;
-    float k = trip.shrinkTo > 0 ? Smooth(std::clamp(s / trip.shrinkTo, 0.0f, 1.0f))
-                                : Smooth(std::clamp((t - 0.55f) / 0.45f, 0.0f, 1.0f));
+    // Its size changes evenly over the time it takes to drive shrinkTo (eased by time, not by
+    // distance: the start is slow, and eased by distance the change came all at once).
+    float k = trip.shrinkBy > trip.hold ? Smooth(std::clamp((elapsed - trip.hold) / (trip.shrinkBy - trip.hold), 0.0f, 1.0f))
+              : trip.shrinkTo > 0       ? Smooth(std::clamp(s / trip.shrinkTo, 0.0f, 1.0f))
+                  : Smooth(std::clamp(((elapsed - trip.hold) / (done - trip.hold) - 0.55f) / 0.45f, 0.0f, 1.0f));
     return Pose{pos, facing, trip.startScale + (trip.endScale - trip.startScale) * k, along};
 }
 

@@ -98,10 +98,20 @@ struct Vehicle {
         // over (it drives faster between, and the trip still ends at start + dur), and the path
         // length by which it has its end scale (0: over the last 45 % of the time).
         float hold = 0, early = 0, shrinkTo = 0;
+        // A trip to a bay may stop on the way, `pauseAt` along its path, for `pause` seconds (it
+        // yields to the vehicle pulling out of its bay), and drives the rest faster.
+        float pauseAt = 0, pause = 0;
+        // The seconds into the trip by which it has driven shrinkTo (0: not worked out).
+        float shrinkBy = 0;
         bool faceRoute = false;  // turns with the route exactly, as the look-ahead sees it
+        // A departure: the seconds it takes to reach its speed, which it keeps to the end (0: eased
+        // in and out over the whole trip).
+        float accel = 0;
         std::optional<glm::vec3> endDir;
         std::optional<glm::quat> endRot;  // the turn it is given at the end, facing endDir
     } trip;
+    // Leaving: the game time its horn is over, from which it may pull out of its bay.
+    double setOff = 0;
 };
 
 using VehicleRef = std::shared_ptr<Vehicle>;

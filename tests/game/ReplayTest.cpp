@@ -233,7 +233,7 @@ TEST(ReplayFile, AFileThatIsNotThereOrNoReplay) {
 TEST(Replay, TheDocumentedReplayEndsAsShown) {
     const fs::path file = fs::path(TARVANE_SOURCE_DIR) / "docs/replays/level-12.json";
     const std::string line =
-        "[Repeticion] Nivel 12 GANADO: 3 estrellas, 45 toques, 4220 fotogramas, estado 5a04d8b63e69eef6";
+        "[Repeticion] Nivel 12 GANADO: 3 estrellas, 45 toques, 4220 fotogramas, estado 17f8b5c10884320f";
 #ifdef TARVANE_LEVELS_EXE
     ToolRun run = RunTool(std::string(TARVANE_LEVELS_EXE) + " replay '" + file.string() + "' 2>&1");
     EXPECT_EQ(run.code, 0) << run.out;

@@ -229,9 +229,9 @@ struct Watched {
         return {};
     }
 
-    // Level L played by the automatic player to its end; the first fault with its frame, or empty.
-    // With a date (YYYYMMDD), that day's challenge in place of level L.
-    std::string Play(int L, bool portrait = true, int dailyDate = 0) {
+    // Level L played by the automatic player to its end (or for `frames` frames); the first fault
+    // with its frame, or empty. With a date (YYYYMMDD), that day's challenge in place of level L.
+    std::string Play(int L, bool portrait = true, int dailyDate = 0, int frames = 0) {
         if (!portrait) platform.SetScreenSize(1280, 720);
         TarvaneGame& g = *game;
         Frame();
@@ -244,7 +244,7 @@ struct Watched {
         g.NewLevel(g.EffLevel());
         g.inMenu = false;
         g.autoPlay = true;
-        for (int f = 0; f < 60 * 60 * 6; ++f) {
+        for (int f = 0; f < (frames ? frames : 60 * 60 * 6); ++f) {
             Frame();
             std::string fault = FirstFault();
             if (!fault.empty())
@@ -255,7 +255,9 @@ struct Watched {
                                                           [](const VehicleRef& v) { return v->bay >= 0; }))
                 break;
         }
-        EXPECT_EQ(g.state, State::Won) << "level " << L;
+        if (!frames) {
+            EXPECT_EQ(g.state, State::Won) << "level " << L;
+        }
         return {};
     }
 };
@@ -286,11 +288,12 @@ struct Played {
     int level;
     bool portrait = true;
     int daily = 0;
+    int frames = 0;  // played only this far (past the busy moment that matters), else to the end
 };
 
 void ExpectClear(std::initializer_list<Played> table) {
     for (Played c : table) {
-        std::string fault = Watched().Play(c.level, c.portrait, c.daily);
+        std::string fault = Watched().Play(c.level, c.portrait, c.daily, c.frames);
         EXPECT_TRUE(fault.empty()) << fault;
     }
 }
@@ -302,6 +305,15 @@ TEST(Traffic, VehiclesOnTheMoveKeepClearInEarlyLevelsAndLandscape) {
 TEST(Traffic, VehiclesOnTheMoveKeepClearInLongGamesOnBossesLargeLotsAndTheDaily) {
     // Long trains and buses, garages and belts; a boss, a large lot and a daily challenge.
     ExpectClear({{23}, {37}, {58}, {40}, {150}, {400}, {1, true, 20261227}});
+}
+
+TEST(Traffic, DeparturesPressedByTheVehicleComingInKeepClearInLongGames) {
+    // A vehicle sent on a short trip to a bay whose last one has not pulled out yet, while another
+    // departure passes in front of the bay (20, 50, the dailies of the 25th and 26th), and one sent
+    // to a bay just beside its column past a long vehicle on the lot's first row (30); each played
+    // a little past that moment.
+    ExpectClear({{20, true, 0, 4200}, {30, true, 0, 1800}, {50, true, 0, 1800}, {1, true, 20261225, 2300},
+                 {1, true, 20261226, 1300}});
 }
 
 }  // namespace
