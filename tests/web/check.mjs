@@ -35,14 +35,26 @@ const Cheap = "msaa=low";
 // 40 the next level is far from won when the browser is killed on the result screen.
 const AutoplaySteps = 40, ReplaySteps = 100;
 
+// TARVANE_WEB_CORES=0,1 (the cores the run is pinned to): each check's line also gives the busy
+// seconds of those cores, the browser's processes included, which no shell's timer counts.
+const Cores = (process.env.TARVANE_WEB_CORES || "").split(",").filter((c) => c !== "").map(Number);
+function BusySeconds() {
+  const cpus = os.cpus();
+  return Cores.reduce((sum, c) => {
+    const t = cpus[c].times;
+    return sum + (t.user + t.nice + t.sys + t.irq) / 1000;
+  }, 0);
+}
+
 const results = [];
 const consoleErrors = [];
 async function Check(name, fn) {
-  const t0 = Date.now();
+  const t0 = Date.now(), busy0 = BusySeconds();
   try {
     await fn();
     results.push(true);
-    console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    const busy = Cores.length ? `, ${(BusySeconds() - busy0).toFixed(1)} core-s busy` : "";
+    console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s${busy})`);
   } catch (e) {
     results.push(false);
     console.log(`FAIL ${name}: ${e.message}`);
@@ -116,8 +128,10 @@ async function Open(query, frames = 4) {
   await page.waitForFunction((n) => window.Module && Module.tarvanePage && Module.tarvanePage.frames >= n,
     { timeout: Timeout }, frames);
   // The game opens behind a dark veil that lifts in 0.45 s: on a fast machine its first frames come before it
-  // has lifted, and a picture or a touch then finds the screen dimmed.
-  await new Promise((r) => setTimeout(r, 1500));
+  // has lifted, and a picture or a touch then finds the screen dimmed. A second after the first frame
+  // it is gone however slow the frames (each is at most a third of a second of the game's time).
+  await page.waitForFunction(() => performance.now() - Module.tarvanePage.firstFrameMs >= 1000,
+    { timeout: Timeout, polling: 50 });
   await WaitFrames(2);
 }
 async function WaitFrames(n, p = page) {
