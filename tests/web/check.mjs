@@ -27,15 +27,34 @@ const RecoverButton = [213, 233], AccountBack = [85, 543];
 // through the MENU button in landscape.
 const HudColumn = 30, HudRowLandscape = 46;
 const Timeout = 180000;
+// The scene at its cheapest quality step, for the checks that read no pixel of the 3D scene (the
+// interface is drawn the same at every step): multisampling is most of a software-drawn frame.
+const Cheap = "msaa=low";
+// Play steps a frame for the level the automatic player wins and for the replay: what they check
+// is how the game ends, not how fast it goes, and every frame drawn in software costs the same. At
+// 40 the next level is far from won when the browser is killed on the result screen.
+const AutoplaySteps = 40, ReplaySteps = 100;
+
+// TARVANE_WEB_CORES=0,1 (the cores the run is pinned to): each check's line also gives the busy
+// seconds of those cores, the browser's processes included, which no shell's timer counts.
+const Cores = (process.env.TARVANE_WEB_CORES || "").split(",").filter((c) => c !== "").map(Number);
+function BusySeconds() {
+  const cpus = os.cpus();
+  return Cores.reduce((sum, c) => {
+    const t = cpus[c].times;
+    return sum + (t.user + t.nice + t.sys + t.irq) / 1000;
+  }, 0);
+}
 
 const results = [];
 const consoleErrors = [];
 async function Check(name, fn) {
-  const t0 = Date.now();
+  const t0 = Date.now(), busy0 = BusySeconds();
   try {
     await fn();
     results.push(true);
-    console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s)`);
+    const busy = Cores.length ? `, ${(BusySeconds() - busy0).toFixed(1)} core-s busy` : "";
+    console.log(`ok   ${name} (${((Date.now() - t0) / 1000).toFixed(1)} s${busy})`);
   } catch (e) {
     results.push(false);
     console.log(`FAIL ${name}: ${e.message}`);
@@ -78,8 +97,8 @@ async function Launch() {
 }
 
 // The automatic player plays level after level in a browser of its own, beside the other checks:
-// at a small size and 5 s of play (300 steps) in every frame, the software drawing keeps up. The
-// heap in use is read after each level's result.
+// at a small size, the cheapest quality and 10 s of play (600 steps) in every frame, few frames
+// are drawn. The heap in use is read after each level's result.
 const HeapLevels = 20, HeapFrom = 5, HeapGrowthBound = 2 * 1048576;
 async function HeapRun() {
   const dir = await fs.mkdtemp(path.join(os.tmpdir(), "tarvane-web-heap-"));
@@ -87,9 +106,9 @@ async function HeapRun() {
   try {
     let results = 0;
     const p = await PhonePage(b, (l) => { if (/^\[Resultado\] Nivel/.test(l)) ++results; }, 120, 260);
-    await p.goto(server.url + "?dev&autoplay&steps-per-frame=300");
+    await p.goto(server.url + `?dev&autoplay&steps-per-frame=600&${Cheap}`);
     const levels = [];
-    for (const t0 = Date.now(); levels.length < HeapLevels; await new Promise((r) => setTimeout(r, 250))) {
+    for (const t0 = Date.now(); levels.length < HeapLevels; await new Promise((r) => setTimeout(r, 50))) {
       if (Date.now() - t0 > 20 * 60000) throw new Error(`${levels.length} levels played in 20 minutes`);
       if (results > levels.length)
         levels.push(await p.evaluate(() => ({ memory: Module.HEAPU8.length, used: Module._TarvaneHeapInUse() })));
@@ -109,8 +128,10 @@ async function Open(query, frames = 4) {
   await page.waitForFunction((n) => window.Module && Module.tarvanePage && Module.tarvanePage.frames >= n,
     { timeout: Timeout }, frames);
   // The game opens behind a dark veil that lifts in 0.45 s: on a fast machine its first frames come before it
-  // has lifted, and a picture or a touch then finds the screen dimmed.
-  await new Promise((r) => setTimeout(r, 1500));
+  // has lifted, and a picture or a touch then finds the screen dimmed. A second after the first frame
+  // it is gone however slow the frames (each is at most a third of a second of the game's time).
+  await page.waitForFunction(() => performance.now() - Module.tarvanePage.firstFrameMs >= 1000,
+    { timeout: Timeout, polling: 50 });
   await WaitFrames(2);
 }
 async function WaitFrames(n, p = page) {
@@ -122,7 +143,7 @@ async function WaitLine(pattern) {
   const t0 = Date.now();
   while (!lines.some((l) => pattern.test(l))) {
     if (Date.now() - t0 > Timeout) throw new Error(`no console line like ${pattern}`);
-    await new Promise((r) => setTimeout(r, 200));
+    await new Promise((r) => setTimeout(r, 50));
   }
   return lines.find((l) => pattern.test(l));
 }
@@ -227,14 +248,14 @@ try {
   });
 
   await Check("the automatic player wins level 1, and it stays won after the browser is killed", async () => {
-    await Open("?dev&autoplay");
+    await Open(`?dev&autoplay&steps-per-frame=${AutoplaySteps}&${Cheap}`);
     await WaitLine(/^\[Resultado\] Nivel 1 GANADO/);
     // The result screen shows; the browser dies without a chance to save anything more.
     await WaitFrames(3);
     browser.process().kill("SIGKILL");
     await new Promise((r) => browser.process().once("exit", r));
     await Launch();
-    await Open("");
+    await Open("?" + Cheap);
     const built = await WaitLine(/^Nivel [0-9]+ \[/);
     Expect(/^Nivel 2 \[/.test(built), `after the restart the game opened on: ${built}`);
     const [play] = await Pixels([JugarGreen], "menu-after-restart");
@@ -242,7 +263,7 @@ try {
   });
 
   await Check("a replay recorded on the desktop ends in the browser as it did there", async () => {
-    await Open("?replay=replay.json");
+    await Open(`?replay=replay.json&dev&steps-per-frame=${ReplaySteps}&${Cheap}`);
     const line = await WaitLine(/^\[Repeticion\]/);
     Expect(line === expectedReplay, `the browser ended with\n  ${line}\nthe desktop with\n  ${expectedReplay}`);
     Expect(!lines.some((l) => /ended differently/.test(l)), "the game reports a different ending");
@@ -251,6 +272,8 @@ try {
   await Check("a touch on a text field opens the keyboard, what is typed lands in the field, and the keyboard goes with the field", async () => {
     // A profile of its own, its cloud server this test: the recovery key typed is what the game sends.
     const context = await browser.createBrowserContext();
+    // The other page draws nothing meanwhile (a page left on the game draws every frame).
+    await page.goto("about:blank");
     try {
       const p = await PhonePage(context);
       await p.setBypassServiceWorker(true);
@@ -269,7 +292,7 @@ try {
           r.continue();
         }
       });
-      await p.goto(server.url);
+      await p.goto(server.url + "?" + Cheap);
       await p.waitForFunction(() => window.Module && Module.tarvanePage && Module.tarvanePage.frames >= 4, { timeout: Timeout });
       await Tap(Omitir, p);
       for (const t0 = Date.now(); !Green((await Pixels([JugarGreen], null, p))[0]) && Date.now() - t0 < 15000; )
@@ -311,7 +334,7 @@ try {
     const cdp = await page.createCDPSession();
     const Insets = { top: 44, bottom: 34, left: 0, right: 0 };
     await cdp.send("Emulation.setSafeAreaInsetsOverride", { insets: Insets });
-    await Open("?level=3", 8);
+    await Open(`?level=3&${Cheap}`, 8);
     const size = () => page.evaluate(() => [canvas.width, canvas.height]);
     Expect(`${await size()}` === `${W},${H}`, `the canvas is ${await size()} in portrait`);
     let hud = await OrangeSpan(page, "column", HudColumn, "safe-area");
@@ -372,11 +395,11 @@ try {
   });
 
   await Check("with the server stopped, the service worker still serves the game", async () => {
-    await Open("");
+    await Open("?" + Cheap);
     await page.evaluate(() => navigator.serviceWorker.ready);
     Expect(await page.evaluate(() => !!navigator.serviceWorker.controller), "the page is not under the service worker");
     await server.close();
-    await Open("", 6);
+    await Open("?" + Cheap, 6);
     const [play] = await Pixels([JugarGreen], "offline");
     Expect(Green(play), "the offline page does not show the menu");
   });

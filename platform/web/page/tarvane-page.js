@@ -31,6 +31,10 @@
   // Every frame this many play steps (the game checks the range), for the tests' long runs.
   const steps = query.get("steps-per-frame");
   if (steps && /^[0-9]{1,3}$/.test(steps)) args.push("--steps-per-frame", steps);
+  // The scene's quality step, kept whatever the frames cost: the checks that read no pixel of the
+  // scene draw it at the cheapest (a browser drawing in software spends much of a frame on samples).
+  const msaa = query.get("msaa");
+  if (msaa && /^(0|2|4|low)$/.test(msaa)) args.push("--msaa", msaa);
   // A replay file of this site, played on a profile of its own (the player's is untouched).
   let replayUrl = null;
   const replay = query.get("replay");
