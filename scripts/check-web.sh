@@ -11,9 +11,8 @@ cd "$(dirname "$0")/.."
 werror=${1:-OFF}
 # The desktop build whose game records the replay (scripts/test.sh passes the sanitizer build).
 desktop=${2:-build/dev}
-# "build": stop once the build and the check's packages are ready (scripts/test.sh builds beside
-# its other steps and plays the browser's checks at the end, alone: the software-rendered browser
-# draws every frame, so beside other work it took more CPU for the same checks).
+# "build": stop once the build and the check's packages are ready (scripts/test.sh runs the whole
+# script in a lane beside its other steps).
 only=${3:-}
 
 if ! bash scripts/install-web.sh; then
@@ -40,7 +39,9 @@ fi
 source scripts/await-build.sh
 AwaitBuild
 mkdir "$out/data"
-TARVANE_DATA_DIR="$out/data" timeout 300 xvfb-run -a "$desktop/tarvane" --size 180x320 --level 2 --autoplay \
+# A sanitizer build's game would stop on the leaks Mesa and D-Bus keep until exit (its output goes
+# nowhere): its leak check is off unless the caller set the options.
+TARVANE_DATA_DIR="$out/data" ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1} timeout 300 xvfb-run -a "$desktop/tarvane" --size 180x320 --level 2 --autoplay \
   --record "$out/replay.json" --frames 400 --frame-time 0.15 >/dev/null 2>&1
 expected=$("$desktop/tarvane-levels" replay "$out/replay.json")
 
