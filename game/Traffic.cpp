@@ -221,9 +221,12 @@ Vehicle::Trip TarvaneGame::PlanArrival(const Vehicle& v) {
     if (lr) {
         const std::vector<glm::vec3> way = DepartureWay(lr->localPosition);
         const float from = std::max(0.0f, float(leaver->setOff - platform.GetClock().Time()));
+        // One run a speed, each then started at every step of the look-ahead.
+        std::array<Vehicle::Trip, PlannedPullOutSpeeds.size()> runs;
+        for (size_t k = 0; k < runs.size(); ++k) runs[k] = PlanDeparture(way, PlannedPullOutSpeeds[k], leaver->scale);
         for (float hold = from; hold <= trip.dur; hold += ArrivalLookStep)
-            for (float speed : PlannedPullOutSpeeds) {
-                Vehicle::Trip run = PlanDeparture(way, speed, leaver->scale);
+            for (const Vehicle::Trip& planned : runs) {
+                Vehicle::Trip run = planned;
                 run.hold = hold;
                 run.dur += hold;
                 outs.push_back(std::move(run));
